@@ -273,6 +273,7 @@ void TFGestionPrestation::ActiverControles(bool actif) {
   }
   // The articles can be looked at while browsing; they change only in edit.
   CafeteriaFrame1->setEnabled(true);
+  CafeteriaFrame1->SetSaisie(actif);
   ButtonShowClavierCafet->setEnabled(true);
 }
 

@@ -314,6 +314,29 @@ TEST_F(FenetresPrestationsTest, EachServiceShowsItsPageAndOffersItsReaders) {
   EXPECT_EQ(compte(U("select SERVICE from PRESTATION where ID = ?"), {Prestation::Diner}), 1);
 }
 
+// The articles of a cafeteria prestation are looked at while browsing and
+// changed only while it is edited: typed in browse they would show changed
+// and be lost without a word.
+TEST_F(FenetresPrestationsTest, TheCafeteriaArticlesChangeOnlyWhileThePrestationIsEdited) {
+  TFGestionPrestation& f = ouvrir();
+  allerA(Prestation::Cafeteria);
+  auto* designation = f.CafeteriaFrame1->findChild<QLineEdit*>(U("ID_CAFETERIAARTICLEDESIGNATION"));
+  ASSERT_NE(designation, nullptr);
+  TExtendedGrid* grille = f.CafeteriaFrame1->Grille();
+  grille->setFocus();
+  grille->SetCurrentCell(0, 2);
+  EXPECT_EQ(designation->text(), U("Eau minérale")) << "the rows can be looked at";
+  EXPECT_FALSE(designation->isEnabled());
+  QTest::keyClick(grille, Qt::Key_Delete);
+  EXPECT_EQ(grille->Cells(1, 2), U("Eau minérale")) << "Delete removes nothing while browsing";
+
+  f.NavFrame1->Modifier->click();
+  grille->SetCurrentCell(0, 1);
+  EXPECT_TRUE(designation->isEnabled());
+  f.NavFrame1->Annuler->click();
+  EXPECT_FALSE(designation->isEnabled());
+}
+
 // ---------------------------------------------------------------- add, modify, check
 
 TEST_F(FenetresPrestationsTest, AjouterStartsARestaurantPrestationOpenEveryDayAndValiderStoresIt) {

@@ -8,6 +8,7 @@
 #include "app/data/record_form_test_support.h"
 #include "app/session/dm_login.h"
 #include "app/window_classes.h"
+#include "foundation/common/montant_saisi.h"
 #include "foundation/data/named_lock.h"
 #include "foundation/ui/zyl_db_check_box.h"
 #include "platform/data/sql_connection.h"
@@ -129,10 +130,16 @@ TEST_F(AideFormTest, AmountsWithAThirdDecimalAreSavedToTheCent) {
   f->DBCheckBoxTicketRepas->click();
   taper(f->DBEditMontant, U("1,255"));
   taper(f->DBEditMontantMax, U("12,509"));
+  // A proportional aid's percentage too: the one the aid is computed with.
+  ASSERT_TRUE(f->DBEditPourcent->isVisibleTo(f));
+  taper(f->DBEditPourcent, U("12,345"));
   f->NavFrame1->Valider->click();
   EXPECT_TRUE(prompts.shown.isEmpty()) << prompts.texts().join(U("|")).toStdString();
   EXPECT_EQ(f->NavFrame1->Etat, 0);
   EXPECT_EQ(enBase(U("AIDE ARRONDIE")).section(QLatin1Char(':'), 4), U("1.25:12.50"));
+  EXPECT_EQ(scalar(U("select cast(POURCENT as varchar(20)) from AIDES where DESIGNATION = 'AIDE ARRONDIE'")).toString(),
+            MontantSaisi(U("12,345")).toString(2));
+  EXPECT_EQ(f->DBEditPourcent->text(), U("12,34"));
 }
 
 TEST_F(AideFormTest, ABlankOrTakenDesignationIsRefusedAndCancelLeavesNothing) {

@@ -11,22 +11,6 @@
 namespace {
 const QString kCaption = QStringLiteral("Paiement des bourses");
 
-// The progress of one pass, ended whatever happens.
-class Progression {
-public:
-  Progression(const QString& texte, int nombre) : texte_(texte) {
-    if (UserInteraction::isRegistered()) UserInteraction::get().progressBegin(kCaption, texte, 0, nombre, false);
-  }
-  ~Progression() {
-    if (UserInteraction::isRegistered()) UserInteraction::get().progressEnd();
-  }
-  void Pas(int position) {
-    if (UserInteraction::isRegistered()) UserInteraction::get().progressStep(position, texte_);
-  }
-
-private:
-  QString texte_;
-};
 }  // namespace
 
 TPaiementBoursesRun::TPaiementBoursesRun(TPaiementBourse& paiement, ServicesPaiementBourses services)
@@ -95,14 +79,14 @@ TPaiementBoursesRun::Issue TPaiementBoursesRun::Executer(const TChoixPaiementBou
     return Issue::Aucun;
   }
   {
-    Progression progression(S("Vérification des anomalies "), int(Individus.size()));
+    ProgressionScope progression(kCaption, S("Vérification des anomalies "), int(Individus.size()));
     jauge(0);
     int position = 0;
     for (int id : Individus) {
       if (paiement_.Verifier(id)) APayer << id;
       else Anomalies << paiement_.GetLignesAnomalies();
       ++position;
-      progression.Pas(position);
+      progression.Position(position);
       jauge(position * 100 / int(Individus.size()));
     }
     jauge(-1);
@@ -131,7 +115,7 @@ TPaiementBoursesRun::Issue TPaiementBoursesRun::Executer(const TChoixPaiementBou
     RequeteAides::Executer(maj, S("update RESPONSABLE set TIRE_BENEFICIAIRE = RESPONSABLE where TIRE_BENEFICIAIRE is null"));
   }
   {
-    Progression progression(S("Paiement des bourses "), int(APayer.size()));
+    ProgressionScope progression(kCaption, S("Paiement des bourses "), int(APayer.size()));
     jauge(0);
     int position = 0;
     for (int id : APayer) {
@@ -142,7 +126,7 @@ TPaiementBoursesRun::Issue TPaiementBoursesRun::Executer(const TChoixPaiementBou
         Anomalies << paiement_.GetLignesAnomalies();
       }
       ++position;
-      progression.Pas(position);
+      progression.Position(position);
       jauge(position * 100 / int(APayer.size()));
     }
     jauge(-1);

@@ -195,7 +195,9 @@ void TCloture::VirerBourses(int individu, int porteMonnaie, Money montant) {
   const int id = calcul_->CDMMonnaie()->GetID(S("finances"));
   ExecuterSQL(S("insert into FINANCES  (id,INDIVIDU,NOM_PRENOM,DATE_ENCAISSEMENT,RECU,TYPE_ENREG,MONTANT) values (") +
               N(id) + S(",") + N(individu) +
-              S(",(select nom||' '||coalesce(prenom,'') from INDIVIDU where id = ") + N(individu) +
+              // The receipt's name holds 60 characters; name and first names 151.
+              S(",(select substring(nom||' '||coalesce(prenom,'') from 1 for 60) from INDIVIDU where id = ") +
+              N(individu) +
               S("),CURRENT_DATE,0,8,") + FloatToSQL(montant) + S(")"));
   ExecuterSQL(S("insert into ventilation (id,encaissement,PORTE_MONNAIE,montant,prelevement,VENTIL_ON) values "
                 "(gen_id(VENTILATION,1),") +

@@ -375,6 +375,20 @@ TEST_F(ClotureBoursesTest, ScholarshipSharesBecomeTransfersIntoTheClosedQuarter)
   }
 }
 
+// A holder whose name and first names pass the receipt's 60 characters is
+// transferred all the same, under his name cut to them.
+TEST_F(ClotureBoursesTest, AHolderWithALongNameIsTransferredUnderItsFirstSixtyCharacters) {
+  namespace B = Ecole::Bourses::Boursier;
+  const Attendu a = attendu(B::Taux);
+  ASSERT_GT(a.BoursesForfait + a.BoursesTicket, Money());
+  exec(U("update INDIVIDU set NOM = 'VAN DER MEULEN-SAINT-EXUPÉRY', PRENOM = 'Jean-Baptiste-Émile-Anatole d''Artagnan' "
+         "where ID = ?"), {B::Taux});
+  cloture->Execute();
+  EXPECT_EQ(scalar(U("select list(distinct NOM_PRENOM) from FINANCES where INDIVIDU = ? and TYPE_ENREG = 8"), {B::Taux})
+                .toString(),
+            U("VAN DER MEULEN-SAINT-EXUPÉRY Jean-Baptiste-Émile-Anatole d'A"));
+}
+
 // The closing recounted, with the holders' regimes under droits constatés
 // or not: each closed wallet's balance is the one the balances engine
 // showed before the closing, its scholarships are its transfers' lines, the

@@ -645,25 +645,6 @@ namespace {
 
 const QString kCaption = QStringLiteral("Prélèvements");
 
-// The progress of one phase, ended whatever happens.
-class Progression {
-public:
-  Progression(const QString& texte, int nombre) : texte_(texte), nombre_(std::max(nombre, 1)) {
-    if (UserInteraction::isRegistered()) UserInteraction::get().progressBegin(kCaption, texte, 0, 100, false);
-  }
-  ~Progression() {
-    if (UserInteraction::isRegistered()) UserInteraction::get().progressEnd();
-  }
-  void Pas(int ligne) {
-    if (UserInteraction::isRegistered())
-      UserInteraction::get().progressStep(int(std::lround(ligne * 100.0 / nombre_)), texte_);
-  }
-
-private:
-  QString texte_;
-  int nombre_;
-};
-
 }  // namespace
 
 struct TPrelevementAuto::Ligne {
@@ -901,11 +882,11 @@ TPrelevementAuto::Issue TPrelevementAuto::Executer(const TChoixPrelevement& choi
   // The payers of every individual, checked first.
   QSet<int> enAnomalie;
   {
-    Progression progression(S("Vérification des anomalies "), int(lignes.size()));
+    ProgressionScope progression(kCaption, S("Vérification des anomalies "), int(lignes.size()));
     QSet<int> vus;
     int position = 0;
     for (const Ligne& l : lignes) {
-      progression.Pas(++position);
+      progression.Position(++position);
       if (vus.contains(l.Individu)) continue;
       vus.insert(l.Individu);
       TPrelevementIndiv p(ctx);
@@ -973,7 +954,7 @@ TPrelevementAuto::Issue TPrelevementAuto::Executer(const TChoixPrelevement& choi
   QStringList dejaPreleves;
   ctx.DejaPreleves = &dejaPreleves;
   SqlConnection& c = connexion();
-  Progression progression(S("Enregistrement des prélèvements "), int(lignes.size()));
+  ProgressionScope progression(kCaption, S("Enregistrement des prélèvements "), int(lignes.size()));
   int position = 0;
   std::size_t i = 0;
   while (i < lignes.size()) {
@@ -1000,7 +981,7 @@ TPrelevementAuto::Issue TPrelevementAuto::Executer(const TChoixPrelevement& choi
       bool anomalie = false;
       for (std::size_t k = i; k < j; ++k) {
         const Ligne& l = lignes[k];
-        progression.Pas(++position);
+        progression.Position(++position);
         TPrelevementIndiv p(ctx);
         p.NumPrelevForfait = choix.NumPrelevForfait;
         if (choix.SoldeTicketEgalActif) p.SetSoldeTicketEgal(choix.SoldeTicketEgal);

@@ -1,7 +1,9 @@
 // The school fixture is what its header says it is.
 #include "platform/db/statement.h"
 #include "platform/testing/school_db.h"
+#include "platform/testing/school_valeurs_longues.h"
 #include <gtest/gtest.h>
+#include <iostream>
 
 using namespace Ecole;
 
@@ -96,4 +98,56 @@ TEST_F(SchoolFixtureTest, WalletTotalsAreTheSumsOfTheirSources) {
   EXPECT_EQ(differing, corrected);
   // The new wallets of BLANC Hugo are all of them source-made.
   EXPECT_GT(scalar(QStringLiteral("select count(*) from PORTE_MONNAIE where INDIVIDU = ?"), {FinanceAcces::BlancHugo}).toInt(), 7);
+}
+
+// The school of the longest values gives a row to every table the school
+// leaves empty (but its machinery's and the few listed with their reason),
+// so that the text columns of those tables hold their longest value too,
+// not only those of the tables the school fills.
+TEST_F(SchoolFixtureTest, TheLongestValuesGiveEveryEmptyTableARowAndFillItsTexts) {
+  namespace VL = Ecole::ValeursLongues;
+  QStringList vides;
+  {
+    Transaction tr(*db, Isolation::ReadOnly);
+    Statement st(tr, QStringLiteral("select trim(RDB$RELATION_NAME) from RDB$RELATIONS where coalesce(RDB$SYSTEM_FLAG, 0) = 0 "
+                                    "and RDB$VIEW_BLR is null and coalesce(RDB$RELATION_TYPE, 0) = 0 order by 1"));
+    st.open();
+    while (st.next())
+      if (!VL::TablesLaissees().contains(st.value(0).toString()) && VL::TableVide(tr, st.value(0).toString()))
+        vides << st.value(0).toString();
+  }
+  const QStringList remplies = VL::Remplir(*db);
+  int tables = 0, textes = 0, textesVides = 0;
+  QStringList sansValeur;
+  for (const QString& table : vides) {
+    if (scalar(QStringLiteral("select count(*) from \"%1\"").arg(table)).toLongLong() == 0) {
+      EXPECT_TRUE(VL::TablesVidesLaissees().count(table)) << table.toStdString() << " left empty";
+      continue;
+    }
+    ++tables;
+    Transaction tr(*db, Isolation::ReadOnly);
+    Statement st(tr, QStringLiteral("select trim(rf.RDB$FIELD_NAME), f.RDB$CHARACTER_LENGTH from RDB$RELATION_FIELDS rf "
+                                    "join RDB$FIELDS f on f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE where rf.RDB$RELATION_NAME = ? "
+                                    "and f.RDB$COMPUTED_BLR is null and f.RDB$FIELD_TYPE in (14, 37)"));
+    st.setParam(0, table);
+    st.open();
+    while (st.next()) {
+      ++textesVides;
+      const QString colonne = st.value(0).toString();
+      if (!remplies.contains(table + QLatin1Char('.') + colonne)) continue;
+      ++textes;
+      // Every row of the table, its own row included, holds the longest value.
+      const qlonglong autres =
+          scalar(QStringLiteral("select count(*) from \"%1\" where \"%2\" is distinct from ?").arg(table, colonne),
+                 {VL::Texte(st.value(1).toInt())})
+              .toLongLong();
+      if (autres != 0) sansValeur << table + QLatin1Char('.') + colonne;
+    }
+  }
+  EXPECT_EQ(sansValeur, QStringList());
+  std::cout << vides.size() << " tables empty in the school, " << tables << " given a row; " << textes << " of their "
+            << textesVides << " text columns filled" << std::endl;
+  EXPECT_EQ(tables, vides.size() - qsizetype(VL::TablesVidesLaissees().size()));
+  EXPECT_EQ(tables, 61) << "tables given a row";
+  EXPECT_EQ(textes, 82) << "text columns of those tables filled";
 }

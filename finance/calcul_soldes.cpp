@@ -31,6 +31,29 @@ void SetCalculSoldes(TCalculSoldes* e) {
 // ---------------------------------------------------------------- balances engine
 
 namespace {
+// The figures a wallet row gives its wallet (TCDMMonnaie::RemplirPorteMonnaieResto).
+void copierValeursLigne(const TPorteMonnaieResto& source, TPorteMonnaieResto& cible) {
+  cible.Existe = source.Existe;
+  cible.Id = source.Id;
+  cible.Individu = source.Individu;
+  cible.Service = source.Service;
+  cible.Annee = source.Annee;
+  cible.Trimestre = source.Trimestre;
+  cible.RemiseOrdre = source.RemiseOrdre;
+  cible.Paye = source.Paye;
+  cible.Aides = source.Aides;
+  cible.Bourses = source.Bourses;
+  cible.Prelevement = source.Prelevement;
+  cible.MontantCloture = source.MontantCloture;
+  cible.RepasConsommes = source.RepasConsommes;
+  cible.SoldeAnterieur = source.SoldeAnterieur;
+  cible.Prepaiement = source.Prepaiement;
+  cible.RespectRegime = source.RespectRegime;
+  cible.Courant = source.Courant;
+  cible.Consomme = source.Consomme;
+  cible.Decouvert = source.Decouvert;
+}
+
 bool drapeauUn(const DataSet& ds, const char* colonne) {
   const Field* f = ds.FindField(QString::fromLatin1(colonne));
   return f && !f->IsNull() && f->AsInteger() == 1;
@@ -360,6 +383,14 @@ void TCalculSoldes::RecalculerRegime(int regime, int division) {
   auto ticket = std::make_unique<TPorteMonnaieTicket>();
   forfait->Individu = ticket->Individu = individu_;
   forfait->AvecSoldeAnterieur = ticket->AvecSoldeAnterieur = m.AvecSoldeAnterieur;
+  // Only the prices change with the regime: what the quarter's rows hold
+  // (paid, scholarships, remittance orders, the balance brought forward,
+  // what was consumed) is still his.
+  if (m.PMForfait && m.PMForfait->Individu == individu_) copierValeursLigne(*m.PMForfait, *forfait);
+  if (m.PMTicket && m.PMTicket->Individu == individu_) {
+    copierValeursLigne(*m.PMTicket, *ticket);
+    ticket->ConsommeRemisePrincipe = m.PMTicket->ConsommeRemisePrincipe;
+  }
   m.PMForfait = std::move(forfait);
   m.PMTicket = std::move(ticket);
   TPorteMonnaieForfait& f = *m.PMForfait;

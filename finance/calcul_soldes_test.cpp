@@ -667,7 +667,7 @@ TEST_F(CalculSoldesTest, RegimeChangeRunsTheScholarshipStepsAgainAndWritesNoWall
   factice().Journal.clear();
   s.RecalculerRegime(Regime::Forfait5, Division::SecondeA);
   EXPECT_EQ(s.GetPorteMonnaieForfait()->MontantRemisePrincipe, Money());
-  EXPECT_EQ(s.GetPorteMonnaieForfait()->Paye, Money());  // no row values
+  EXPECT_EQ(s.GetPorteMonnaieForfait()->Paye, Money());  // what his row holds: nothing paid
   EXPECT_EQ(s.GetPorteMonnaieTicket()->PrixRepas, Money());
   EXPECT_EQ(factice().Journal,
             (QStringList{U("CalculerBoursesIndividu"), U("MajLigneRemisePrincipe(0,0.00)"), U("VentilerAides"),

@@ -228,6 +228,12 @@ void TCarteBancaire::Recevoir(const QByteArray& octets) {
         if (etx >= 0 && tampon_.size() > etx + 1) {
           recuDansReponse = false;
           finReponse();
+        } else if (tampon_.size() > LongueurMaxReponse) {
+          // Noise arriving faster than the time-out would be waited on for
+          // ever: longer than any answer, it is refused as a faulty frame.
+          tampon_.clear();
+          refuserReponse(QStringLiteral("Format réponse incorrect : aucune fin de trame après %1 octets")
+                             .arg(LongueurMaxReponse));
         }
       } else {
         traiterOctet(c);
@@ -284,17 +290,21 @@ void TCarteBancaire::finReponse() {
   try {
     ParseAnswer(recu);
   } catch (const Error& e) {
-    // A faulty answer is refused to the terminal, never acknowledged: the
-    // payment is not taken as made on a frame the line may have altered.
-    LogMessage(QStringLiteral("Terminal de paiement : ") + e.message(), true, 0);
-    try {
-      Envoyer(QByteArray(1, NAK), 0);
-    } catch (const Error&) {
-    }
-    throw;
+    refuserReponse(e.message());
   }
   Envoyer(QByteArray(1, ACK), DelaiReponse);
   etat_ = TProcedureState::procedure_ended_OK_wait_EOT;
+}
+
+void TCarteBancaire::refuserReponse(const QString& message) {
+  // A faulty answer is refused to the terminal, never acknowledged: the
+  // payment is not taken as made on a frame the line may have altered.
+  LogMessage(QStringLiteral("Terminal de paiement : ") + message, true, 0);
+  try {
+    Envoyer(QByteArray(1, NAK), 0);
+  } catch (const Error&) {
+  }
+  throw Error(message);
 }
 
 void TCarteBancaire::ParseAnswer(const QByteArray& recu) {

@@ -76,6 +76,8 @@ class TCarteBancaire : public QObject {
 public:
   static constexpr int Pos = 1;
   static constexpr int DelaiENQ = 500, DelaiMontant = 1000, DelaiReponse = 500, DelaiAvantACK = 50;
+  // An answer is some thirty bytes: a longer text without end of frame is noise.
+  static constexpr int LongueurMaxReponse = 256;
 
   // Opens `chemin` when a payment starts (CheminPortSerie of the settings'
   // port in the program); `ouvrirPort` lets a test give its own port.
@@ -122,6 +124,8 @@ private:
   void armer();
   void traiterOctet(char c);
   void finReponse();
+  // Logs, sends NAK and raises the message.
+  [[noreturn]] void refuserReponse(const QString& message);
   void erreur(const QString& message);
   void surErreurPort(const QString& texte);
 

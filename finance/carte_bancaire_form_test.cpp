@@ -159,7 +159,7 @@ TEST(PayByCard, ThePortThatCannotOpenEndsInErrorWithItsText) {
   });
   espion.start(5);
   EXPECT_EQ(form.exec(), TCarteBancaireForm::ResultatAbandon);
-  EXPECT_TRUE(vu.startsWith("/dev/nexistepas-terminal : ")) << vu.toStdString();
+  EXPECT_EQ(vu, QStringLiteral("/dev/nexistepas-terminal : port série introuvable"));
 }
 
 TEST(AnnulationCarte, YesClosesWithCancelAndLogsNoWaitsForTheTerminal) {

@@ -198,6 +198,13 @@ std::vector<CasEchange> CasEchanges() {
        TCBTransaction::NonTerminee, {}, E + "R" + O},
       {"OctetsEtrangersIgnores", {{0, "x" + A}, {0, "\r" + A}, {0, "z" + E}, {50, ok}, {0, "?" + O}},
        TProcedureState::procedure_ended_OK, TCBTransaction::Acceptee, {}, E + "R" + O + A + A},
+      // Noise without end of frame, each piece before the time-out: refused
+      // once longer than any answer, never waited on for ever.
+      {"BruitSansFinDeTrame",
+       {{0, A}, {0, A}, {0, E}, {50, QByteArray(100, 'x')}, {400, QByteArray(100, 'x')}, {400, QByteArray(100, 'x')},
+        {400, QByteArray(100, 'x')}},
+       TProcedureState::procedure_ended_erreur, TCBTransaction::Erreur,
+       {U("Format réponse incorrect : aucune fin de trame après 256 octets")}, E + "R" + O + A + N},
       {"LignePerdueAuTerminal", {{0, A}, {0, A}, {10, {}, true}}, TProcedureState::procedure_ended_erreur,
        TCBTransaction::Erreur, {"Input/output error"}, E + "R" + O},
   };

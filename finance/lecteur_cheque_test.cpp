@@ -144,7 +144,7 @@ TEST(LecteurChequeSerie, AMissingDeviceRefusesTheOpeningWithItsText) {
   const QString message = MessageErreur([] {
     TLecteurChequeMagtekSerial l(nullptr, {}, true, 7, [] { return CreerPortSerie("/dev/nexistepas-cheques"); });
   });
-  EXPECT_TRUE(message.startsWith("/dev/nexistepas-cheques : ")) << message.toStdString();
+  EXPECT_EQ(message, QStringLiteral("/dev/nexistepas-cheques : port série introuvable"));
 }
 
 // ---------------------------------------------------------------- the scanner program's lines

@@ -1,12 +1,13 @@
 #include "finance/porte_monnaie.h"
 #include "foundation/common/constants.h"
 #include "platform/base/errors.h"
+#include <algorithm>
 
 namespace {
 Money arrondi(Money m) { return ArrondiMontant(m); }
 
 // n / d to the nearest integer, halves to the even one (d not 0).
-std::int64_t arrondiPair(__int128 n, __int128 d) {
+__int128 arrondiPair128(__int128 n, __int128 d) {
   if (d < 0) {
     n = -n;
     d = -d;
@@ -18,8 +19,10 @@ std::int64_t arrondiPair(__int128 n, __int128 d) {
     r += d;
   }
   if (2 * r > d || (2 * r == d && q % 2 != 0)) q += 1;
-  return std::int64_t(q);
+  return q;
 }
+
+std::int64_t arrondiPair(__int128 n, __int128 d) { return std::int64_t(arrondiPair128(n, d)); }
 
 [[noreturn]] void copieRefusee() {
   throw Error(QStringLiteral("Impossible de copier ce porte-monnaie : il n'est pas de la même sorte."));
@@ -131,8 +134,12 @@ void TPorteMonnaieForfait::Assign(const TPorteMonnaie& source) {
 DateTime TPorteMonnaieForfait::GetFinDroitsSolde(const TTrimestreInfo& info, Money solde) const {
   if (!Courant || !IsPrepaiement() || Montant.isZero()) return DateTime::fromDayNumber(-1);
   const std::int64_t jours = arrondiPair(info.FinT.ticks() - info.DebutT.ticks(), DateTime::TicksPerDay);
-  const std::int64_t couverts = arrondiPair(__int128((Montant + solde + Decouvert).raw()) * jours, Montant.raw());
-  const DateTime fin = info.DebutT.addDays(couverts);
+  // Days covered, kept a day or so beyond the quarter at either end: the
+  // largest balances cover more days than a date can count.
+  const __int128 couverts =
+      std::clamp<__int128>(arrondiPair128(__int128((Montant + solde + Decouvert).raw()) * jours, Montant.raw()), -1,
+                           std::max<__int128>(__int128(jours) + 1, -1));
+  const DateTime fin = info.DebutT.addDays(std::int64_t(couverts));
   if (fin > info.FinT) return info.FinT;
   if (fin < info.DebutT) return info.DebutT;
   return fin;

@@ -161,6 +161,12 @@ TEST_F(PorteMonnaieObjetsTest, EndOfRights) {
       {"stored amount 0", "0", "-45", "0", true, true, aucune},
       {"negative flat rate, clamped to the start", "-90", "180", "0", true, true, info.DebutT},
       {"negative flat rate, clamped to the end", "-90", "-45", "0", true, true, info.FinT},
+      // The largest balances a NUMERIC(15,2) holds cover far more days than
+      // a date can count: still the quarter's end, or its start for a debt.
+      {"largest credit", "213", "9999999999786.99", "0", true, true, info.FinT},
+      {"largest credit on a cent's flat rate", "0.01", "9999999999999.99", "0", true, true, info.FinT},
+      {"largest debt", "213", "-9999999999999.99", "0", true, true, info.DebutT},
+      {"largest debt on a cent's flat rate", "0.01", "-9999999999999.99", "0", true, true, info.DebutT},
   };
   for (const Case& c : cases) {
     TPorteMonnaieForfait f;

@@ -143,7 +143,7 @@ bool TPreEncaissementForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 TPreEncaissementForm::~TPreEncaissementForm() {
-  if (dm_) dm_->OnChange = nullptr;
+  if (dm_) dm_->OnChange = std::move(ecouteAvant_);
 }
 
 void TPreEncaissementForm::FormCreate() {
@@ -163,7 +163,11 @@ void TPreEncaissementForm::FormCreate() {
                        {S("FINANCES"), QStringLiteral("Id encais."), 70},
                        {S("NPASSAGE"), QStringLiteral("N passages"), 80},
                        {S("NPassageMax"), QStringLiteral("Seuil"), 50}});
-  dm_->OnChange = [this] { MajCaption(); };
+  ecouteAvant_ = dm_->OnChange;
+  dm_->OnChange = [this] {
+    MajCaption();
+    if (ecouteAvant_) ecouteAvant_();
+  };
   MajCaption();
 }
 

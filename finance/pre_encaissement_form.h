@@ -70,6 +70,10 @@ protected:
 
 private:
   TPreEncaissementDM* dm_;
+  // Whoever listened to the module before the window (the main window's
+  // indicator of pending pre-receipts): still told, and listening alone
+  // again once the window is gone.
+  std::function<void()> ecouteAvant_;
 };
 
 class TPreEncaissementNPassagesForm : public TFormModale {

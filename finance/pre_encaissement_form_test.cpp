@@ -256,6 +256,27 @@ TEST_F(PreEncaissementFormTest, RefreshReadsRowsAnotherWorkstationWrote) {
   EXPECT_FALSE(lignes(f).contains(PreEncaissements::ChequeDupont));
 }
 
+
+// The main window's indicator of pending pre-receipts listens to the same
+// module: the list window adds its caption to it, and gives it back whole
+// when it closes.
+TEST_F(PreEncaissementFormTest, TheMainWindowsIndicatorFollowsWhileAndAfterTheListIsOpen) {
+  TPreEncaissementDM& dm = *GetPreEncaissementDM();
+  QList<int> indicateur;
+  dm.OnChange = [&] { indicateur << dm.NbPreEncaissements(); };
+  QPointer<TPreEncaissementForm> f = ouvrir();
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->windowTitle(), U("Pré-encaissement à valider : 3"));
+  indicateur.clear();
+  exec(U("update PRE_ENCAISSEMENT set FINANCES = 2 where ID = 12300"));
+  QTest::keyClick(f->Grille, Qt::Key_F5);
+  EXPECT_EQ(f->windowTitle(), U("Pré-encaissement à valider : 2"));
+  EXPECT_EQ(indicateur, QList<int>{2}) << "the indicator follows while the list is open";
+  delete f.data();
+  exec(U("update PRE_ENCAISSEMENT set FINANCES = 2 where ID = 900"));
+  dm.OuvrirPreEncaissements();
+  EXPECT_EQ(indicateur, (QList<int>{2, 1})) << "and once it is closed";
+}
 TEST_F(PreEncaissementFormTest, ThePrintedListHasItsNineColumns) {
   QPointer<TPreEncaissementForm> f = ouvrir();
   ASSERT_TRUE(f);

@@ -72,21 +72,6 @@ Money somme(const std::vector<TVentil>& lignes) {
   return total;
 }
 
-// The progress of one phase, ended whatever happens.
-class Progression {
-public:
-  Progression(const QString& texte, int nombre) : texte_(texte) {
-    UserInteraction::get().progressBegin(kCaption, texte, 0, nombre, false);
-  }
-  ~Progression() {
-    if (UserInteraction::isRegistered()) UserInteraction::get().progressEnd();
-  }
-  void Pas(int position) { UserInteraction::get().progressStep(position, texte_); }
-
-private:
-  QString texte_;
-};
-
 }  // namespace
 
 // ---------------------------------------------------------------- one individual
@@ -399,10 +384,10 @@ void TRemboursementAuto::verifierAnomalies(std::vector<Individu>& individus, con
   c.StartTransaction();
   try {
     Phase phase(choix, c);
-    Progression progression(S("Vérification des anomalies "), int(individus.size()));
+    ProgressionScope progression(kCaption, S("Vérification des anomalies "), int(individus.size()));
     int position = 0;
     for (Individu& i : individus) {
-      progression.Pas(++position);
+      progression.Position(++position);
       TRemboursementIndiv r(phase.contexte, &i.Info);
       try {
         r.ChargerBeneficiaire(i.Id);
@@ -434,11 +419,11 @@ void TRemboursementAuto::traiter(std::vector<Individu>& individus, const TChoixR
     int nombre = 0;
     for (const Individu& i : individus)
       if (!i.Retire) ++nombre;
-    Progression progression(S("Traitements des individus sans anomalies"), nombre);
+    ProgressionScope progression(kCaption, S("Traitements des individus sans anomalies"), nombre);
     int position = 0;
     for (const Individu& i : individus) {
       if (i.Retire) continue;
-      progression.Pas(++position);
+      progression.Position(++position);
       TRemboursementIndiv r(phase.contexte, &i.Info);
       try {
         const Money total = r.Rembourser(i.Id);

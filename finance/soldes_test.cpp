@@ -356,6 +356,32 @@ TEST_F(SoldesTest, RegimeChangePricesByTheNewRegimeAndTheRecordBeingEdited) {
   record.Cancel();
 }
 
+// A regime changed in the file and not saved yet prices the quarter anew;
+// what the quarter's wallet rows hold (paid, scholarships, remittance
+// orders, the balance brought forward) stays theirs.
+TEST_F(SoldesTest, RegimeChangeKeepsWhatTheWalletRowsHold) {
+  TCalculSoldes& s = calcul();
+  s.CalculSoldeIndividu(Individu::DAlembertZoe);
+  ASSERT_EQ(s.GetPorteMonnaieForfait()->GetMontant(), M("213"));
+  exec(U("update PORTE_MONNAIE set PAYE = 213, SOLDE_ANTERIEUR = 1.10, REMISE_ORDRE = 0.50 where INDIVIDU = ?"
+         " and SERVICE = 1 and SOUS_SERVICE = 1 and ANNEE = 2024 and TRIMESTRE = 2"),
+       {Individu::DAlembertZoe});
+  exec(U("update PORTE_MONNAIE set PAYE = 9999999999999.99 where INDIVIDU = ? and SERVICE = 1 and SOUS_SERVICE = 2"
+         " and ANNEE = 2024 and TRIMESTRE = 2"),
+       {Individu::DAlembertZoe});
+  s.CalculSoldeIndividu(Individu::DAlembertZoe);
+  ASSERT_EQ(s.GetPorteMonnaieForfait()->GetSolde(), M("1.60"));
+  const int division = scalar(U("select DIVISION from INDIVIDU where ID = ?"), {Individu::DAlembertZoe}).toInt();
+  s.RecalculerRegime(Regime::Forfait4, division);
+  const TPorteMonnaieForfait& f = *s.GetPorteMonnaieForfait();
+  const Money montant = f.GetMontant();
+  EXPECT_NE(montant, M("213")) << "priced by the new regime";
+  EXPECT_EQ(f.Paye, M("213"));
+  EXPECT_EQ(f.GetSolde(), M("214.60") - montant);
+  EXPECT_EQ(s.GetPorteMonnaieTicket()->GetSolde(), M("9999999999999.99"));
+  EXPECT_EQ(s.GetPorteMonnaieForfait()->Individu, Individu::DAlembertZoe);
+}
+
 TEST_F(SoldesTest, KindsOfRestaurantTariffOfARegime) {
   TCDMMonnaie& m = creer();
   const std::pair<int, int> cases[] = {{Regime::Forfait4, 1}, {Regime::Ticket, 2}, {Regime::Interne, 1},

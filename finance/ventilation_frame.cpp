@@ -200,9 +200,11 @@ void TFrameVentil::remplirListes() {
   }
   // The five positions of the quarter list, relative to the current quarter.
   TrimestreVt->clear();
+  libellesTrimestres_.clear();
   TTrimestreAn t(nullptr, modele_.Selecteur().AnneeCourante, modele_.Selecteur().TrimestreCourant);
   for (int i = 0; i < 5; ++i) {
     t.SetIndex(i);
+    libellesTrimestres_ << t.GetLibelle();
     TrimestreVt->addItem(t.GetLibelle());
   }
   if (modele_.ServiceUnique()) FTVt->clear();
@@ -226,6 +228,15 @@ void TFrameVentil::afficher() {
   if (BadgeVt->text() != k.Badge) BadgeVt->setText(k.Badge);
   NomPrenomVtLCB->setCurrentIndex(k.Individu ? individus_.indexOf(k.Individu) + 1 : 0);
   ComboService->setCurrentIndex(k.Service ? ComboService->findData(k.Service) : -1);
+  // The other years' positions stand for any of their quarters: on a row of
+  // another year, its own quarter is named.
+  const TLigneVentil& ligne = modele_.Ligne(modele_.LigneCourante());
+  for (int i : {0, 4}) {
+    QString texte = libellesTrimestres_.value(i);
+    if (k.PositionTrimestre == i && ligne.Trimestre)
+      texte = modele_.Selecteur().GetLibelleTrimestreAnnee(ligne.Trimestre, ligne.Annee);
+    if (i < TrimestreVt->count() && TrimestreVt->itemText(i) != texte) TrimestreVt->setItemText(i, texte);
+  }
   TrimestreVt->setCurrentIndex(k.PositionTrimestre);
   FTVt->setCurrentIndex(k.FT);
   CompteVt->setCurrentIndex(k.Compte ? CompteVt->findData(k.Compte) : 0);

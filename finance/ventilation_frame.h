@@ -94,4 +94,6 @@ private:
   bool remplissage_ = false;
   bool saisieMontant_ = false;
   QList<int> individus_;
+  // The quarter list's own captions, the other years' positions named by default.
+  QStringList libellesTrimestres_;
 };

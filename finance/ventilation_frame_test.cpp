@@ -3,6 +3,7 @@
 // a receipt split over three kinds of lines with the products list open.
 #include "finance/ventilation_frame.h"
 #include "finance/porte_monnaie_non_solder_frame.h"
+#include "finance/trimestre_an.h"
 #include "app/data/cdm.h"
 #include "app/data/cdm2_test_support.h"
 #include "foundation/common/amount_routines.h"
@@ -96,6 +97,32 @@ TEST_F(FrameVentilTest, TheControlsFollowTheCurrentRowAndTheUsersActsReachTheLin
   QTest::keyClick(frame->Grid, Qt::Key_Delete);
   EXPECT_TRUE(frame->Grid->Cells(VentilationModel::ColNom, 2).isEmpty());
   EXPECT_EQ(frame->TotalDetail->text(), MontantToStr(M("20.00")));
+}
+
+// The quarter list's first position stands for any quarter of the previous
+// year: it names the one the row holds, and its default again on a row of
+// the current year.
+TEST_F(FrameVentilTest, ThePreviousYearsPositionNamesTheRowsOwnQuarter) {
+  SetSaisieTrimestreAnnee([](int& annee, int& trimestre, int) {
+    annee = Ecole::Annee - 1;
+    trimestre = 2;
+    return 1;
+  });
+  frame->SetEdition(true, true);
+  frame->SetMontant(M("25.00"));
+  frame->SetIndividu(Ecole::Individu::DupontChloe);
+  frame->TrimestreVt->setCurrentIndex(0);
+  emit frame->TrimestreVt->activated(0);
+  SetSaisieTrimestreAnnee(nullptr);
+  EXPECT_EQ(frame->TrimestreVt->currentIndex(), 0);
+  EXPECT_EQ(frame->TrimestreVt->currentText(), U("Année précédente (T2 23/24)"));
+  EXPECT_EQ(frame->Grid->Cells(VentilationModel::ColAffectation, 1), U("Restauration - ") + frame->TrimestreVt->currentText());
+
+  frame->Grid->SetCurrentCell(0, 2);
+  QApplication::processEvents();
+  frame->SetIndividu(Ecole::Individu::DupontChloe);
+  EXPECT_EQ(frame->TrimestreVt->currentText(), U("Trimestre 2"));
+  EXPECT_EQ(frame->TrimestreVt->itemText(0), U("Année précédente (T3 23/24)"));
 }
 
 TEST_F(FrameVentilTest, AReceiptOverARestaurantQuarterAProductAndTheCafeteria) {

@@ -20,6 +20,7 @@
 #include "platform/base/date_time.h"
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
+#include "platform/report/document_pdf.h"
 #include "platform/ui/dataset_model.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -49,7 +50,7 @@ std::function<void(const QTextDocument&, const QString&)> TArchive_courrierForm:
       if (TGetValeurForm::ChoisirImprimante(true).isEmpty()) return;
       QPrinter printer(QPrinterInfo::defaultPrinter());
       printer.setDocName(titre);
-      document.print(&printer);
+      ImprimerDocument(document, printer);
     };
 
 TArchive_courrierForm::TArchive_courrierForm(QWidget* parent, int individu, int id)

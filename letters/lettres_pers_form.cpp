@@ -17,6 +17,7 @@
 #include "letters/lettres_dm.h"
 #include "letters/lettres_pers.h"
 #include "letters/rtf_edit.h"
+#include "platform/report/document_pdf.h"
 #include "letters/word_lettres_frame.h"
 #include "platform/base/errors.h"
 #include "platform/base/texte_utf8.h"
@@ -355,7 +356,7 @@ TFLettresPers2::TFLettresPers2(const Creation& creation) : TFrmModele(creation) 
     apercu->addWidget(RichPreview);
     connect(RichPreview, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* printer) {
       printer->setPageMargins(QMarginsF(43, 43, 43, 86), QPageLayout::Point);
-      Editor->document()->print(printer);
+      ImprimerDocument(*Editor->document(), *printer);
     });
   } catch (...) {
     // No preview: the tab stays empty.
@@ -1201,7 +1202,7 @@ void TFLettresPers2::FilePrint() {
   QPrinter printer(QPrinter::HighResolution);
   if (DemanderImpression && !DemanderImpression(printer)) return;
   printer.setDocName(NomFichier);
-  Editor->document()->print(&printer);
+  ImprimerDocument(*Editor->document(), printer);
 }
 
 void TFLettresPers2::dragEnterEvent(QDragEnterEvent* event) {

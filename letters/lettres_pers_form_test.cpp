@@ -42,6 +42,8 @@
 #include <QtWidgets/QTextEdit>
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QTreeWidget>
+#include <QtPrintSupport/QPrintPreviewWidget>
+#include <QtPrintSupport/QPrinter>
 #include <gtest/gtest.h>
 
 namespace {
@@ -561,4 +563,37 @@ TEST_F(LettresPersUiTest, AnOlderDatabaseWithoutWordColumnsKeepsTheRtfPage) {
   e.NavFrame1->Valider->click();
   EXPECT_TRUE(valeur(U("select LETTRE from LETTRES where DESIGNATION = 'ANCIENNE BASE'")).toString().contains(U("[NOM]")));
 }
+}  // namespace
+
+namespace {
+
+// An empty letter made a bulleted list (its only paragraph a list item)
+// prints, and its preview is drawn, as any text.
+TEST_F(LettresPersUiTest, AnEmptyBulletedTextPrintsAndPreviews) {
+  TFLettresPers2& e = ouvrir();
+  aller(LettresPers::Relance);
+  e.NavFrame1->Modifier->click();
+  e.Editor->document()->setModified(false);
+  e.FileNewItem->trigger();
+  ASSERT_TRUE(e.Editor->document()->isEmpty());
+  ASSERT_TRUE(e.BulletsButton->isEnabled());
+  e.BulletsButton->trigger();
+  ASSERT_NE(e.Editor->textCursor().currentList(), nullptr);
+  const QString pdf = tmp.path() + U("/lettre.pdf");
+  const auto avant = TFLettresPers2::DemanderImpression;
+  TFLettresPers2::DemanderImpression = [&](QPrinter& p) {
+    p.setOutputFormat(QPrinter::PdfFormat);
+    p.setOutputFileName(pdf);
+    return true;
+  };
+  e.FilePrintItem->trigger();
+  TFLettresPers2::DemanderImpression = avant;
+  EXPECT_TRUE(QFile::exists(pdf));
+  ASSERT_NE(e.RichPreview, nullptr);
+  e.PageControl1->setCurrentWidget(e.TabApercu);
+  e.RichPreview->updatePreview();
+  EXPECT_EQ(e.RichPreview->pageCount(), 1);
+  e.NavFrame1->Annuler->click();
+}
+
 }  // namespace

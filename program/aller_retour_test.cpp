@@ -5,63 +5,52 @@
 // opened again. What the window shows then and what the database holds must
 // be what was typed. Separately, the window is closed with the record still
 // typed, "Oui" answered to its questions: it either saves or says why not.
-// A value lost names the window and the field.
+// A value lost names the window and the field. A window that cannot be
+// round-tripped (no record, no control bound to it, no save, or a save that
+// writes nothing, whatever it says) fails unless it is listed with its
+// reason; the editors round-tripped are counted against the registry's.
+// The windows are opened and their dialogs answered by the harness the
+// window sweep uses (platform/testing/harnais_fenetres.h).
 #include "admin/fenetre_outils.h"
+#include "admin/editeurs_reference.h"
 #include "admin/lancer_vrk.h"
 #include "app/client_main.h"
 #include "app/data/nav_frame.h"
-#include "app/gestion_form.h"
-#include "app/session/installation_settings.h"
-#include "app/session/login_form.h"
-#include "app/session/mot_passe_memoire.h"
-#include "app/session/password_hash.h"
+#include "app/data/modele_form.h"
 #include "app/window_classes.h"
-#include "foundation/data/global_connection.h"
-#include "foundation/data/varnoke_ini.h"
-#include "foundation/ui/show_message_form.h"
+#include "foundation/common/messages.h"
+#include "foundation/common/montant_saisi.h"
 #include "foundation/ui/zyl_db_check_box.h"
-#include "foundation/ui/zyl_db_edit.h"
 #include "foundation/ui/zyl_db_lookup_combo.h"
-#include "platform/base/date_time.h"
-#include "platform/base/user_interaction.h"
 #include "platform/data/dataset.h"
 #include "platform/data/field.h"
 #include "platform/db/schema_runner.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
 #include "platform/testing/db_fixture.h"
+#include "platform/testing/harnais_fenetres.h"
 #include "platform/testing/school_db.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/db_controls.h"
 #include "platform/ui/db_edit.h"
 #include "platform/ui/db_lookup_combo_box.h"
-#include "foundation/common/montant_saisi.h"
-#include "program/balayage_fenetres.h"
+#include "program/fenetres_registre.h"
 #include "program/lancement.h"
-#include "program/menu_commandes.h"
 #include "program/programme_consultation.h"
 #include <QtCore/QDate>
 #include <QtCore/QDir>
-#include <QtCore/QFile>
 #include <QtCore/QPointer>
-#include <QtCore/QScopeGuard>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
-#include <QtCore/QTimer>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
-#include <QtWidgets/QDialog>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
-#include <QtWidgets/QMessageBox>
-#include <QtWidgets/QGroupBox>
-#include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
-#include <QtWidgets/QScrollArea>
-#include <QtWidgets/QSpinBox>
-#include <QtWidgets/QStackedWidget>
-#include <QtWidgets/QTabWidget>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <iostream>
 #include <map>
@@ -74,11 +63,45 @@ constexpr int Tranches = 4;
 
 constexpr const char* Code = "CODE-166";
 
-// The editors that cannot be handled here, with why.
-const std::map<QString, const char*>& EditeursExclus() {
-  static const std::map<QString, const char*> fenetres = {
+// The two passes of a window.
+enum class Passe { Enregistrer, Fermer };
+
+// The windows of the registry that are not round-tripped, with why, per
+// pass (null: that pass round-trips). A line no longer seen fails, so that
+// a window mended or changed removes its line.
+struct SansAllerRetour {
+  const char* enregistrer = nullptr;
+  const char* fermer = nullptr;
+};
+const std::map<QString, SansAllerRetour>& FenetresSansAllerRetour() {
+  static const std::map<QString, SansAllerRetour> fenetres = {
+      // Editors that write through controls of their own (grids, lists of
+      // rows, amounts spread over lines), not data-aware controls bound to
+      // their record: each has its own tests of what it writes.
+      {U("TFBadgeJetableEncaissement"),
+       {"its receipts are typed in a grid of badges "
+        "(terminals/passages/badges_jetables_encaissement_form_test.cpp)"}},
+      {U("TFBadgeJetableGestion"),
+       {"its badges are typed in a grid of their own (terminals/passages/badges_jetables_forms_test.cpp)"}},
+      {U("TFGestionPrestation"),
+       {"its prestations are typed in grids per service (access/gestion_prestations_forms_test.cpp)"}},
+      {U("TFPassageManuel"),
+       {"a passage is chosen in lists and written by its own button (terminals/passages/passages_forms_test.cpp)"}},
+      {U("TFRemiseOrdreCollective"),
+       {"writes one remittance per individual chosen in its list (banking/remises_ordre_forms_test.cpp)"}},
+      {U("TFtauxTVA"), {"its rates are typed in a grid saved as a whole (terminals/passages/passages_forms_test.cpp)"}},
+      {U("TPreEncaissementForm"),
+       {"its pre-receipts are typed in a grid of individuals (finance/pre_encaissement_form_test.cpp)"}},
+      // Not shown here.
+      {U("TFStopProgrammes"), {"shows only while another program of the family runs on the workstation"}},
   };
   return fenetres;
+}
+
+const char* raisonListee(const QString& classe, Passe passe) {
+  const auto i = FenetresSansAllerRetour().find(classe);
+  if (i == FenetresSansAllerRetour().end()) return nullptr;
+  return passe == Passe::Enregistrer ? i->second.enregistrer : i->second.fermer;
 }
 
 // FOUND, NOT MENDED YET: the windows whose own "Fermer" button drops what
@@ -90,111 +113,9 @@ const std::map<QString, const char*>& FermerSansEnregistrer() {
   return fenetres;
 }
 
-// The windows whose save refuses the plain values typed elsewhere, or that
-// save otherwise: what a school's secretary types there for the save to be
-// accepted. `valeurs` names a control by its objectName: a text typed, or
-// for a list the text of the entry chosen; a control bound to the record is
-// then typed that value instead of the plain one (and compared as the
-// others), a control the record does not hold (an amount the window spreads
-// over its lines) is typed after the others, in this order. "aujourd'hui"
-// is the program's date.
-struct ValeursAcceptees {
-  const char* avant = nullptr;  // the button pressed before typing
-  std::vector<std::pair<const char*, const char*>> valeurs;
-  const char* enregistrer = nullptr;  // its save button, when not named "Valider"/"Enregistrer"
-  bool enregistreEnFermant = false;  // saves on closing only: the closing pass covers it
-  const char* raison = nullptr;
-};
-
-const std::map<QString, ValeursAcceptees>& ValeursAccepteesParFenetre() {
-  static const std::map<QString, ValeursAcceptees> fenetres = {
-      // A receipt has an amount, typed in a box of its own that fills the
-      // record and its lines. Its date is within the period the window shows
-      // (the last 360 days).
-      {U("TFEncaissement"),
-       {.valeurs = {{"DBDateEdit1", "aujourd'hui"}, {"EditMontant", "12,34"}},
-        .raison = "the amount is not a control of the record"}},
-      // A remittance order is for a number of days (or an amount), typed
-      // beside the record; its reason is stored in capitals.
-      {U("TFRemiseOrdre"),
-       {.valeurs = {{"DateE", "aujourd'hui"}, {"MotifE", "ABSENCE"}, {"NbJours", "3"}},
-        .raison = "the days are not a control of the record"}},
-      // A transfer's amount, and the same amount debited from the wallet of
-      // the line offered (its service and term left as shown): the credit
-      // lines follow it.
-      {U("TFVirement"),
-       {.valeurs = {{"DBDateEdit1", "aujourd'hui"}, {"dbedit2", "12,34"}, {"MontantPr", "12,34"}},
-        .raison = "the amounts are not controls of the record"}},
-      // The relay opens 50 to 5000 ms, a message shows 2 to 15 s.
-      {U("TTouchPanelListForm"),
-       {.valeurs = {{"EditOPENRELAYDELAY_MS", "500"}, {"EditDISPLAYMSGACCESDELAY_MS", "3000"}},
-        .raison = "the panel's delays have ranges"}},
-      // Its settings are changed after "Modifier" only.
-      {U("TFParamGeneraux"), {.avant = "Modifier", .raison = "its controls are enabled by \"Modifier\""}},
-      // Its "Valider" is on the last page, past "Suivant >>".
-      {U("TFormParametresROZa3"), {.enregistrer = "Valider", .raison = "its save is on its last page"}},
-      // Its only button, "Fermer", writes the settings as the window closes.
-      {U("TTouchPanelForm"), {.enregistreEnFermant = true, .raison = "it saves as it closes (\"Fermer\")"}},
-  };
-  return fenetres;
-}
-
-const ValeursAcceptees* valeursAcceptees(const QString& classe) {
-  const auto i = ValeursAccepteesParFenetre().find(classe);
-  return i == ValeursAccepteesParFenetre().end() ? nullptr : &i->second;
-}
-
-// The answers of a user who says "Oui" to everything; what was said is kept.
-class Utilisateur : public IUserInteraction {
-public:
-  Utilisateur() : portee_(this) {}
-  QStringList dits;
-  QStringList questions;
-  void showMessage(const QString& text, const QString&, MessageKind, int) override { dits << text; }
-  int ask(const QString& text, const QString&, int buttons, int) override {
-    dits << text;
-    questions << text;
-    if (buttons & MsgButton::Oui) return MsgButton::Oui;
-    if (buttons & MsgButton::OK) return MsgButton::OK;
-    return buttons & -buttons;
-  }
-  int choose(const QString& text, const QString&, const QStringList&, int current) override {
-    dits << text;
-    return current < 0 ? 0 : current;
-  }
-  void systemMessage(const QString& text, const QString&, MessageKind) override { dits << text; }
-  int systemQuestion(const QString& text, const QString&, int buttons) override { return ask(text, QString(), buttons, 0); }
-  ReconcileAction reconcile(const ReconcileRequest& request) override {
-    dits << request.errorText;
-    return ReconcileAction::Cancel;
-  }
-  void progressBegin(const QString&, const QString&, int, int, bool) override {}
-  void progressStep(int, const QString&) override {}
-  bool progressCancelled() override { return false; }
-  void progressEnd() override {}
-
-private:
-  ScopedUserInteraction portee_;
-};
-
 // --------------------------------------------------------------- the controls
 
 enum class Genre { Texte, Nombre, Date, Case, Liste, Choix };
-
-// The field a data-aware control of the window is bound to.
-Field* champDe(QWidget* w) {
-  if (auto* e = dynamic_cast<TDBEdit*>(w)) return e->GetField();
-  if (auto* e = dynamic_cast<TZylDBEdit*>(w)) return e->GetField();
-  if (auto* e = dynamic_cast<TDBMemo*>(w)) return e->GetField();
-  if (auto* e = dynamic_cast<TDBRadioGroup*>(w)) return e->GetField();
-  if (auto* e = dynamic_cast<TDBLookupCombo*>(w)) return e->GetField();
-  if (auto* e = dynamic_cast<TZylDBCheckBox*>(w)) return e->GetField();
-  if (auto* e = dynamic_cast<TZylDBLookupCombo*>(w)) {
-    DataSet* ds = e->GetDataSet();
-    return ds && ds->Active() ? ds->FindField(e->DataField()) : nullptr;
-  }
-  return nullptr;
-}
 
 Genre genreDe(QWidget* w, const Field& f) {
   if (dynamic_cast<TDBRadioGroup*>(w)) return Genre::Choix;
@@ -203,25 +124,6 @@ Genre genreDe(QWidget* w, const Field& f) {
   if (isDateTimeType(f.DataType())) return Genre::Date;
   if (isNumericType(f.DataType())) return Genre::Nombre;
   return Genre::Texte;
-}
-
-bool dansFenetre(const QWidget* o, const QWidget* w) {
-  for (const QWidget* p = o; p && p != w; p = p->parentWidget())
-    if (p->isWindow()) return false;
-  return true;
-}
-
-// Shows the tab pages that hold `w`, as a user picks the tab.
-void montrer(QWidget* w, QWidget* fenetre) {
-  for (QWidget* p = w; p && p != fenetre; p = p->parentWidget()) {
-    if (auto* onglets = qobject_cast<QTabWidget*>(p->parentWidget() ? p->parentWidget()->parentWidget() : nullptr))
-      if (onglets->indexOf(p) >= 0) {
-        onglets->setCurrentWidget(p);
-        continue;
-      }
-    // A page of a window that goes page by page.
-    if (auto* pages = qobject_cast<QStackedWidget*>(p->parentWidget())) pages->setCurrentWidget(p);
-  }
 }
 
 struct Controle {
@@ -240,9 +142,9 @@ struct Controle {
 DataSet* donneesDe(QWidget* f) {
   std::map<DataSet*, int> nombres;
   for (QWidget* w : f->findChildren<QWidget*>())
-    if (Field* c = dansFenetre(w, f) ? champDe(w) : nullptr) ++nombres[&c->Dataset()];
+    if (Field* c = DansFenetre(w, f) ? ChampDe(w) : nullptr) ++nombres[&c->Dataset()];
   for (TNavFrame* nav : f->findChildren<TNavFrame*>())
-    if (dansFenetre(nav, f) && nav->GetDataSet() && nombres.count(nav->GetDataSet())) return nav->GetDataSet();
+    if (DansFenetre(nav, f) && nav->GetDataSet() && nombres.count(nav->GetDataSet())) return nav->GetDataSet();
   DataSet* meilleur = nullptr;
   for (const auto& [ds, n] : nombres)
     if (!meilleur || n > nombres[meilleur]) meilleur = ds;
@@ -253,8 +155,8 @@ DataSet* donneesDe(QWidget* f) {
 QList<Controle> controlesDe(QWidget* f, DataSet* donnees) {
   QList<Controle> l;
   for (QWidget* w : f->findChildren<QWidget*>()) {
-    if (!dansFenetre(w, f)) continue;
-    Field* c = champDe(w);
+    if (!DansFenetre(w, f)) continue;
+    Field* c = ChampDe(w);
     if (!c || &c->Dataset() != donnees || !c->IsStored() || c->ReadOnly || c->OriginTable().isEmpty() ||
         !(c->Flags & ProviderFlag::InUpdate))
       continue;
@@ -267,7 +169,7 @@ QList<Controle> controlesDe(QWidget* f, DataSet* donnees) {
 
 QAbstractButton* boutonNomme(QWidget* f, const QRegularExpression& motif) {
   for (QAbstractButton* b : f->findChildren<QAbstractButton*>())
-    if (dansFenetre(b, f) && b->isVisible() && b->isEnabled() && !qobject_cast<QCheckBox*>(b) &&
+    if (DansFenetre(b, f) && b->isVisible() && b->isEnabled() && !qobject_cast<QCheckBox*>(b) &&
         !qobject_cast<QRadioButton*>(b) && (motif.match(b->objectName()).hasMatch() || motif.match(b->text().remove(U("&"))).hasMatch()))
       return b;
   return nullptr;
@@ -278,7 +180,7 @@ QAbstractButton* boutonNomme(QWidget* f, const QRegularExpression& motif) {
 TNavFrame* navigateurDe(QWidget* f, DataSet* donnees) {
   QList<TNavFrame*> navs;
   for (TNavFrame* nav : f->findChildren<TNavFrame*>())
-    if (dansFenetre(nav, f)) navs << nav;
+    if (DansFenetre(nav, f)) navs << nav;
   for (TNavFrame* nav : navs)
     if (nav->GetDataSet() == donnees) return nav;
   return navs.size() == 1 ? navs.first() : nullptr;
@@ -294,7 +196,7 @@ QAbstractButton* boutonValider(QWidget* f, DataSet* donnees) {
 QWidget* controleNomme(QWidget* f, const QString& nom) {
   QWidget* w = nullptr;
   for (QWidget* k : f->findChildren<QWidget*>(nom))
-    if (dansFenetre(k, f)) w = k;
+    if (DansFenetre(k, f)) w = k;
   return w;
 }
 
@@ -325,19 +227,12 @@ QList<QAbstractButton*> boutonsAjouter(QWidget* f, DataSet* donnees) {
   QList<QAbstractButton*> l;
   static const QRegularExpression motif(U("^(Btn|Bouton|Button)?(Ajout|Nouveau)|^\\+$"), QRegularExpression::CaseInsensitiveOption);
   for (QAbstractButton* b : f->findChildren<QAbstractButton*>())
-    if (dansFenetre(b, f) && (motif.match(b->objectName()).hasMatch() || motif.match(b->text().remove(U("&"))).hasMatch()))
+    if (DansFenetre(b, f) && (motif.match(b->objectName()).hasMatch() || motif.match(b->text().remove(U("&"))).hasMatch()))
       l << b;
   return l;
 }
 
 // --------------------------------------------------------------- values
-
-QString nombreCanonique(QString texte) {
-  texte.remove(QChar(0x00A0)).remove(QChar(0x202F)).remove(U(" ")).remove(U("€")).replace(U(","), U("."));
-  bool ok = false;
-  const double v = texte.toDouble(&ok);
-  return ok ? QString::number(qRound64(v * 10000)) : U("«") + texte + U("»");
-}
 
 QString dateCanonique(const QString& texte) {
   const QDate d = QDate::fromString(texte.trimmed().left(10), U("dd/MM/yyyy"));
@@ -354,7 +249,7 @@ QString montre(const Controle& c) {
     case Genre::Texte:
       if (auto* m = qobject_cast<QPlainTextEdit*>(w)) return m->toPlainText().trimmed();
       return qobject_cast<QLineEdit*>(w)->text().trimmed();
-    case Genre::Nombre: return nombreCanonique(qobject_cast<QLineEdit*>(w)->text());
+    case Genre::Nombre: return NombreCanonique(qobject_cast<QLineEdit*>(w)->text());
     case Genre::Date: return dateCanonique(qobject_cast<QLineEdit*>(w)->text());
     case Genre::Case: return qobject_cast<QCheckBox*>(w)->isChecked() ? U("1") : U("0");
     case Genre::Liste: {
@@ -372,7 +267,7 @@ QString montre(const Controle& c) {
 QString enBase(const Controle& c, const QVariant& v) {
   switch (c.genre) {
     case Genre::Texte: return v.toString().trimmed();
-    case Genre::Nombre: return v.isNull() ? QString() : nombreCanonique(v.toString());
+    case Genre::Nombre: return v.isNull() ? QString() : NombreCanonique(v.toString());
     case Genre::Date: return v.toString().left(10);
     case Genre::Case: {
       if (v.typeId() == QMetaType::Bool) return v.toBool() ? U("1") : U("0");
@@ -386,112 +281,39 @@ QString enBase(const Controle& c, const QVariant& v) {
   return v.toString();
 }
 
-// The amount typed with a third decimal in every amount field of cents.
-constexpr const char* MontantTiersDecimale = "1,255";
+// An amount of cents a window is listed to accept ("12,34") is typed with
+// a third decimal (MontantTroisDecimales), as every amount of cents.
+QString avecTiersDecimale(const QString& texte) {
+  static const QRegularExpression centimes(U("^\\d+,\\d\\d$"));
+  return centimes.match(texte).hasMatch() ? U(MontantTroisDecimales) : texte;
+}
 
-// An amount field of cents typed its plain value.
+// An amount field of cents typed MontantTroisDecimales (its plain value, or the one listed).
 bool MontantDeCentimes(const Controle& c, const QString& impose) {
-  return impose.isNull() && c.genre == Genre::Nombre && c.champ->DataType() == FieldType::Money && c.champ->Size() == 2 &&
-         qobject_cast<QLineEdit*>(c.w) && qobject_cast<QLineEdit*>(c.w)->inputMask().isEmpty();
+  return (impose.isNull() || impose == QLatin1String(MontantTroisDecimales)) && c.genre == Genre::Nombre &&
+         c.champ->DataType() == FieldType::Money && c.champ->Size() == 2 && qobject_cast<QLineEdit*>(c.w) &&
+         qobject_cast<QLineEdit*>(c.w)->inputMask().isEmpty();
 }
 
-// The text typed for a field without a mask.
-QString texteSaisi(const Field& f, int rang) {
-  switch (f.DataType()) {
-    case FieldType::SmallInt: return U("3");
-    case FieldType::Integer:
-    case FieldType::LargeInt: return QString::number(40 + rang);
-    case FieldType::Float: return U("12,34");
-    // An amount of cents takes a third decimal, as a user may type it: the
-    // control, the database and what is computed from it must hold the one
-    // amount the installation's rule gives (MontantSaisi).
-    case FieldType::Money: return f.Size() == 2 ? U(MontantTiersDecimale) : U("12,34");
-    case FieldType::Date:
-    case FieldType::DateTime: return U("14/03/2025");
-    default: break;
-  }
-  const QString t = U("Aller retour %1").arg(QChar(u'A' + rang % 26));
-  return f.Size() > 0 ? t.left(f.Size()) : t;
-}
-
-// The keys typed in an edit with a mask: a character of the right kind per place.
-QString texteMasque(const QString& masque, const Field& f) {
-  if (isDateTimeType(f.DataType())) return U("14032025");
-  QString t;
-  const QString m = masque.section(U(";"), 0, 0);
-  for (int i = 0; i < m.size(); ++i) {
-    const QChar c = m[i];
-    if (c == u'\\') {
-      ++i;
-      continue;
-    }
-    if (QStringLiteral("90#D d").contains(c)) t += u'5';
-    else if (QStringLiteral("AaNnXxLl").contains(c)) t += u'B';
-    else if (QStringLiteral("Hh").contains(c)) t += u'A';
-    else if (QStringLiteral("Bb").contains(c)) t += u'1';
-  }
-  return t;
-}
-
-// Types `texte` in an edit, or chooses the entry of a list that reads it, as
-// the user does (arrow keys). False when the control takes no such value.
-bool taper(QWidget* w, QString texte) {
-  if (texte == QLatin1String("aujourd'hui")) texte = DateTime::today().toQDate().toString(U("dd/MM/yyyy"));
-  if (auto* combo = qobject_cast<QComboBox*>(w)) {
-    const int i = combo->findText(texte);
-    if (i < 0) return false;
-    for (int n = combo->currentIndex(); n != i; n += n < i ? 1 : -1)
-      QTest::keyClick(combo, n < i ? Qt::Key_Down : Qt::Key_Up);
-    return combo->currentIndex() == i;
-  }
-  if (auto* m = qobject_cast<QPlainTextEdit*>(w)) {
-    if (m->isReadOnly()) return false;
-    QTest::keyClick(m, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(m, Qt::Key_Delete);
-    QTest::keyClicks(m, texte);
-    return true;
-  }
-  QWidget* edition = w;
-  if (auto* boite = qobject_cast<QAbstractSpinBox*>(w)) edition = boite->findChild<QLineEdit*>();
-  auto* e = qobject_cast<QLineEdit*>(edition);
-  if (!e || e->isReadOnly()) return false;
-  // An edit with a mask takes the characters of its places, not its separators.
-  if (!e->inputMask().isEmpty()) texte.remove(QRegularExpression(U("[^\\w]")));
-  QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
-  QTest::keyClick(w, Qt::Key_Delete);
-  QTest::keyClick(w, Qt::Key_Home);
-  QTest::keyClicks(w, texte);
-  return true;
-}
-
-// What an edit or a list not bound to the record shows, numbers in one form.
-QString texteMontre(QWidget* w) {
-  QString texte;
-  if (auto* combo = qobject_cast<QComboBox*>(w)) texte = combo->currentText();
-  else if (auto* boite = qobject_cast<QAbstractSpinBox*>(w)) texte = boite->text();
-  else if (auto* e = qobject_cast<QLineEdit*>(w)) texte = e->text();
-  else if (auto* m = qobject_cast<QPlainTextEdit*>(w)) texte = m->toPlainText();
-  texte = texte.trimmed();
-  const QString nombre = nombreCanonique(texte);
-  return nombre.startsWith(U("«")) ? texte : nombre;
-}
+// The amount the installation's rule takes MontantTroisDecimales to, as NombreCanonique gives it.
+QString TiersDecimaleAuCentime() { return NombreCanonique(MontantSaisi(U(MontantTroisDecimales)).toString(2)); }
 
 // Types or chooses a value in the control, as the user does: `impose` when
 // given, else a plain value of its kind. False when it takes none.
 bool saisir(const Controle& c, QWidget* f, int rang, const QString& impose = QString()) {
   QWidget* w = c.w;
-  montrer(w, f);
+  MontrerPage(w, f);
   if (!w->isVisible() || !w->isEnabled()) return false;
   w->activateWindow();
   w->setFocus(Qt::TabFocusReason);
-  if (!impose.isNull() && c.genre != Genre::Case && c.genre != Genre::Choix) return taper(w, impose);
+  if (!impose.isNull() && c.genre != Genre::Case && c.genre != Genre::Choix) return Taper(w, impose);
   switch (c.genre) {
     case Genre::Texte:
     case Genre::Nombre:
     case Genre::Date: {
-      if (qobject_cast<QPlainTextEdit*>(w)) return taper(w, U("Note aller retour"));
+      if (qobject_cast<QPlainTextEdit*>(w)) return Taper(w, U("Note aller retour"));
       const QString masque = qobject_cast<QLineEdit*>(w)->inputMask();
-      return taper(w, masque.isEmpty() ? texteSaisi(*c.champ, rang) : texteMasque(masque, *c.champ));
+      return Taper(w, masque.isEmpty() ? TexteSaisi(*c.champ, rang) : TexteMasque(masque, c.champ));
     }
     case Genre::Case: qobject_cast<QCheckBox*>(w)->click(); return true;
     case Genre::Liste: {
@@ -511,161 +333,7 @@ bool saisir(const Controle& c, QWidget* f, int rang, const QString& impose = QSt
   return false;
 }
 
-// --------------------------------------------------------------- the program
-
-// Opens a registered window and hands it to `agir`, which leaves it closed or
-// not; a modal one is met when it shows. The message boxes and the program's
-// own message windows met meanwhile get "Oui" (else OK), the latter heard by
-// `utilisateur` when there is one.
-class Ouvreur {
-public:
-  Utilisateur* utilisateur = nullptr;
-
-  explicit Ouvreur(TFClientMain& principale) : principale_(principale) {
-    boites_.setInterval(20);
-    QObject::connect(&boites_, &QTimer::timeout, [this] {
-      QWidget* m = QApplication::activeModalWidget();
-      if (!m) return;
-      if (auto* boite = qobject_cast<QMessageBox*>(m)) {
-        for (QMessageBox::StandardButton b : {QMessageBox::Yes, QMessageBox::Ok})
-          if (QAbstractButton* bouton = boite->button(b)) {
-            bouton->click();
-            return;
-          }
-        boite->reject();
-        return;
-      }
-      if (auto* message = qobject_cast<TShowMessageForm*>(m)) {
-        repondre(*message);
-        return;
-      }
-      if (m->inherits("TFormMotPasse")) {
-        if (auto* login = m->findChild<QLineEdit*>(U("EditLogin")); login && login->isVisible())
-          login->setText(U(Ecole::User::Admin));
-        if (auto* passe = m->findChild<QLineEdit*>(U("EditPasse"))) passe->setText(U(Code));
-        if (auto* b = m->findChild<QAbstractButton*>(U("BtnValider"))) b->click();
-        if (m->isVisible()) m->close();
-        return;
-      }
-      // Any other dialog an action opens, beside the window handled: left.
-      if (m == cible_ || attendue_) return;
-      if (auto* d = qobject_cast<QDialog*>(m)) d->reject();
-      else m->close();
-    });
-    boites_.start();
-  }
-
-  // False when the window did not show.
-  bool Ouvrir(const FenetreRegistre& fenetre, const std::function<void(QWidget*)>& agir) {
-    bool vue = false;
-    if (fenetre.Genre == GenreFenetre::Editeur) {
-      QPointer<QWidget> w;
-      try {
-        w = principale_.OpenMdiForm(fenetre.Classe, fenetre.Libelle);
-      } catch (const std::exception&) {
-      }
-      if (!w || !w->isVisible()) return false;
-      agir(w);
-      if (w) w->close();
-      if (w && w->isVisible()) {
-        if (auto* nav = w->findChild<TNavFrame*>(); nav && nav->Annuler->isVisible() && nav->Annuler->isEnabled())
-          nav->Annuler->click();
-        w->close();
-      }
-      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-      return true;
-    }
-    // The window the factory makes is the one, whatever its C++ class.
-    const FabriqueFenetre origine = *TrouverClasseFenetre(fenetre.Classe);
-    FabriqueFenetre enveloppe = origine;
-    QPointer<QWidget> creee;
-    enveloppe.Creer = [&creee, creer = origine.Creer](int mode, int id) {
-      QWidget* w = creer(mode, id);
-      creee = w;
-      return w;
-    };
-    EnregistrerClasseFenetre(fenetre.Classe, enveloppe);
-    QTimer cible;
-    cible.setInterval(20);
-    attendue_ = true;
-    QObject::connect(&cible, &QTimer::timeout, [&] {
-      QWidget* m = QApplication::activeModalWidget();
-      if (!m || qobject_cast<QMessageBox*>(m) || qobject_cast<TShowMessageForm*>(m) || m->inherits("TFormMotPasse"))
-        return;
-      if (m != creee && TgestionForm::NomClasse(m) != fenetre.Classe &&
-          !m->inherits(fenetre.Classe.toLatin1().constData())) {
-        // A prompt on the way: left.
-        if (auto* d = qobject_cast<QDialog*>(m)) d->reject();
-        else m->close();
-        return;
-      }
-      cible.stop();
-      cible_ = m;
-      attendue_ = false;
-      vue = true;
-      QPointer<QWidget> pm = m;
-      agir(m);
-      if (pm && pm->isVisible()) {
-        if (auto* d = qobject_cast<QDialog*>(pm.data())) d->reject();
-        else pm->close();
-      }
-      // Still open on a record typed: cancelled, as a user does; else hidden,
-      // which ends its showing.
-      if (pm && pm->isVisible()) {
-        if (auto* nav = pm->findChild<TNavFrame*>(); nav && nav->Annuler->isVisible() && nav->Annuler->isEnabled())
-          nav->Annuler->click();
-        if (pm) pm->close();
-        if (pm && pm->isVisible()) pm->hide();
-      }
-    });
-    cible.start();
-    try {
-      OuvrirFenetreCommande(principale_, fenetre.Classe, GenreFenetre::Dialogue, fenetre.Libelle, fenetre.Valeurs);
-    } catch (const std::exception&) {
-    }
-    cible.stop();
-    attendue_ = false;
-    cible_ = nullptr;
-    EnregistrerClasseFenetre(fenetre.Classe, origine);
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (w->isVisible() && w != &principale_ && w->isModal()) w->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    return vue;
-  }
-
-private:
-  // The program's message window, answered as a user who says "Oui": "Oui"
-  // ticked or clicked, a list's choice kept (else its first one), a plain
-  // message acknowledged; a message that closes by itself is left to do so.
-  void repondre(TShowMessageForm& f) {
-    if (f.Temporise || repondue_ == &f) return;
-    repondue_ = &f;
-    const bool question = !f.Refuser->isHidden() || !f.RadioGroup->isHidden() || !f.RadioGroupChoose->isHidden() ||
-                          f.Valider->text() == QLatin1String("Oui");
-    if (utilisateur) {
-      utilisateur->dits << f.Message();
-      if (question) utilisateur->questions << f.Message();
-    }
-    if (!f.RadioGroup->isHidden())
-      if (auto* oui = f.RadioGroup->findChild<QRadioButton*>(U("RadioOui"))) oui->click();
-    if (!f.RadioGroupChoose->isHidden()) {
-      const QList<QRadioButton*> choix = f.RadioGroupChoose->findChildren<QRadioButton*>();
-      bool choisi = false;
-      for (QRadioButton* r : choix) choisi = choisi || r->isChecked();
-      if (!choisi && !choix.isEmpty()) {
-        choix.first()->click();  // a choice clicked answers at once
-        return;
-      }
-    }
-    f.Valider->click();
-  }
-
-  TFClientMain& principale_;
-  QPointer<TShowMessageForm> repondue_;  // answered, not closed yet
-  QTimer boites_;
-  QPointer<QWidget> cible_;  // the modal window handled
-  bool attendue_ = false;    // a modal window is awaited
-};
+// --------------------------------------------------------------- one pass
 
 // What was typed in one control, and where it goes.
 struct Saisie {
@@ -674,12 +342,46 @@ struct Saisie {
   QString table, colonne;
   QString attendu;
   Controle controle;
-  bool tiersDecimale = false;  // an amount of cents typed MontantTiersDecimale
+  bool tiersDecimale = false;  // an amount of cents typed MontantTroisDecimales
 };
 
-class AllerRetourTest : public ProgrammeConsultationTest, public ::testing::WithParamInterface<int> {
+// One pass of a window: typed, then saved or closed. What it met, for the steps that judge it.
+struct Passage {
+  const FenetreRegistre* fenetre = nullptr;
+  Passe passe = Passe::Enregistrer;
+  QString nom;  // the window and its pass, for the messages
+  const ValeursAcceptees* acceptees = nullptr;
+  bool editeur = false;  // a control is bound to a column of the record's table
+  QString sansSaisie;    // why nothing was typed; empty: typed (or not an editor)
+  QList<Saisie> saisies;
+  std::map<QString, QString> aCote;  // what the controls beside the record's showed once typed
+  // The table's rows before anything is typed: a window that forgets its
+  // record as it closes leaves a single new row, the record.
+  QString tableAvant;
+  std::optional<QSet<QString>> idsAvant;
+  QString table;
+  QVariant id;
+  bool ajoute = false;    // a new record, else the first one changed
+  bool sansCle = false;   // the only row of a table of settings without ID
+  bool ferme = true;      // the window closed when asked
+  bool parBouton = false; // by its own "Fermer" button
+  int dits = 0, questions = 0;  // what the user had heard before the save
+  QString dit;            // what was said from the save on
+  bool question = false;  // a question was asked from the save on
+};
+
+// How a pass ended.
+enum class Issue {
+  AllerRetour,    // saved, read back from the database and the window
+  NonEditeur,     // a dialog with no control bound to a record: not an editor
+  Abandon,        // closed by its frame, asking nothing: nothing to save
+  Gardee,         // kept open as it closes, saying why: nothing lost
+  Refus,          // not round-tripped: the pass's reason says why
+};
+
+class AllerRetourBase : public ProgrammeConsultationTest {
 protected:
-  AllerRetourTest() {
+  AllerRetourBase() {
     codeAdministrateur = codeComptes = U(Code);
     reglagesGeneraux = U("debug=1\r\n");
   }
@@ -687,14 +389,17 @@ protected:
     ProgrammeConsultationTest::SetUp();
     if (HasFatalFailure()) return;
     TLancerVRKv2::SetProgrammeLanceur(U("/bin/true"));
+    fichiers = tmp.path() + "/fichiers";
+    QDir().mkpath(fichiers);
   }
   void TearDown() override {
     TLancerVRKv2::SetProgrammeLanceur(QString());
     ProgrammeConsultationTest::TearDown();
   }
+  // The school's reports and photo databases beside it (the photos' windows read theirs).
   void preparer() override {
     auto etats = Schema::createReportsDatabase(TestDb::optionsFor(Schema::reportsPathBeside(dbPath)));
-    (void)etats;
+    auto photos = Schema::createPhotosDatabase(TestDb::optionsFor(Schema::photosPathBeside(dbPath)));
   }
   // The administrator typed in the login dialog when it shows.
   void repondreLogin() { RepondreLogin(U(Ecole::User::Admin), U("admin")); }
@@ -730,320 +435,498 @@ protected:
     }
   }
 
-  // One round trip in one window: typed, saved (or closed, `parFermeture`),
-  // opened again. A fault is a test failure naming the window and the field.
-  void allerRetour(Ouvreur& ouvreur, Attachment& att, const FenetreRegistre& fenetre, bool parFermeture,
-                   QStringList& notes) {
-    Utilisateur utilisateur;
-    ouvreur.utilisateur = &utilisateur;
-    const auto oublier = qScopeGuard([&] { ouvreur.utilisateur = nullptr; });
-    QList<Saisie> saisies;
-    // The table's rows before anything is typed: a window that forgets its
-    // record as it closes leaves a single new row, the record.
-    QString tableAvant;
-    std::optional<QSet<QString>> idsAvant;
-    std::map<QString, QString> aCote;  // what the controls beside the record's showed once typed
-    QVariant id;
-    QString table;
-    bool ferme = true;  // the window closed when asked
-    bool parBouton = false;  // by its own "Fermer" button
-    bool gere = false;
-    bool ajoute = false;  // a new record, else the first one changed
-    bool sansCle = false;  // the only row of a table of settings without ID
-    int dits = 0;
-    int questions = 0;
-    const QString nomFenetre = fenetre.Nom() + (parFermeture ? U(", closed with its record typed") : U(", saved"));
-    const ValeursAcceptees* acceptees = valeursAcceptees(fenetre.Classe);
-    if (!parFermeture && acceptees && acceptees->enregistreEnFermant) {
-      notes << nomFenetre + U(": left to the closing pass, ") + QString::fromUtf8(acceptees->raison);
-      return;
+  // ----------------------------------------------------------- the steps
+
+  // The record the window shows, a new one where it adds one, else its
+  // first, once the button to press before typing is pressed; its save
+  // button in `valider`. Empty when ready, else why not.
+  QString preparerRecord(Passage& p, QWidget* f, DataSet* donnees, QAbstractButton*& valider) {
+    if (p.acceptees && p.acceptees->avant) {
+      QAbstractButton* avant = f->findChild<QAbstractButton*>(QLatin1String(p.acceptees->avant));
+      if (!avant || !avant->isVisible() || !avant->isEnabled())
+        return U("no button %1 to press before typing").arg(QLatin1String(p.acceptees->avant));
+      QTest::mouseClick(avant, Qt::LeftButton);
     }
-    const bool vue = ouvreur.Ouvrir(fenetre, [&](QWidget* f) {
-      DataSet* donnees = donneesDe(f);
-      if (!donnees) return;
-      if (!donnees->Active()) {
-        notes << fenetre.Nom() + U(": its record's dataset is not open");
-        return;
+    valider = p.acceptees && p.acceptees->enregistrer
+                  ? f->findChild<QAbstractButton*>(QLatin1String(p.acceptees->enregistrer))
+                  : boutonValider(f, donnees);
+    if (!valider && p.passe == Passe::Enregistrer) return U("no save button found");
+    const QList<Controle> controles = controlesDe(f, donnees);
+    p.tableAvant = controles.first().champ->OriginTable();
+    p.idsAvant = identifiants(*att_, p.tableAvant);
+    for (QAbstractButton* b : boutonsAjouter(f, donnees)) {
+      if (!b->isVisible() || !b->isEnabled()) continue;
+      const int avant = donnees->RecordCount();
+      b->click();
+      if (donnees->State() == DataSetState::Insert || (donnees->Active() && donnees->RecordCount() > avant)) {
+        p.ajoute = true;
+        break;
       }
-      QList<Controle> controles = controlesDe(f, donnees);
-      if (controles.isEmpty()) {
-        notes << fenetre.Nom() + U(": no control bound to a column it writes");
-        return;
-      }
-      if (acceptees && acceptees->avant) {
-        QAbstractButton* avant = f->findChild<QAbstractButton*>(QLatin1String(acceptees->avant));
-        if (!avant || !avant->isVisible() || !avant->isEnabled()) {
-          ADD_FAILURE() << nomFenetre.toStdString() << ": no button " << acceptees->avant << " to press before typing";
-          return;
-        }
-        QTest::mouseClick(avant, Qt::LeftButton);
-      }
-      QAbstractButton* valider = acceptees && acceptees->enregistrer
-                                     ? f->findChild<QAbstractButton*>(QLatin1String(acceptees->enregistrer))
-                                     : boutonValider(f, donnees);
-      if (!valider && !parFermeture) {
-        notes << fenetre.Nom() + U(": no save button found");
-        return;
-      }
-      tableAvant = controles.first().champ->OriginTable();
-      idsAvant = identifiants(att, tableAvant);
-      // A new record where the window adds one, else the first one.
-      for (QAbstractButton* b : boutonsAjouter(f, donnees)) {
-        if (!b->isVisible() || !b->isEnabled()) continue;
-        const int avant = donnees->RecordCount();
-        b->click();
-        if (donnees->State() == DataSetState::Insert || (donnees->Active() && donnees->RecordCount() > avant)) {
-          ajoute = true;
-          break;
-        }
-      }
-      if (!ajoute && !donnees->IsEditing()) {
-        if (donnees->IsEmpty()) {
-          notes << fenetre.Nom() + U(": no record to change and none added");
-          return;
-        }
-        donnees->First();
-      }
-      gere = true;
-      // Typed in the active window, as a user does: a dialog closed before may
-      // have left no window active, and the focus would then leave no control.
-      if (QWidget* haut = f->window(); QApplication::activeWindow() != haut) {
-        haut->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(haut)) << fenetre.Nom().toStdString() << ": its window cannot be made active";
-      }
-      table = controles.first().champ->OriginTable();
-      controles = controlesDe(f, donnees);
-      for (int i = 0; i < controles.size(); ++i) {
-        const Controle& c = controles[i];
-        if (c.champ->OriginTable() != table) continue;
-        // A record kept is known by its ID: a user changes its other values.
-        if (!ajoute && c.champ->OriginColumn() == QLatin1String("ID")) continue;
-        QString impose;
-        if (acceptees)
-          for (const auto& [nom, texte] : acceptees->valeurs)
-            if (c.w->objectName() == QLatin1String(nom)) impose = U(texte);
-        if (!saisir(c, f, i, impose)) {
-          if (!impose.isNull())
-            ADD_FAILURE() << nomFenetre.toStdString() << ", field " << c.Nom().toStdString() << ": does not take '"
-                          << impose.toStdString() << "'";
-          continue;
-        }
-        saisies << Saisie{i, c.Nom(), table, c.champ->OriginColumn(), montre(c), c, MontantDeCentimes(c, impose)};
-      }
-      // The values typed beside the record's controls.
-      for (const auto& [nom, texte] : acceptees ? acceptees->valeurs : decltype(acceptees->valeurs){}) {
-        bool lie = false;
-        for (const Controle& c : controles) lie = lie || c.w->objectName() == QLatin1String(nom);
-        if (lie) continue;
-        QWidget* w = controleNomme(f, U(nom));
-        if (w) montrer(w, f);
-        if (w && w->isVisible() && w->isEnabled()) w->setFocus(Qt::TabFocusReason);
-        if (!w || !w->isVisible() || !w->isEnabled() || !taper(w, U(texte)))
-          ADD_FAILURE() << nomFenetre.toStdString() << ": no control " << nom << " takes '" << texte << "'";
-        else
-          aCote[U(nom)] = texteMontre(w);
-      }
-      // What the controls show once all is typed and the last one left, as
-      // a user leaves it for the window's save: a choice may set another
-      // control (a group chosen gives its division's establishment), an
-      // amount shows the cent it was taken to.
-      if (QWidget* dernier = QApplication::focusWidget(); dernier && dernier->window() == f->window()) dernier->clearFocus();
-      for (Saisie& s : saisies) s.attendu = montre(s.controle);
-      if (saisies.isEmpty()) {
-        notes << fenetre.Nom() + U(": no control takes a value");
-        gere = false;
-        return;
-      }
-      dits = int(utilisateur.dits.size());
-      questions = int(utilisateur.questions.size());
-      if (!parFermeture) {
-        // Clicked as with the mouse: the button takes the focus from the control typed last.
-        montrer(valider, f);
-        if (valider->isEnabled()) QTest::mouseClick(valider, Qt::LeftButton);
-      } else {
-        static const QRegularExpression motif(U("^(Btn|Bouton|Button)?Fermer"), QRegularExpression::CaseInsensitiveOption);
-        QPointer<QWidget> pf = f;
-        if (QAbstractButton* fermer = boutonNomme(f, motif)) {
-          parBouton = true;
-          fermer->click();
-        } else {
-          f->close();
-        }
-        ferme = !pf || !pf->isVisible();
-      }
-      if (Field* cle = donnees->Active() ? donnees->FindField(U("ID")) : nullptr; cle && cle->OriginTable() == table)
-        id = cle->Value();
-      else if (!ajoute && !cle && donnees->Active() && donnees->RecordCount() == 1)
-        sansCle = true;
-    });
-    if (!vue) {
-      notes << fenetre.Nom() + U(": not shown");
-      return;
     }
-    if (!gere) return;
-    // The window no longer knows its new record: the only row added since.
-    if (ajoute && (id.isNull() || id.toLongLong() == 0) && table == tableAvant && idsAvant)
-      if (const std::optional<QSet<QString>> ids = identifiants(att, table)) {
-        const QSet<QString> nouveaux = *ids - *idsAvant;
-        if (nouveaux.size() == 1) {
-          bool nombre = false;
-          const qlonglong n = nouveaux.begin()->toLongLong(&nombre);
-          id = nombre ? QVariant(n) : QVariant(*nouveaux.begin());
-        }
+    if (!p.ajoute && !donnees->IsEditing()) {
+      if (donnees->IsEmpty()) return U("no record to change and none added");
+      donnees->First();
+    }
+    return QString();
+  }
+
+  // One value typed or chosen in each control of the record, then the
+  // values listed beside it; what each shows once all is typed.
+  void taperRecord(Passage& p, QWidget* f, DataSet* donnees) {
+    // Typed in the active window, as a user does: a dialog closed before may
+    // have left no window active, and the focus would then leave no control.
+    if (QWidget* haut = f->window(); QApplication::activeWindow() != haut) {
+      haut->activateWindow();
+      EXPECT_TRUE(QTest::qWaitForWindowActive(haut)) << p.nom.toStdString() << ": its window cannot be made active";
+    }
+    QList<Controle> controles = controlesDe(f, donnees);
+    p.table = controles.first().champ->OriginTable();
+    for (int i = 0; i < controles.size(); ++i) {
+      const Controle& c = controles[i];
+      if (c.champ->OriginTable() != p.table) continue;
+      // A record kept is known by its ID: a user changes its other values.
+      if (!p.ajoute && c.champ->OriginColumn() == QLatin1String("ID")) continue;
+      const QString impose = avecTiersDecimale(ValeurAcceptee(p.fenetre->Classe, c.w->objectName()));
+      if (!saisir(c, f, i, impose.isEmpty() ? QString() : impose)) {
+        if (!impose.isEmpty())
+          ADD_FAILURE() << p.nom.toStdString() << ", field " << c.Nom().toStdString() << ": does not take '"
+                        << impose.toStdString() << "'";
+        continue;
       }
-    QStringList ditsApres = utilisateur.dits.mid(dits);
-    // "Oui" to a question about the record and nothing saved, nothing else said: lost.
-    QStringList messages = ditsApres;
-    for (const QString& q : utilisateur.questions.mid(questions)) messages.removeOne(q);
-    if (parFermeture && messages.isEmpty()) ditsApres.clear();
-    const QString dit = ditsApres.join(U(" / "));
-    if (parFermeture && !ferme) {
-      // Refused to close with the record typed: said so, or a fault.
-      if (ditsApres.isEmpty())
-        ADD_FAILURE() << nomFenetre.toStdString() << ": the window neither closed nor said why";
+      p.saisies << Saisie{i, c.Nom(), p.table, c.champ->OriginColumn(), montre(c), c,
+                          MontantDeCentimes(c, impose.isEmpty() ? QString() : impose)};
+    }
+    // The values typed beside the record's controls; an amount of cents
+    // among them is shown again at the cent the installation's rule gives.
+    for (const auto& [nom, liste] : p.acceptees ? p.acceptees->valeurs : decltype(p.acceptees->valeurs){}) {
+      bool lie = false;
+      for (const Controle& c : controles) lie = lie || c.w->objectName() == QLatin1String(nom);
+      if (lie) continue;
+      const QString texte = avecTiersDecimale(U(liste));
+      QWidget* w = controleNomme(f, U(nom));
+      if (w) MontrerPage(w, f);
+      if (w && w->isVisible() && w->isEnabled()) w->setFocus(Qt::TabFocusReason);
+      if (!w || !w->isVisible() || !w->isEnabled() || !Taper(w, texte))
+        ADD_FAILURE() << p.nom.toStdString() << ": no control " << nom << " takes '" << texte.toStdString() << "'";
+      else if (texte == QLatin1String(MontantTroisDecimales))
+        p.aCote[U(nom)] = TiersDecimaleAuCentime();
       else
-        notes << nomFenetre + U(": kept open, said: ") + dit;
-      return;
+        p.aCote[U(nom)] = TexteMontre(w);
     }
-    // The record in the database.
-    // A record kept may be numbered 0 (the default reader); a new one is not yet numbered then.
-    if ((id.isNull() && !sansCle) || (ajoute && id.toLongLong() == 0) ||
-        !lire(att, table, saisies.first().colonne, id)) {
-      if (parFermeture && ditsApres.isEmpty() && utilisateur.questions.size() == questions)
-        fermeSansEnregistrer(fenetre, nomFenetre, parBouton, U("the record typed"), notes);
-      else if (ditsApres.isEmpty())
-        ADD_FAILURE() << nomFenetre.toStdString() << ": no row of " << table.toStdString()
-                      << " holds the record typed, and nothing was said";
-      else {
-        QStringList noms;
-        for (const Saisie& s : saisies) noms << s.nom + U("='") + s.attendu + U("'");
-        notes << nomFenetre + U(": not saved, said: ") + dit + U("; typed ") + noms.join(U(", "));
+    // What the controls show once all is typed and the last one left, as
+    // a user leaves it for the window's save: a choice may set another
+    // control (a group chosen gives its division's establishment), an
+    // amount shows the cent it was taken to.
+    if (QWidget* dernier = QApplication::focusWidget(); dernier && dernier->window() == f->window()) dernier->clearFocus();
+    for (Saisie& s : p.saisies) s.attendu = montre(s.controle);
+  }
+
+  // The save pressed (clicked as with the mouse: the button takes the focus
+  // from the control typed last), or the window closed by its "Fermer",
+  // else its frame; the record's key as the window knows it then.
+  void enregistrerOuFermer(Passage& p, QWidget* f, DataSet* donnees, QAbstractButton* valider) {
+    p.dits = int(utilisateur_->Dits.size());
+    p.questions = int(utilisateur_->Questions.size());
+    if (p.passe == Passe::Enregistrer) {
+      MontrerPage(valider, f);
+      if (valider->isEnabled()) QTest::mouseClick(valider, Qt::LeftButton);
+    } else {
+      static const QRegularExpression motif(U("^(Btn|Bouton|Button)?Fermer"), QRegularExpression::CaseInsensitiveOption);
+      QPointer<QWidget> pf = f;
+      if (QAbstractButton* fermer = boutonNomme(f, motif)) {
+        p.parBouton = true;
+        fermer->click();
+      } else {
+        f->close();
       }
+      p.ferme = !pf || !pf->isVisible();
+    }
+    if (Field* cle = donnees->Active() ? donnees->FindField(U("ID")) : nullptr; cle && cle->OriginTable() == p.table)
+      p.id = cle->Value();
+    else if (!p.ajoute && !cle && donnees->Active() && donnees->RecordCount() == 1)
+      p.sansCle = true;
+  }
+
+  // The window as the pass opened it: its record prepared, typed, saved or
+  // closed. Sets `sansSaisie` when the window is an editor not typed.
+  void saisirDansFenetre(Passage& p, QWidget* f) {
+    DataSet* donnees = donneesDe(f);
+    if (!donnees) return;  // no data-aware control: not an editor of a record
+    if (!donnees->Active()) {
+      p.editeur = true;
+      p.sansSaisie = U("its record's dataset is not open");
       return;
     }
-    QStringList noms;
-    for (const Saisie& s : saisies) noms << s.nom;
-    notes << nomFenetre + U(": record ") + id.toString() + U(" of ") + table + U(", ") + noms.join(U(", ")) +
-                 (dit.isEmpty() ? QString() : U(", said: ") + dit);
+    if (controlesDe(f, donnees).isEmpty()) return;  // its controls show a record, none writes it
+    p.editeur = true;
+    QAbstractButton* valider = nullptr;
+    p.sansSaisie = preparerRecord(p, f, donnees, valider);
+    if (!p.sansSaisie.isEmpty()) return;
+    taperRecord(p, f, donnees);
+    if (p.saisies.isEmpty()) {
+      p.sansSaisie = U("no control takes a value");
+      return;
+    }
+    enregistrerOuFermer(p, f, donnees, valider);
+  }
+
+  // A window that no longer knows its new record: the only row added since.
+  void retrouverNouvelleLigne(Passage& p) {
+    if (!p.ajoute || !(p.id.isNull() || p.id.toLongLong() == 0) || p.table != p.tableAvant || !p.idsAvant) return;
+    if (const std::optional<QSet<QString>> ids = identifiants(*att_, p.table)) {
+      const QSet<QString> nouveaux = *ids - *p.idsAvant;
+      if (nouveaux.size() == 1) {
+        bool nombre = false;
+        const qlonglong n = nouveaux.begin()->toLongLong(&nombre);
+        p.id = nombre ? QVariant(n) : QVariant(*nouveaux.begin());
+      }
+    }
+  }
+
+  // What the user heard from the save (or the closing) on. "Oui" to a
+  // question about the record as the window closes, and nothing else said:
+  // the question alone is no message.
+  void ecouter(Passage& p) {
+    QStringList dits = utilisateur_->Dits.mid(p.dits);
+    QStringList messages = dits;
+    const QStringList questions = utilisateur_->Questions.mid(p.questions);
+    for (const QString& q : questions) messages.removeOne(q);
+    if (p.passe == Passe::Fermer && messages.isEmpty()) dits.clear();
+    p.dit = dits.join(U(" / "));
+    p.question = !questions.isEmpty();
+  }
+
+  // Closed asking nothing, nothing saved: a dialog closed by its frame is
+  // cancelled; its own "Fermer" button that drops the typing is a fault.
+  Issue fermeSansEnregistrer(const Passage& p, const QString& quoi) {
+    if (!p.parBouton) {
+      notes_ << p.nom + U(": closing, asking nothing, drops ") + quoi;
+      return Issue::Abandon;
+    }
+    if (FermerSansEnregistrer().count(p.fenetre->Classe)) {
+      fermesVus_ << p.fenetre->Classe;
+      notes_ << p.nom + U(": its \"Fermer\" drops ") + quoi + U(" (known)");
+      return Issue::Abandon;
+    }
+    ADD_FAILURE() << p.nom.toStdString() << ": its \"Fermer\" drops " << quoi.toStdString() << ", asking nothing";
+    return Issue::Abandon;
+  }
+
+  // The values the database holds for the record against what the window
+  // showed once typed; an amount typed with a third decimal holds the cent
+  // the installation's rule gives. Empty `refus` when it holds the record,
+  // else why it is not saved (every value lost, something said or closed).
+  Issue comparerBase(Passage& p, QString& refus) {
+    // A record kept may be numbered 0 (the default reader); a new one is not yet numbered then.
+    if ((p.id.isNull() && !p.sansCle) || (p.ajoute && p.id.toLongLong() == 0) ||
+        !lire(*att_, p.table, p.saisies.first().colonne, p.id)) {
+      if (p.passe == Passe::Fermer && p.dit.isEmpty() && !p.question)
+        return fermeSansEnregistrer(p, U("the record typed"));
+      refus = U("no row of ") + p.table + U(" holds the record typed, ") +
+              (p.dit.isEmpty() ? U("and nothing was said") : U("said: ") + p.dit);
+      return Issue::Refus;
+    }
     QStringList perdus;
-    for (const Saisie& s : saisies) {
+    for (const Saisie& s : p.saisies) {
       const std::optional<QVariant> v =
-          lire(att, s.table, s.colonne, id, s.controle.genre == Genre::Nombre || s.controle.genre == Genre::Date);
+          lire(*att_, s.table, s.colonne, p.id, s.controle.genre == Genre::Nombre || s.controle.genre == Genre::Date);
       const QString base = v ? enBase(s.controle, *v) : U("(no row)");
       if (base != s.attendu) perdus << s.nom + U(": database holds '") + base + U("', typed '") + s.attendu + U("'");
       else if (s.tiersDecimale && v) {
-        ++montantsTiersDecimale;
-        const QString regle = nombreCanonique(MontantSaisi(U(MontantTiersDecimale)).toString(2));
+        ++montantsTiersDecimale_;
+        const QString regle = TiersDecimaleAuCentime();
         if (base != regle)
-          perdus << s.nom + U(": typed '") + U(MontantTiersDecimale) + U("', shown and stored '") + base +
+          perdus << s.nom + U(": typed '") + U(MontantTroisDecimales) + U("', shown and stored '") + base +
                         U("', the installation's rule gives '") + regle + U("'");
       }
     }
-    if (!perdus.isEmpty() && perdus.size() == saisies.size() &&
-        (!ditsApres.isEmpty() || (parFermeture && utilisateur.questions.size() == questions))) {
-      if (ditsApres.isEmpty()) fermeSansEnregistrer(fenetre, nomFenetre, parBouton, U("what was typed"), notes);
-      else notes << nomFenetre + U(": not saved, said: ") + dit;
-      return;
+    // Nothing of what was typed kept, and a word said (or a closing that
+    // asked nothing): not saved.
+    if (!perdus.isEmpty() && perdus.size() == p.saisies.size() &&
+        (!p.dit.isEmpty() || (p.passe == Passe::Fermer && !p.question))) {
+      if (p.dit.isEmpty()) return fermeSansEnregistrer(p, U("what was typed"));
+      refus = U("nothing of what was typed is written, said: ") + p.dit;
+      return Issue::Refus;
     }
-    for (const QString& p : perdus)
-      ADD_FAILURE() << nomFenetre.toStdString() << ", field " << p.toStdString()
-                    << (dit.isEmpty() ? std::string() : "\n  said: " + dit.toStdString());
-    // What the window shows when opened again on the record.
-    ouvreur.Ouvrir(fenetre, [&](QWidget* f) {
+    for (const QString& perdu : perdus)
+      ADD_FAILURE() << p.nom.toStdString() << ", field " << perdu.toStdString()
+                    << (p.dit.isEmpty() ? std::string() : "\n  said: " + p.dit.toStdString());
+    QStringList noms;
+    for (const Saisie& s : p.saisies) noms << s.nom;
+    notes_ << p.nom + U(": record ") + p.id.toString() + U(" of ") + p.table + U(", ") + noms.join(U(", ")) +
+                  (p.dit.isEmpty() ? QString() : U(", said: ") + p.dit);
+    return Issue::AllerRetour;
+  }
+
+  // What the window shows when opened again on the record.
+  void comparerRouverte(const Passage& p) {
+    OuvrirFenetreRegistre(*principale_, *garde_, *p.fenetre, [&](QWidget* f) {
       DataSet* donnees = donneesDe(f);
       // Found in the window's record, else chosen in its navigator's list.
       if (!donnees || !donnees->Active() ||
-          (sansCle ? donnees->RecordCount() != 1
-                   : !donnees->Locate(U("ID"), id) && !choisirDansListe(f, donnees, id))) {
-        ADD_FAILURE() << nomFenetre.toStdString() << ": the record " << id.toString().toStdString()
+          (p.sansCle ? donnees->RecordCount() != 1
+                     : !donnees->Locate(U("ID"), p.id) && !choisirDansListe(f, donnees, p.id))) {
+        ADD_FAILURE() << p.nom.toStdString() << ": the record " << p.id.toString().toStdString()
                       << " is not found when the window is opened again";
         return;
       }
       const QList<Controle> controles = controlesDe(f, donnees);
-      for (const Saisie& s : saisies) {
+      for (const Saisie& s : p.saisies) {
         const Controle* c = nullptr;
         for (const Controle& k : controles)
           if (k.Nom() == s.nom) c = &k;
         if (!c) {
-          ADD_FAILURE() << nomFenetre.toStdString() << ", field " << s.nom.toStdString() << ": no longer shown";
+          ADD_FAILURE() << p.nom.toStdString() << ", field " << s.nom.toStdString() << ": no longer shown";
           continue;
         }
         const QString vu = montre(*c);
         if (vu != s.attendu)
-          ADD_FAILURE() << nomFenetre.toStdString() << ", field " << s.nom.toStdString() << ": shows '" << vu.toStdString()
+          ADD_FAILURE() << p.nom.toStdString() << ", field " << s.nom.toStdString() << ": shows '" << vu.toStdString()
                         << "' when opened again, typed '" << s.attendu.toStdString() << "'";
       }
       // The values typed beside the record (an amount): shown again from what was saved.
-      for (const auto& [nom, attendu] : aCote) {
+      for (const auto& [nom, attendu] : p.aCote) {
         QWidget* w = controleNomme(f, nom);
-        const QString vu = w ? texteMontre(w) : U("(no control)");
+        const QString vu = w ? TexteMontre(w) : U("(no control)");
         if (vu != attendu)
-          ADD_FAILURE() << nomFenetre.toStdString() << ", " << nom.toStdString() << ": shows '" << vu.toStdString()
+          ADD_FAILURE() << p.nom.toStdString() << ", " << nom.toStdString() << ": shows '" << vu.toStdString()
                         << "' when opened again, typed '" << attendu.toStdString() << "'";
+        else if (attendu == TiersDecimaleAuCentime())
+          ++montantsTiersDecimale_;
       }
       if (auto* nav = navigateurDe(f, donnees); nav && nav->Etat != 0 && nav->Annuler->isEnabled()) nav->Annuler->click();
     });
   }
 
-  // Closed asking nothing, nothing saved: a dialog closed by its frame is
-  // cancelled; its own "Fermer" button that drops the typing is a fault.
-  void fermeSansEnregistrer(const FenetreRegistre& fenetre, const QString& nomFenetre, bool parBouton,
-                            const QString& quoi, QStringList& notes) {
-    if (!parBouton) {
-      notes << nomFenetre + U(": closing, asking nothing, drops ") + quoi;
-      return;
+  // One pass in one window: typed, saved (or closed), opened again. Its
+  // issue; `refus` says why a window is not round-tripped, `saisi` whether
+  // its record was typed (else a closing pass has nothing to close with).
+  Issue allerRetour(const FenetreRegistre& fenetre, Passe passe, QString& refus, bool& saisi) {
+    saisi = false;
+    Passage p;
+    p.fenetre = &fenetre;
+    p.passe = passe;
+    p.nom = fenetre.Nom() + (passe == Passe::Fermer ? U(", closed with its record typed") : U(", saved"));
+    p.acceptees = ValeursAccepteesDe(fenetre.Classe);
+    if (passe == Passe::Enregistrer && p.acceptees && p.acceptees->enregistreEnFermant) {
+      notes_ << p.nom + U(": left to the closing pass, ") + QString::fromUtf8(p.acceptees->raison);
+      saisi = true;
+      return Issue::NonEditeur;
     }
-    if (FermerSansEnregistrer().count(fenetre.Classe)) {
-      fermesVus << fenetre.Classe;
-      notes << nomFenetre + U(": its \"Fermer\" drops ") + quoi + U(" (known)");
-      return;
+    QString erreur;
+    const bool vue = OuvrirFenetreRegistre(*principale_, *garde_, fenetre, [&](QWidget* f) { saisirDansFenetre(p, f); },
+                                           &erreur);
+    if (!vue) {
+      refus = U("not shown") + (erreur.isEmpty() ? QString() : U(": ") + erreur);
+      return Issue::Refus;
     }
-    ADD_FAILURE() << nomFenetre.toStdString() << ": its \"Fermer\" drops " << quoi.toStdString() << ", asking nothing";
+    if (!p.sansSaisie.isEmpty()) {
+      refus = p.sansSaisie;
+      return Issue::Refus;
+    }
+    if (!p.editeur) {
+      // A window of the registry's editors holds a record.
+      if (fenetre.Genre == GenreFenetre::Editeur) {
+        refus = U("no data-aware control bound to a column it writes");
+        return Issue::Refus;
+      }
+      return Issue::NonEditeur;
+    }
+    saisi = true;
+    retrouverNouvelleLigne(p);
+    ecouter(p);
+    if (passe == Passe::Fermer && !p.ferme) {
+      // Refused to close with the record typed: said why (nothing is lost),
+      // or a fault.
+      if (!p.dit.isEmpty()) {
+        notes_ << p.nom + U(": kept open, said: ") + p.dit;
+        return Issue::Gardee;
+      }
+      refus = U("the window neither closed nor said why");
+      return Issue::Refus;
+    }
+    const Issue issue = comparerBase(p, refus);
+    if (issue == Issue::AllerRetour) comparerRouverte(p);
+    return issue;
   }
 
-  QSet<QString> fermesVus;
-  int montantsTiersDecimale = 0;  // amounts of cents typed with a third decimal, saved and read back
+  // Both passes of a window of the share, each judged against the list of
+  // the windows not round-tripped. True when its save round-tripped;
+  // `issue` gets how its save pass ended.
+  bool passer(const FenetreRegistre& w, Issue* issueEnregistrement = nullptr) {
+    bool enregistre = false;
+    for (Passe passe : {Passe::Enregistrer, Passe::Fermer}) {
+      QString refus;
+      bool saisi = false;
+      const Issue issue = allerRetour(w, passe, refus, saisi);
+      const char* raison = raisonListee(w.Classe, passe);
+      const QString nom = w.Nom() + (passe == Passe::Fermer ? U(", closed with its record typed") : U(", saved"));
+      if (issue == Issue::Refus) {
+        if (raison) {
+          listesVues_ << w.Classe + (passe == Passe::Fermer ? U("/fermer") : U("/enregistrer"));
+          notes_ << nom + U(": ") + refus + U(" (listed: ") + QString::fromUtf8(raison) + U(")");
+        } else {
+          ADD_FAILURE() << nom.toStdString() << ": " << refus.toStdString();
+        }
+      }
+      if (passe == Passe::Enregistrer) {
+        enregistre = issue == Issue::AllerRetour;
+        if (issueEnregistrement) *issueEnregistrement = issue;
+      }
+      // Not shown, no record or nothing typed: said once, by the save pass.
+      if (!saisi) break;
+    }
+    return enregistre;
+  }
+
+  // Runs `corps` in the program started under the school's administrator,
+  // the harness answering its dialogs, then closes the program.
+  void lancer(const std::function<void(TFClientMain&)>& corps) {
+    repondreLogin();
+    options.FenetreOuverte = [&](TFClientMain& f) {
+      // The program's window active, as on a workstation: the focus leaves each control typed.
+      f.activateWindow();
+      EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
+      att_ = attachAgain();
+      UtilisateurOui utilisateur;
+      ReponsesModales reponses{.Login = U(Ecole::User::Admin), .Code = U(Code), .DossierFichiers = fichiers};
+      reponses.Particuliers.push_back(RepondreFenetreMessage(&utilisateur));
+      GardeModale garde(reponses);
+      principale_ = &f;
+      garde_ = &garde;
+      utilisateur_ = &utilisateur;
+      corps(f);
+      if (qEnvironmentVariableIsSet("VARNOKE_ALLER_RETOUR_DETAIL")) std::cout << notes_.join(U("\n")).toStdString() << std::endl;
+      principale_ = nullptr;
+      garde_ = nullptr;
+      utilisateur_ = nullptr;
+      att_.reset();
+      TFormSelectSQL::OublierConnexion();
+      f.close();
+      QCoreApplication::quit();
+    };
+    EXPECT_EQ(LancerProgramme(*qApp, {"VarnokeCSv2"}, options), 0);
+  }
+
+  QString fichiers;
+  std::unique_ptr<Attachment> att_;
+  TFClientMain* principale_ = nullptr;
+  GardeModale* garde_ = nullptr;
+  UtilisateurOui* utilisateur_ = nullptr;
+  QStringList notes_;
+  QSet<QString> fermesVus_;
+  QSet<QString> listesVues_;  // "Class/enregistrer" or "Class/fermer", listed and met so
+  int montantsTiersDecimale_ = 0;  // amounts of cents typed with a third decimal, saved and read back
 };
+
+class AllerRetourTest : public AllerRetourBase, public ::testing::WithParamInterface<int> {};
 
 TEST_P(AllerRetourTest, EveryEditorShowsAndKeepsWhatWasTyped) {
   const int tranche = GetParam();
-  repondreLogin();
-  options.FenetreOuverte = [&](TFClientMain& f) {
-    // The program's window active, as on a workstation: the focus leaves each control typed.
-    f.activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
-    std::unique_ptr<Attachment> att = attachAgain();
-    Ouvreur ouvreur(f);
+  lancer([&](TFClientMain&) {
     const QStringList classes = ClassesFenetresEnregistrees();
     QSet<QString> part;
     for (qsizetype i = tranche; i < classes.size(); i += Tranches) part << classes[i];
-    QStringList notes;
     const QString seule = qEnvironmentVariable("VARNOKE_ALLER_RETOUR_CLASSE");
+    int entrees = 0, sansRecord = 0, refusees = 0;
+    int editeurs = 0, editeursAllerRetour = 0, editeursListes = 0, allerRetours = 0;
+    QStringList editeursSans;
     for (const FenetreRegistre& w : FenetresRegistre()) {
-      if (!part.contains(w.Classe) || EditeursExclus().count(w.Classe)) continue;
+      if (!part.contains(w.Classe)) continue;
       if (!seule.isEmpty() && seule != w.Classe) continue;
       SCOPED_TRACE(w.Nom().toStdString());
       if (qEnvironmentVariableIsSet("VARNOKE_ALLER_RETOUR_DETAIL")) std::cout << "> " << w.Nom().toStdString() << std::endl;
-      for (bool parFermeture : {false, true}) allerRetour(ouvreur, *att, w, parFermeture, notes);
+      ++entrees;
+      Issue issue = Issue::Refus;
+      const bool enregistre = passer(w, &issue);
+      allerRetours += enregistre ? 1 : 0;
+      sansRecord += issue == Issue::NonEditeur ? 1 : 0;
+      refusees += issue == Issue::Refus ? 1 : 0;
+      if (w.Genre != GenreFenetre::Editeur) continue;
+      ++editeurs;
+      if (enregistre) ++editeursAllerRetour;
+      else if (raisonListee(w.Classe, Passe::Enregistrer)) ++editeursListes;
+      else editeursSans << w.Nom();
+    }
+    // Every editor of the registry round-trips its save, or is listed with its reason.
+    EXPECT_EQ(editeursAllerRetour + editeursListes, editeurs) << "editors neither round-tripped nor listed: "
+                                                              << editeursSans.join(U(", ")).toStdString();
+    for (const auto& [classe, raisons] : FenetresSansAllerRetour()) {
+      if (!part.contains(classe) || (!seule.isEmpty() && seule != classe)) continue;
+      if (raisons.enregistrer)
+        EXPECT_TRUE(listesVues_.contains(classe + U("/enregistrer")))
+            << "a window listed is round-tripped on its save (remove its reason): " << classe.toStdString();
+      if (raisons.fermer)
+        EXPECT_TRUE(listesVues_.contains(classe + U("/fermer")))
+            << "a window listed is round-tripped as it closes (remove its reason): " << classe.toStdString();
     }
     for (const auto& [classe, raison] : FermerSansEnregistrer())
       if (part.contains(classe) && (seule.isEmpty() || seule == classe))
-        EXPECT_TRUE(fermesVus.contains(classe)) << "a known finding is no longer seen (remove its line): "
-                                                << classe.toStdString() << ", " << raison;
-    if (qEnvironmentVariableIsSet("VARNOKE_ALLER_RETOUR_DETAIL")) std::cout << notes.join(U("\n")).toStdString() << std::endl;
-    std::cout << montantsTiersDecimale << " amounts of cents typed '" << MontantTiersDecimale
-              << "', saved and read back" << std::endl;
-    // The amounts of cents typed with a third decimal, saved and read back,
-    // per case: an editor added or changed changes them (look, then set).
-    static constexpr int MontantsAttendus[Tranches] = {2, 1, 2, 24};
-    if (seule.isEmpty()) EXPECT_EQ(montantsTiersDecimale, MontantsAttendus[tranche]);
-    TFormSelectSQL::OublierConnexion();
-    f.close();
-    QCoreApplication::quit();
-  };
-  EXPECT_EQ(LancerProgramme(*qApp, {"VarnokeCSv2"}, options), 0);
+        EXPECT_TRUE(fermesVus_.contains(classe)) << "a known finding is no longer seen (remove its line): "
+                                                 << classe.toStdString() << ", " << raison;
+    // Every entry visited ends one way: round-tripped, a dialog holding no
+    // record (or saving as it closes), or refused (a failure, or listed).
+    EXPECT_EQ(allerRetours + sansRecord + refusees, entrees);
+    std::cout << "share " << tranche << ": " << entrees << " entries, " << sansRecord
+              << " dialogs without a record or saving as they close, " << allerRetours << " windows round-tripped on their save, "
+              << editeursAllerRetour << " of the registry's " << editeurs << " editors (" << editeursListes
+              << " listed with their reason); " << montantsTiersDecimale_ << " amounts of cents typed '"
+              << MontantTroisDecimales << "', saved and read back" << std::endl;
+    if (seule.isEmpty()) {
+      // Per case: an editor added or changed changes them (look, then set).
+      static constexpr int AllerRetoursAttendus[Tranches] = {7, 6, 8, 5};
+      static constexpr int MontantsAttendus[Tranches] = {3, 1, 4, 24};
+      EXPECT_EQ(allerRetours, AllerRetoursAttendus[tranche]) << "windows round-tripped on their save";
+      EXPECT_EQ(montantsTiersDecimale_, MontantsAttendus[tranche]) << "amounts of cents typed with a third decimal";
+    }
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(Tranches, AllerRetourTest, ::testing::Range(0, Tranches));
+
+// The towns' editor that says its record saved and writes nothing.
+class TFEssaiDitEnregistre : public TFGestionVille {
+public:
+  using TFGestionVille::TFGestionVille;
+  void NavFrame1ValiderClick() override { AfficheMessage(U("Enregistré")); }
+};
+
+template <class T>
+void enregistrerEssai(const char* classe, std::function<void(QWidget*)> apres = {}) {
+  FabriqueFenetre f;
+  f.Genre = GenreFenetre::Editeur;
+  f.Creer = [apres](int mode, int id) -> QWidget* {
+    T* w = TFrmModele::CreateAvecId<T>(quint8(mode), id);
+    if (apres) apres(w);
+    return w;
+  };
+  EnregistrerClasseFenetre(QString::fromLatin1(classe), std::move(f));
+}
+
+class AllerRetourEssaiTest : public AllerRetourBase {};
+
+// The round trip on editors that cannot pass: one that says "Enregistré"
+// and writes nothing, one whose controls are bound to no record; each
+// fails, naming the window and why. The towns' own editor round-trips.
+TEST_F(AllerRetourEssaiTest, AnEditorThatWritesNothingOrHoldsNoRecordFails) {
+  lancer([&](TFClientMain&) {
+    enregistrerEssai<TFEssaiDitEnregistre>("TFEssaiDitEnregistre");
+    enregistrerEssai<TFGestionVille>("TFEssaiSansChamp", [](QWidget* w) {
+      for (TDBEdit* e : w->findChildren<TDBEdit*>()) e->SetDataSet(nullptr);
+    });
+    const auto editeur = [](const char* classe) {
+      FenetreRegistre w;
+      w.Classe = U(classe);
+      w.Libelle = w.Classe;
+      w.Genre = GenreFenetre::Editeur;
+      return w;
+    };
+    EXPECT_NONFATAL_FAILURE(EXPECT_FALSE(passer(editeur("TFEssaiDitEnregistre"))),
+                            "TFEssaiDitEnregistre, saved: no row of VILLE holds the record typed, said: Enregistré");
+    EXPECT_NONFATAL_FAILURE(EXPECT_FALSE(passer(editeur("TFEssaiSansChamp"))),
+                            "TFEssaiSansChamp, saved: no data-aware control bound to a column it writes");
+    EXPECT_TRUE(passer(editeur("TFGestionVille")));
+  });
+}
 
 }  // namespace

@@ -1044,9 +1044,6 @@ const std::vector<ActionLaissee>& LaisseesAdministrateur() {
       {"TFOutils", "Button4", "the external re-indexing: lets the program's connections go and ends the program"},
       {"TFOutils", "Button3", "the re-indexing: lets the access server go, waits 20 s, then opens the restoration's repair (left)"},
       {"TFOutils", "bouton Executer", "runs the SQL typed in its request page (the sweep's « 42 »): the engine's answer"},
-      {"TFLettresPers2", "entrée « Puces »",
-       "FAULT TO MEND: the text's bullets switched on, the text typed over, cut and pasted, its printing (« Impr. ») "
-       "crashes the program in QTextDocument::print (the document's copy meets a paragraph of a list it no longer has)"},
   };
   return actions;
 }

@@ -952,6 +952,40 @@ TEST_F(LancementTest, ThePendingPreReceiptsAreCountedInTheMenuBar) {
   EXPECT_EQ(apres, U("Pré-encaissements : 2"));
 }
 
+// The list window opened from that entry listens to the same module: the
+// count in the menu bar follows while it is open and after it is closed.
+TEST_F(LancementTest, ThePendingPreReceiptsCountFollowsWhileAndAfterTheListIsOpen) {
+  exec("update PARAMETRES_GENERAUX set USE_LOGIN = 0");
+  exec("insert into PARAMETERS (\"SECTION\", NAME, COMPUTER, DESIGNATION, \"TYPE\", CONTENT) "
+       "values ('PreEncaissement', 'Activer', ?, 'PreEncaissement activé', 'unknown', '1')",
+       {GetNomOrdinateur()});
+  db.reset();
+  vers(dbPath);
+  QStringList titres;
+  QString liste;
+  EXPECT_EQ(lancer([&](TFClientMain& f) {
+              const auto titre = [&] { titres << f.Action("MenuTopPreEncaissement")->text(); };
+              TPreEncaissementDM& pe = *GetPreEncaissementDM();
+              f.Action("MenuTopPreEncaissement")->trigger();
+              QCoreApplication::processEvents();
+              QPointer<QWidget> fenetre = f.Gestion().GetFenetre("TPreEncaissementForm");
+              ASSERT_TRUE(fenetre);
+              ASSERT_TRUE(pe.CDS.Locate("ID", Ecole::PreEncaissements::ChequeDupont));
+              pe.ValiderPreEncaissement();
+              titre();
+              liste = fenetre->windowTitle();
+              fenetre->close();
+              delete fenetre.data();
+              QCoreApplication::processEvents();
+              ASSERT_TRUE(pe.CDS.Locate("ID", Ecole::PreEncaissements::BlancTicket));
+              pe.ValiderPreEncaissement();
+              titre();
+            }),
+            0);
+  EXPECT_EQ(liste, U("Pré-encaissement à valider : 2"));
+  EXPECT_EQ(titres, (QStringList{U("Pré-encaissements : 2"), U("Pré-encaissements : 1")}));
+}
+
 // The reference-table editors' menu entries (some hidden until the
 // installation uses them) open the editors themselves, not placeholders.
 TEST_F(LancementTest, TheReferenceEditorsOpenFromTheirMenuEntries) {

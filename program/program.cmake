@@ -134,6 +134,8 @@ set(aller_retour_cas "")
 foreach(i RANGE 3)
   list(APPEND aller_retour_cas "Tranches/AllerRetourTest.EveryEditorShowsAndKeepsWhatWasTyped/${i}")
 endforeach()
+# The round trip on editors made to fail it.
+list(APPEND aller_retour_cas "AllerRetourEssaiTest.AnEditorThatWritesNothingOrHoldsNoRecordFails")
 varnoke_test(app_aller_retour_tests ui
   SOURCES aller_retour_test.cpp fenetres_registre.cpp
   LIBS app_lancement Qt6::PrintSupport Qt6::Test

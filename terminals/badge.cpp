@@ -6,6 +6,7 @@
 #include "platform/base/sql_quote.h"
 #include "terminals/badge_cryptage.h"
 #include <algorithm>
+#include <cctype>
 #include <limits>
 
 const std::array<const char*, NombrePrefixesLecteurs> PrefixesLecteurs = {
@@ -420,9 +421,12 @@ int tBadge::ConvertirLecturePoche(QString& texte) {
   try {
     if (texte.size() >= 5 && texte[4] == QLatin1Char('6')) {
       const QString hex = car(texte, 6, 10);
-      bool ok = false;
-      const qint64 v = hex.toLongLong(&ok, 16);
-      if (!ok || hex.startsWith(QLatin1Char('-')) || hex.startsWith(QLatin1Char('+'))) throw Error(QStringLiteral("hexadécimal"));
+      // Hexadecimal digits only: the conversion alone would also take a
+      // "0x", blanks or a sign, and give another badge's number.
+      bool ok = !hex.isEmpty();
+      for (QChar c : hex) ok = ok && c.unicode() < 128 && std::isxdigit(c.unicode());
+      const qint64 v = ok ? hex.toLongLong(&ok, 16) : 0;
+      if (!ok) throw Error(QStringLiteral("hexadécimal"));
       texte = PadGauche(QString::number(v), 9, QLatin1Char('0')) + QLatin1Char('0');
       return 6;
     }

@@ -115,6 +115,9 @@ INSTANTIATE_TEST_SUITE_P(Lectures, PocheTest,
                          ::testing::Values(PocheCase{"xxxx600FF1Z", 6, "0000040810"},  // hex 00FF1
                                            PocheCase{"ABC0001234Z", 4, "0050001234"},
                                            PocheCase{"xxxx6GGGGG", 4, ""},  // not hexadecimal
+                                           // five hexadecimal digits, nothing else read as a number
+                                           PocheCase{"xxxx60x1F2", 4, ""}, PocheCase{"xxxx6 1F2 ", 4, ""},
+                                           PocheCase{"xxxx6+1F20", 4, ""}, PocheCase{"xxxx6fffff", 6, "0010485750"},
                                            PocheCase{"ab", 4, ""}));
 
 // ---------------------------------------------------------------- scrambles

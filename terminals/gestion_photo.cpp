@@ -31,26 +31,6 @@ const QString CleType = QStringLiteral("exportPhoto_NomFichierPhotoType");
 const QString CleSeparateur = QStringLiteral("exportPhoto_separNomPrenom");
 const QString Patienter = QStringLiteral("Veuillez patienter ...");
 
-// The progress of the core, closed in every outcome.
-class Progression {
-public:
-  explicit Progression(int maximum) {
-    if (!UserInteraction::isRegistered()) return;
-    UserInteraction::get().progressBegin(QString(), Patienter, 0, maximum, false);
-    ouverte_ = true;
-  }
-  ~Progression() {
-    if (ouverte_) UserInteraction::get().progressEnd();
-  }
-  void Avancer() {
-    if (ouverte_) UserInteraction::get().progressStep(++position_, QString());
-  }
-
-private:
-  bool ouverte_ = false;
-  int position_ = 0;
-};
-
 Attachment& basePrincipale() {
   Attachment* att = GetGlobalConnection();
   if (att == nullptr) throw Error(QStringLiteral("Base de données non connectée"));
@@ -216,7 +196,7 @@ bool TgestionPhoto::Exporter() {
 
   Transaction tr(photos.Database()->attachment());
   const int total = selectValue(tr, QStringLiteral("select count(*) from PHOTO")).toInt();
-  Progression progression(total);
+  ProgressionScope progression(QString(), Patienter, total);
   Statement st(tr, photos.AvecDateHeure()
                        ? QStringLiteral("select individu, date_heure, photo from PHOTO order by individu")
                        : QStringLiteral("select individu, cast(null as timestamp), photo from PHOTO order by individu"));
@@ -303,7 +283,7 @@ void TgestionPhoto::SupprimerPhotosOrphelines() {
         if (!existants.contains(st.value(0).toInt())) orphelines.append(st.value(0).toInt());
       }
     }
-    Progression progression(int(orphelines.size()));
+    ProgressionScope progression(QString(), Patienter, int(orphelines.size()));
     Statement suppression(guard.transaction(), QStringLiteral("delete from PHOTO where individu = ?"));
     for (int id : orphelines) {
       suppression.setParam(0, id);

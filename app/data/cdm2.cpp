@@ -496,7 +496,12 @@ void TCDM2::RenseignerOrganismesBancaires(bool seulementVides) {
   OrgBancCDS.Open();
   TZylClientDataSet responsables;
   BindToGlobalConnection(responsables);
-  responsables.OnReconcileError = [](ClientDataSet&, const UpdateError&) { return ReconcileAction::Skip; };
+  // A guardian the database refuses is left as it was and counted apart.
+  QString refus;
+  responsables.OnReconcileError = [&refus](ClientDataSet&, const UpdateError& e) {
+    if (refus.isEmpty()) refus = e.message;
+    return ReconcileAction::Skip;
+  };
   QString sql = S("select id, ORGANISME, RIB from RESPONSABLE where RIB is not null and rib <> ") + S("''");
   if (seulementVides) sql += S(" and ORGANISME is null");
   responsables.SetIdKeyOnly(true);
@@ -510,10 +515,15 @@ void TCDM2::RenseignerOrganismesBancaires(bool seulementVides) {
     responsables.Post();
     ++n;
   }
-  responsables.ApplyUpdates(-1);
-  UserInteraction::get().showMessage(QStringLiteral("Traitement terminé : ") + QString::number(n) +
-                                         QStringLiteral(" \"Organisme bancaire\" ont été renseignés"),
-                                     QCoreApplication::applicationName(), MessageKind::Information, 0);
+  // The count said is the count written.
+  const int refuses = responsables.ApplyUpdates(-1);
+  QString texte = QStringLiteral("Traitement terminé : ") + QString::number(n - refuses) +
+                  QStringLiteral(" \"Organisme bancaire\" ont été renseignés");
+  if (refuses > 0)
+    texte += QStringLiteral("\r") + QString::number(refuses) +
+             QStringLiteral(" responsable(s) n'ont pas pu être modifiés : ") + refus;
+  UserInteraction::get().showMessage(texte, QCoreApplication::applicationName(),
+                                     refuses > 0 ? MessageKind::Warning : MessageKind::Information, 0);
 }
 
 // ------------------------------------------------------------------ handlers

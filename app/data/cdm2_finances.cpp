@@ -32,6 +32,9 @@ QString n(qint64 v) { return QString::number(v); }
 QString entierOuNull(const std::optional<int>& v) { return v ? n(*v) : S("null"); }
 QString texteOuNull(const QString& v) { return v.isEmpty() ? S("null") : QuotedStr(v); }
 
+// FINANCES.TIRE.
+constexpr int LargeurTire = 30;
+
 TCDMMonnaie& monnaie() {
   TCDMMonnaie* m = CDMMonnaie();
   if (!m) throw Error(QStringLiteral("Module des porte-monnaies non créé"));
@@ -322,7 +325,8 @@ std::vector<std::unique_ptr<TMouvementProduit>> TCDM2::RepartirMontantProduits(
         mode = entierOuNull(reglement->ModeReglement);
         compensation = entierOuNull(reglement->Domiciliation);
         organisme = entierOuNull(reglement->Organisme);
-        tire = texteOuNull(reglement->GetBeneficiaire());
+        // The drawer of a receipt holds 30 characters; the guardian's payee 100.
+        tire = texteOuNull(reglement->GetBeneficiaire().left(LargeurTire).trimmed());
         compte = texteOuNull(reglement->NumeroCompte.left(34));
       }
       sql.ExecSQL(S("insert into FINANCES (ID,INDIVIDU,date_encaissement,TYPE_ENREG,montant,badge, mode, "

@@ -365,6 +365,23 @@ TEST_F(Cdm2ProduitsTest, RecordingWritesTheReceiptsWithThePayersValues) {
             "null");
 }
 
+// A payee's name is kept by the guardian on 100 characters, the drawer of a
+// receipt on 30: a long name is cut to the receipt's width, never a refused
+// payment.
+TEST_F(Cdm2ProduitsTest, ALongPayeeNameIsCutToTheDrawersWidth) {
+  TCDM2& cdm = module();
+  TIndividuReglementInfo payeur;
+  payeur.TireBeneficiaire = U("DE LA ROCHEFOUCAULD-D'ESTAING Marie-Hélène-Françoise");
+  payeur.NumeroCompte = "FR7620041000010123456789012";
+  payeur.ModeReglement = 4;
+  const int dernier = dernierMouvement();
+  const auto mv = cdm.RepartirMontantProduits(Arthur, 1, m("50"), false, true, &payeur);
+  ASSERT_EQ(mouvements(mv), "2:30 1:20");
+  EXPECT_EQ(scalar("select list(TIRE, '|') from (select TIRE from FINANCES where ID > ? order by ID)", {dernier})
+                .toString(),
+            U("DE LA ROCHEFOUCAULD-D'ESTAING|DE LA ROCHEFOUCAULD-D'ESTAING"));
+}
+
 TEST_F(Cdm2ProduitsTest, AnErrorMidwayLeavesTheDatabaseUnchanged) {
   exec("create exception E_TEST 'ventilation refusée'");
   exec("create trigger T_TEST for VENTILATION before insert as begin if (new.MONTANT = 20) then exception E_TEST; end");

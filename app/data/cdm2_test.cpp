@@ -388,6 +388,24 @@ TEST_F(Cdm2Test, BankOrganisationsFromTheAccountsBankCode) {
   EXPECT_EQ(scalar("select ORGANISME from RESPONSABLE where ID = 3").toInt(), 2);
 }
 
+// A guardian the database refuses to change is not counted among those
+// filled: the count said is the count written.
+TEST_F(Cdm2Test, BankOrganisationsCountOnlyTheGuardiansWritten) {
+  exec("update RESPONSABLE set ORGANISME = null where ID in (1, 2)");
+  exec("update RESPONSABLE set RIB = '20041000010123456789012' where ID = 1");
+  exec("create exception E_ORG 'responsable verrouillé'");
+  exec("create trigger T_ORG for RESPONSABLE before update as begin if (new.ID = 2) then exception E_ORG; end");
+  TCDM2& m = module();
+  m.RenseignerOrganismesBancaires(true);
+  EXPECT_EQ(scalar("select ORGANISME from RESPONSABLE where ID = 1").toInt(), 1);
+  EXPECT_TRUE(scalar("select ORGANISME from RESPONSABLE where ID = 2").isNull());
+  const QString texte = prompts.lastText();
+  EXPECT_TRUE(texte.startsWith(U("Traitement terminé : 1 \"Organisme bancaire\" ont été renseignés\r"
+                                 "1 responsable(s) n'ont pas pu être modifiés : ")))
+      << qPrintable(texte);
+  EXPECT_TRUE(texte.contains(U("responsable verrouillé"))) << qPrintable(texte);
+}
+
 TEST_F(Cdm2Test, AReconstatationOfTheCurrentQuarter) {
   TCDM2& m = module();
   m.IndividuCDS.Open();

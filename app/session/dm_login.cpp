@@ -245,8 +245,11 @@ TDroits TDMLogin::GetDroitsDomaine(quint8 domaine) const {
 bool TDMLogin::GetDroitFonction(quint8 fonction) const {
   if (!LoginActif() || fonction > 6) return true;
   if (!profilCharge()) return false;
-  const Field* tout = CDSUser.FindField(QStringLiteral("TOUT"));
-  if (tout && tout->AsInteger() >= 1) return true;
+  // "Tout" grants the functions only with its four rights, as the profiles'
+  // window shows it: it then hides their boxes, and shows them (to be ticked
+  // one by one) for any other "Tout". A "Tout" of view alone granting the
+  // restore or the closings would be a right the window says is withdrawn.
+  if (droitsTout().Tout) return true;
   const Field* colonne = CDSUser.FindField(ColonneFonction(fonction));
   if (!colonne) return fonction == 6;  // older profiles had no manual passages right: everyone had it
   return colonne->AsInteger() > 0;

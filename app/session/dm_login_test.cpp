@@ -260,14 +260,30 @@ INSTANTIATE_TEST_SUITE_P(
         RightsCase{"BeyondTheDomainsAll", 0, 0, 11, Tous}),
     [](const auto& info) { return std::string(info.param.nom); });
 
-TEST_F(LoginTest, ToutViewAloneGivesViewEverywhereAndEveryFunction) {
+// "Tout" with some of its rights adds them to every domain; the functions
+// stay those the profiles' window ticks (it shows their boxes then): only
+// "Tout" with its four rights, the administrator's, grants them all.
+TEST_F(LoginTest, ToutViewAloneGivesViewEverywhereAndTheFunctionsTicked) {
   exec("update PROFIL set TOUT = 1, ENCAISSEMENT = 0, RO = 0, FICHE_INDIV = 0, DIVISION = 0, REGIME = 0, "
        "BOURSES = 0, BADGES_JETABLES = 0, GROUPE = 0, ACCESPORTES = 0, BADGES = 0, SAUVEGARDE = 0, "
-       "RESTAURATION = 0, CLOTURE = 0, OUTILS = 0, PARAM_GENERAUX = 0, IMPORT = 0, PASSAGESMANUELS = 0 where ID = 3");
+       "RESTAURATION = 1, CLOTURE = 0, OUTILS = 0, PARAM_GENERAUX = 0, IMPORT = 0, PASSAGESMANUELS = 0 where ID = 3");
   TDMLogin& m = module();
   m.VerifierLogin("cpe", "vie.scolaire");
   for (quint8 d = 0; d <= 10; ++d) EXPECT_EQ(texte(m.GetDroitsDomaine(d)), texte(VoirSeul)) << int(d);
-  for (quint8 f = 0; f <= 6; ++f) EXPECT_TRUE(m.GetDroitFonction(f)) << int(f);
+  for (quint8 f = 0; f <= 6; ++f) EXPECT_EQ(m.GetDroitFonction(f), f == 1) << int(f);
+  for (const int tout : {11, 111, 1011}) {
+    exec("update PROFIL set TOUT = ? where ID = 3", {tout});
+    TDMLogin autre;
+    autre.VerifierLogin("cpe", "vie.scolaire");
+    EXPECT_FALSE(autre.GetDroitFonction(0)) << tout;
+    EXPECT_TRUE(autre.GetDroitFonction(1)) << tout;
+  }
+  {
+    exec("update PROFIL set TOUT = 1111 where ID = 3");
+    TDMLogin administrateur;
+    administrateur.VerifierLogin("cpe", "vie.scolaire");
+    for (quint8 f = 0; f <= 6; ++f) EXPECT_TRUE(administrateur.GetDroitFonction(f)) << int(f);
+  }
   EXPECT_TRUE(m.AucunDroitSuppression());
   EXPECT_FALSE(m.AucunDroitDomaine(4));
   EXPECT_NO_THROW(m.ExigerDroitDomaine(1));

@@ -1,6 +1,9 @@
 #include "app/session/login_gestion.h"
 #include "app/session/dm_login.h"
 #include "app/session/password_hash.h"
+#include "db/schema/references.h"
+#include "foundation/data/dataset_attachment.h"
+#include "platform/db/colonne_existe.h"
 #include "foundation/common/messages.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/logger.h"
@@ -58,6 +61,28 @@ QString TLoginGestion::RequeteImpression() {
   return QStringLiteral("select u.LOGIN, p.DESIGNATION from users u join PROFIL p on p.ID = u.PROFIL order by u.LOGIN ");
 }
 
+QString TLoginGestion::UtilisationProfil(int id, const QString& designation) {
+  TZylClientDataSet requete;
+  BindToGlobalConnection(requete);
+  // The schema's list of the columns that name a profile.
+  for (const Schema::Reference& r : Schema::References) {
+    if (QLatin1String(r.Cible) != QLatin1String("PROFIL")) continue;
+    const QString table = QString::fromLatin1(r.Table);
+    const QString colonne = QString::fromLatin1(r.Colonne);
+    if (!ColonneExiste(BoundAttachment(requete), table, colonne)) continue;
+    requete.Close();
+    requete.SetText(QStringLiteral("select count(*) from %1 where %2 = :ID").arg(table, colonne));
+    requete.Params().ParamByName(QStringLiteral("ID")).SetAsInteger(id);
+    requete.Open();
+    const int n = requete.IsEmpty() ? 0 : requete.Fields(0).AsInteger();
+    requete.Close();
+    if (n > 0)
+      return QStringLiteral("Suppression impossible : ") + designation + QStringLiteral(" est utilisé par ") +
+             QString::number(n) + QStringLiteral(" enregistrement(s) de ") + table;
+  }
+  return QString();
+}
+
 QString TLoginGestion::QuestionSuppression(const QString& designation) {
   return QStringLiteral("Confirmer la suppression du profil ") + designation;
 }
@@ -78,8 +103,20 @@ void TLoginGestion::appliquer(TZylClientDataSet& ds) {
 }
 
 void TLoginGestion::installer(TZylClientDataSet& ds) {
-  ds.AfterPost = [this, &ds](DataSet&) { appliquer(ds); };
-  ds.AfterDelete = [this, &ds](DataSet&) { appliquer(ds); };
+  // A refused profile goes back to what the database holds (a new one goes
+  // away) and the list then stands on another row without a scroll: the
+  // frames are loaded from that row at once, or the next save would write
+  // the refused rights into it.
+  auto appliquerIci = [this, &ds] {
+    try {
+      appliquer(ds);
+    } catch (...) {
+      if (&ds == &CDSProfils) ChargerCadres();
+      throw;
+    }
+  };
+  ds.AfterPost = [appliquerIci](DataSet&) { appliquerIci(); };
+  ds.AfterDelete = [appliquerIci](DataSet&) { appliquerIci(); };
 }
 
 bool TLoginGestion::ColonneProfil(const QString& colonne) const {
@@ -195,8 +232,16 @@ bool TLoginGestion::SupprimerProfil() {
     ChargerCadres();
     return true;
   }
-  if (!DemandeOuiNon(QuestionSuppression(CDSProfils.FieldByName(QStringLiteral("DESIGNATION")).AsString()), true))
+  const QString designation = CDSProfils.FieldByName(QStringLiteral("DESIGNATION")).AsString();
+  // A profile still given (a login, the not-logged mode) stays: its users
+  // could no longer log in, nor be given another profile without the one
+  // that manages logins. Said before the question.
+  const QString utilise = UtilisationProfil(CDSProfils.FieldByName(QStringLiteral("ID")).AsInteger(), designation);
+  if (!utilise.isEmpty()) {
+    AfficheMessage(utilise);
     return false;
+  }
+  if (!DemandeOuiNon(QuestionSuppression(designation), true)) return false;
   {
     Drapeau d(chargement_);
     CDSProfils.Delete();
@@ -262,7 +307,12 @@ void TLoginGestion::Valider() {
   if (CDSParamGen.IsEditing()) CDSParamGen.Post();
   appliquer(CDSParamGen);
   PosterProfil();
-  appliquer(CDSProfils);
+  try {
+    appliquer(CDSProfils);
+  } catch (...) {
+    ChargerCadres();
+    throw;
+  }
   if (CDSLogins.IsEditing()) CDSLogins.Post();
   appliquer(CDSLogins);
 }

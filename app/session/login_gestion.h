@@ -32,6 +32,9 @@ public:
   static const QList<Domaine>& Fonctions();
   static QString RequeteImpression();
   static QString QuestionSuppression(const QString& designation);
+  // "Suppression impossible : …" while a row still names the profile (a
+  // login, the not-logged mode); empty when none does.
+  static QString UtilisationProfil(int id, const QString& designation);
 
   // The editor hands out every right: only a profile that manages logins
   // (MAJ_login) opens it, whatever the debug mode. A run no login rules

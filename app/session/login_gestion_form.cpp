@@ -257,7 +257,8 @@ TLoginGestionForm::TLoginGestionForm(QWidget* parent) : TFormModale(parent) {
           }));
   connect(BtnAjoutLogin, &QPushButton::clicked, this, GuardedClick([this] {
             donnees_.NouveauLogin();
-            EditPasse->clear();
+            // The new row's profile (none yet), not the previous login's.
+            suivreLogin();
             EditLogin->setFocus();
           }));
   connect(BtnSupprLogin, &QPushButton::clicked, this, GuardedClick([this] { donnees_.SupprimerLogin(); }));

@@ -12,7 +12,9 @@
 #include "app/session/logins_test_support.h"
 #include "platform/testing/screenshot.h"
 #include "platform/testing/test_support.h"
+#include <QtGui/QKeyEvent>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -249,4 +251,104 @@ TEST_F(LoginGestionFormTest, EveryKindOfFieldComesBackAfterSavingAndReopening) {
     ASSERT_TRUE(g.Donnees().CDSProfils.Locate("DESIGNATION", U("Cuisine")));
     for (const Champ& c : champs) EXPECT_EQ(c.lire(g), c.attendu) << c.nom;
   }
+}
+
+// A new profile the database refuses (its designation longer than the
+// column) loses nothing of what was typed and is never written over another
+// profile: the designation is held to the column's width as it is typed,
+// and a refused save leaves the rights frames on the profile they show.
+TEST_F(LoginGestionFormTest, ARefusedNewProfileIsNeverWrittenOverAnother) {
+  const int largeur = scalar("select RDB$CHARACTER_LENGTH from RDB$RELATION_FIELDS rf join RDB$FIELDS f "
+                             "on f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE where rf.RDB$RELATION_NAME = 'PROFIL' "
+                             "and rf.RDB$FIELD_NAME = 'DESIGNATION'")
+                          .toInt();
+  ASSERT_GT(largeur, 0);
+  const QString longue = U("Surveillant d'internat – Éloïse-Hélène Dûpont-Château (test)");
+  ASSERT_GT(longue.size(), largeur);
+  auto droitsAdmin = [&] {
+    return scalar("select TOUT || '/' || ENCAISSEMENT || '/' || FICHE_INDIV || '/' || RESTAURATION from PROFIL "
+                  "where ID = ?", {Profil::Administrateur}).toString();
+  };
+  const QString avant = droitsAdmin();
+  const int profils = scalar("select count(*) from PROFIL").toInt();
+  {
+    TLoginGestionForm f;
+    f.show();
+    f.BtnAjoutProfil->click();
+    // Typed key by key, accents included.
+    for (const QChar c : longue) {
+      QKeyEvent appui(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+      QApplication::sendEvent(f.EditDesignation, &appui);
+    }
+    EXPECT_EQ(f.EditDesignation->text(), longue.left(largeur)) << "held to the column's width as typed";
+    f.FrameTout->BtnAucun->click();
+    f.FrameTout->CheckBoxVisu->click();
+    f.Cadre("ENCAISSEMENT")->BtnAucun->click();
+    f.BtnValider->click();
+    EXPECT_EQ(scalar("select count(*) from PROFIL").toInt(), profils + 1) << qPrintable(ui.texts().join(U(" | ")));
+    EXPECT_EQ(scalar("select count(*) from PROFIL where DESIGNATION = ?", {longue.left(largeur)}).toInt(), 1);
+    EXPECT_EQ(droitsAdmin(), avant);
+  }
+  EXPECT_EQ(droitsAdmin(), avant);
+}
+
+// Whatever refuses a profile's save (here a trigger), the frames go back to
+// the profile the list shows: saving again writes no refused rights into it.
+TEST_F(LoginGestionFormTest, AfterARefusedSaveTheFramesShowTheCurrentProfile) {
+  execSchema("create exception E_PROFIL_REFUSE 'Profil refusé'", *GetGlobalConnection());
+  execSchema("create trigger T_PROFIL_REFUSE for PROFIL before insert as begin "
+             "if (new.DESIGNATION = 'Refusé') then exception E_PROFIL_REFUSE; end",
+             *GetGlobalConnection());
+  auto droitsAdmin = [&] {
+    return scalar("select TOUT || '/' || ENCAISSEMENT || '/' || FICHE_INDIV || '/' || RESTAURATION from PROFIL "
+                  "where ID = ?", {Profil::Administrateur}).toString();
+  };
+  const QString avant = droitsAdmin();
+  {
+    TLoginGestionForm f;
+    f.show();
+    f.BtnAjoutProfil->click();
+    QTest::keyClicks(f.EditDesignation, U("Refus"));
+    f.EditDesignation->insert(U("é"));
+    f.FrameTout->BtnAucun->click();
+    f.FrameTout->CheckBoxVisu->click();
+    f.Cadre("ENCAISSEMENT")->BtnAucun->click();
+    f.BtnValider->click();
+    ASSERT_FALSE(ui.shown.isEmpty()) << "the refusal is told";
+    EXPECT_TRUE(ui.lastText().contains(U("Profil refusé"))) << qPrintable(ui.lastText());
+    const int courant = f.Donnees().CDSProfils.IsEmpty() ? 0 : f.Donnees().CDSProfils.FieldByName("ID").AsInteger();
+    if (courant > 0 && f.Donnees().CDSProfils.State() != DataSetState::Insert) {
+      EXPECT_EQ(f.FrameTout->LireDroits(),
+                scalar("select TOUT from PROFIL where ID = ?", {courant}).toInt())
+          << "the frames show the profile the list shows";
+      EXPECT_EQ(f.Cadre("ENCAISSEMENT")->LireDroits(),
+                scalar("select ENCAISSEMENT from PROFIL where ID = ?", {courant}).toInt());
+    }
+    f.BtnValider->click();
+    EXPECT_EQ(droitsAdmin(), avant);
+  }
+  EXPECT_EQ(droitsAdmin(), avant);
+}
+
+// A new login shows no profile until one is chosen: the list showing the
+// previous login's profile would say a profile is given when none is stored.
+TEST_F(LoginGestionFormTest, ANewLoginShowsTheProfileItIsGiven) {
+  TLoginGestionForm f;
+  f.show();
+  f.Donnees().CDSLogins.Locate("LOGIN", QString::fromLatin1(User::Admin));
+  ASSERT_EQ(f.ComboProfil->currentText(), U("Administrateur"));
+  f.BtnAjoutLogin->click();
+  QTest::keyClicks(f.EditLogin, U("cuisinier"));
+  EXPECT_EQ(f.ComboProfil->currentIndex(), -1) << qPrintable(f.ComboProfil->currentText());
+  f.BtnValider->click();
+  EXPECT_TRUE(scalar("select PROFIL from USERS where LOGIN = 'cuisinier'").isNull());
+  EXPECT_EQ(f.ComboProfil->currentIndex(), -1);
+  f.ComboProfil->setFocus();
+  const int intendance = f.ComboProfil->findText(U("Intendance"));
+  ASSERT_GE(intendance, 0);
+  f.ComboProfil->setCurrentIndex(intendance);
+  emit f.ComboProfil->activated(intendance);
+  f.BtnValider->click();
+  EXPECT_EQ(scalar("select PROFIL from USERS where LOGIN = 'cuisinier'").toInt(), Profil::Intendance);
+  EXPECT_EQ(f.ComboProfil->currentText(), U("Intendance"));
 }

@@ -137,6 +137,7 @@ TEST_F(LoginGestionTest, LeavingAProfileWritesItsFramesAndShowsTheNext) {
 }
 
 TEST_F(LoginGestionTest, ProfileDeletionAsksWithTheDesignation) {
+  exec("update USERS set PROFIL = ? where LOGIN = 'intendant'", {Profil::VieScolaire});  // no login left on it
   TLoginGestion& l = ouvrir();
   l.CDSProfils.Locate("ID", Profil::Intendance);
   ui.answers = {MsgButton::Non};
@@ -146,6 +147,41 @@ TEST_F(LoginGestionTest, ProfileDeletionAsksWithTheDesignation) {
   ui.answers = {MsgButton::Oui};
   EXPECT_TRUE(l.SupprimerProfil());
   EXPECT_EQ(scalar("select count(*) from PROFIL where ID = ?", {Profil::Intendance}).toInt(), 0);
+}
+
+// A profile still given to a login, or to the not-logged mode, is not
+// deleted: its users could no longer log in, and with the last profile
+// that manages logins nobody could give them another. Nothing is asked.
+TEST_F(LoginGestionTest, AProfileInUseIsNotDeleted) {
+  struct Cas {
+    int profil;
+    const char* designation;
+    const char* message;
+  };
+  for (const Cas& c : {Cas{Profil::Administrateur, "Administrateur",
+                           "Suppression impossible : Administrateur est utilisé par 1 enregistrement(s) de USERS"},
+                       Cas{Profil::VieScolaire, "Vie scolaire",
+                           "Suppression impossible : Vie scolaire est utilisé par 1 enregistrement(s) de USERS"}}) {
+    SCOPED_TRACE(c.designation);
+    TLoginGestion& l = ouvrir();
+    ASSERT_TRUE(l.CDSProfils.Locate("ID", c.profil));
+    ui.shown.clear();
+    ui.answers = {MsgButton::Oui};
+    EXPECT_FALSE(l.SupprimerProfil());
+    ASSERT_EQ(ui.shown.size(), 1);
+    EXPECT_EQ(ui.shown[0].text, U(c.message));
+    EXPECT_EQ(scalar("select count(*) from PROFIL where ID = ?", {c.profil}).toInt(), 1);
+  }
+  // Vie scolaire without its login is still the not-logged mode's profile.
+  exec("update USERS set PROFIL = ? where LOGIN = 'cpe'", {Profil::Intendance});
+  TLoginGestion& l = ouvrir();
+  ASSERT_TRUE(l.CDSProfils.Locate("ID", Profil::VieScolaire));
+  ui.shown.clear();
+  EXPECT_FALSE(l.SupprimerProfil());
+  ASSERT_EQ(ui.shown.size(), 1);
+  EXPECT_EQ(ui.shown[0].text,
+            U("Suppression impossible : Vie scolaire est utilisé par 1 enregistrement(s) de PARAMETRES_GENERAUX"));
+  EXPECT_EQ(scalar("select count(*) from PROFIL where ID = ?", {Profil::VieScolaire}).toInt(), 1);
 }
 
 TEST_F(LoginGestionTest, ProfilesFollowTheLogins) {

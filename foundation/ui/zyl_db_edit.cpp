@@ -37,6 +37,10 @@ void TZylDBEdit::showField() {
   } else {
     setText(field->DisplayText());
   }
+  // A text field takes no more characters than its column holds: a longer
+  // one would only be refused by the database when the record is saved.
+  if (field && mask.isEmpty() && field->DataType() == FieldType::String && field->Size() > 0)
+    setMaxLength(field->Size());
   setReadOnly(readOnly_ || (field && !link_.CanModify()));
   showing_ = false;
 }

@@ -1,4 +1,5 @@
 #include "individuals/fiche/fiche_individu.h"
+#include "app/session/droits_actions.h"
 #include "foundation/common/constants.h"
 #include "foundation/common/input_helpers.h"
 #include "foundation/common/messages.h"
@@ -143,11 +144,12 @@ void TFicheIndividu::CheckIndividu(const TVerificationsFiche& v) {
     const Field* tempo = champ("BADGE_TEMPO");
     if (tempo && !tempo->IsNull() && tempo->AsLargeInt() > 0) CheckBadgeTempoUnique(tempo->AsLargeInt());
   }
-  // 4. The portal login.
+  // 4. The portal login, unique whatever the case (as the logins the
+  // program makes are: TLoginVRK::LoginPris).
   const Field* session = champ("SESSION");
   if (session && !vide(*session) &&
-      compter(S("SELECT count(*) as N FROM INDIVIDU WHERE SESSION=:P0 AND ID <> :P1"),
-              {session->AsString(), IdCourant()}) > 0)
+      compter(S("SELECT count(*) as N FROM INDIVIDU WHERE upper(SESSION)=:P0 AND ID <> :P1"),
+              {session->AsString().toUpper(), IdCourant()}) > 0)
     throw TSaisieException(S("DBEditSession"), S("Login déjà attribué à une autre fiche"));
   // 5. The guardians.
   if (v.VerifierResponsables) v.VerifierResponsables();
@@ -277,6 +279,9 @@ void TFicheIndividu::DivisionChoisie() {
 bool TFicheIndividu::AssignBadge(qint64 badge) {
   const Field& courant = individu_.FieldByName(S("BADGE"));
   if (!courant.IsNull() && courant.AsLargeInt() == badge) return false;
+  // Another right may let the profile write the individual: the badges'
+  // own is the one that gives a badge.
+  ExigerDroit(DomaineBadges, ActionDroit::Modifier);
   TZylClientDataSet& q = *requete_;
   q.Close();
   q.SetText(S("select id,nom,prenom,badge from INDIVIDU where badge=:BADGE"));
@@ -383,6 +388,11 @@ int TFicheIndividu::BadgeTape(const QString& texte, DataSet* liste, bool recherc
   if (rechercher) {
     if (liste && liste->Active() && liste->Locate(S("BADGE"), numero))
       return liste->FieldByName(S("ID")).AsInteger();
+    return 0;
+  }
+  // Said before the question: without the right nothing would be given.
+  if (!DroitAccorde(DomaineBadges, ActionDroit::Modifier)) {
+    AfficheMessage(MessageDroitRefuse(ActionDroit::Modifier));
     return 0;
   }
   if (DemandeOuiNon(S("Voulez vous affecter le numéro de badge ") + QString::number(numero) + S(" à cet individu ?"),

@@ -1,5 +1,6 @@
 // The rules of the individual's file on a copy of the school, without a screen.
 #include "individuals/fiche/fiche_individu.h"
+#include "app/session/login_consultation_test_support.h"
 #include "finance/calcul_soldes.h"
 #include "finance/monnaie_test_support.h"
 #include "foundation/common/constants.h"
@@ -175,6 +176,10 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"LoginTaken", Individu::GirardLina,
                   [](FicheTest& t) { static_cast<CheckTest&>(t).set("SESSION", U("lea.martin")); },
                   "Login déjà attribué à une autre fiche", "DBEditSession"},
+        // Logins are unique whatever the case, as the generated ones are.
+        CheckCase{"LoginTakenInAnotherCase", Individu::GirardLina,
+                  [](FicheTest& t) { static_cast<CheckTest&>(t).set("SESSION", U("Lea.Martin")); },
+                  "Login déjà attribué à une autre fiche", "DBEditSession"},
         CheckCase{"FirstFailureWins", Individu::GirardLina,
                   [](FicheTest& t) {
                     auto& c = static_cast<CheckTest&>(t);
@@ -330,6 +335,26 @@ TEST_F(FicheTest, SmartCardPriorityAndTheOnlyEstablishment) {
   EXPECT_EQ(record.FieldByName(U("MODELEBADGE")).AsInteger(), 1);
   EXPECT_TRUE(record.FieldByName(U("BADGE")).IsNull());
   EXPECT_EQ(record.FieldByName(U("ETABLISSEMENT")).AsInteger(), Etablissement::Lycee);
+}
+
+// The server refusing the new row: "Impossible de créer l'individu", nothing
+// stored, the record back to the individual shown and the file not inserting.
+TEST_F(FicheTest, ARefusedCreationStopsTheAddition) {
+  exec(U("create exception E_INDIVIDU_REFUSE 'refusé'"));
+  exec(U("create trigger T_INDIVIDU_REFUSE for INDIVIDU before insert as begin exception E_INDIVIDU_REFUSE; end"));
+  TFicheIndividu& f = fiche();
+  ASSERT_TRUE(f.LireIndividu(Individu::GirardLina));
+  const int avant = scalar(U("select count(*) from INDIVIDU")).toInt();
+  try {
+    f.Ajouter();
+    ADD_FAILURE() << "the addition went on";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.message(), U("Impossible de créer l'individu"));
+  }
+  EXPECT_EQ(scalar(U("select count(*) from INDIVIDU")).toInt(), avant);
+  EXPECT_EQ(f.JustCreatedId, 0);
+  EXPECT_FALSE(record.IsEditing());
+  EXPECT_EQ(record.ChangeCount(), 0);
 }
 
 TEST_F(FicheTest, AnnulerDeletesTheNewRowValiderKeepsIt) {
@@ -588,6 +613,39 @@ TEST_F(FicheTest, TypedBadgeFoundUnknownQuestionAndParseError) {
   EXPECT_EQ(f.BadgeTape(U("ABCDEFGHIJKL"), &liste, true), -1);
   ASSERT_EQ(ui.shown.size(), 1);
   EXPECT_EQ(ui.shown[0].timeoutMs, 1500);
+}
+
+// A badge typed while browsing, with the search setting off, is given only
+// to a profile that may change badges: asked of nobody else, whatever other
+// right lets the profile write the individual (here the receipts').
+TEST_F(FicheTest, TypedBadgeIsGivenOnlyWithTheBadgesRight) {
+  Ecole::Droits::AjouterConsultation(*db);
+  for (const int badges : {1, 101}) {
+    SCOPED_TRACE(badges);
+    exec(U("update INDIVIDU set BADGE = 1009 where ID = ?"), {Individu::GirardLina});
+    exec(U("update INDIVIDU set BADGE = 1003 where ID = ?"), {Individu::DupontChloe});
+    LoginConsultation login(*db, {{"ENCAISSEMENT", 1111}, {"BADGES", badges}});
+    TFicheIndividu& f = fiche();
+    TZylClientDataSet liste;
+    liste.SetConnection(&sql);
+    liste.OpenSQL(U("select ID, BADGE from INDIVIDU order by NOM"));
+    f.LireIndividu(Individu::GirardLina);
+    ui.shown.clear();
+    ui.answers = {MsgButton::Oui, MsgButton::Oui};
+    EXPECT_EQ(f.BadgeTape(U("000000010030"), &liste, false), 0);
+    ASSERT_FALSE(ui.shown.isEmpty());
+    if (badges == 1) {
+      EXPECT_EQ(ui.shown.size(), 1);
+      EXPECT_EQ(ui.shown[0].text, U("Votre profil ne permet pas de modifier"));
+      EXPECT_EQ(colonne("BADGE", Individu::GirardLina).toInt(), 1009);
+      EXPECT_EQ(colonne("BADGE", Individu::DupontChloe).toInt(), 1003);
+    } else {
+      EXPECT_EQ(ui.shown[0].text, U("Voulez vous affecter le numéro de badge 1003 à cet individu ?"));
+      EXPECT_EQ(colonne("BADGE", Individu::GirardLina).toInt(), 1003);
+      EXPECT_TRUE(colonne("BADGE", Individu::DupontChloe).isNull());
+    }
+    fiche_.reset();
+  }
 }
 
 // ---------------------------------------------------------------- card registration

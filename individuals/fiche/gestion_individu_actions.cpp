@@ -356,7 +356,8 @@ void TFGestionIndividu::FrameHistoriqueMouvement1MouvementGridDblClick() {
 // ---------------------------------------------------------------- regime, aids, scholarships, reports
 
 void TFGestionIndividu::ReconstatationClick() {
-  if (!IndividuPresent()) return;
+  // The change writes her row and reads it again: what is typed is stored first.
+  if (!ValiderEditionEnCours() || !IndividuPresent()) return;
   const int id = fiche_->IdCourant();
   TFReconstatation form(id);
   {
@@ -440,6 +441,8 @@ void TFGestionIndividu::ButtonCreateLoginClick() {
 
 void TFGestionIndividu::loginCreateAll_itemClick() {
   ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);
+  // Every row is written, his among them, and his is read again: what is typed is stored first.
+  if (!ValiderEditionEnCours()) return;
   if (!Confirmer(S("Confirmer la création de login pour tous les individus qui n'en ont pas"))) return;
   TLoginVRK::CreerLoginsTous(true);
   AfficheMessage(S("Traitement terminé"));
@@ -448,6 +451,7 @@ void TFGestionIndividu::loginCreateAll_itemClick() {
 
 void TFGestionIndividu::loginDeleteAll_itemClick() {
   ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);
+  if (!ValiderEditionEnCours()) return;
   // The installation's administrator code opens it.
   if (!DemanderMotPasse(QString())) return;
   if (!DemandeOuiNon(S("Confirmer la suppression de tous les logins ?"), true)) return;

@@ -381,7 +381,8 @@ TEST_F(ActionsFormTest, RegimeChangeDetachesTheRegimeReactionAndLocksTheCombo) {
   EXPECT_EQ(f.DBLookupRegime->KeyValue().toInt(), 2);
   EXPECT_TRUE(f.DBLookupRegime->OnClick);
 
-  // Another individual while editing: unlocked, following the edit.
+  // Another individual while editing: his edit is stored first, then the
+  // combo is unlocked and follows the edit state again.
   f.AfficherIndividu(Ind::MartinLea);
   f.NavFrame1ModifierClick();
   {
@@ -389,9 +390,83 @@ TEST_F(ActionsFormTest, RegimeChangeDetachesTheRegimeReactionAndLocksTheCombo) {
     script.then("TFReconstatation", [](QWidget* w) { child<QPushButton>(w, "Annuler")->click(); });
     f.ButtonReconstatation->click();
   }
+  EXPECT_TRUE(f.BrowseMode);
   EXPECT_EQ(Tag(f.DBLookupRegime), 0);
+  EXPECT_FALSE(f.DBLookupRegime->isEnabled());
+  f.NavFrame1ModifierClick();
   EXPECT_TRUE(f.DBLookupRegime->isEnabled());
   f.NavFrame1AnnulerClick();
+}
+
+// Actions that write her row from outside the file and read it again: while
+// her file is typed, what was typed is stored first, as any action that
+// leaves the record does, and the action's own change is not undone by it.
+TEST_F(ActionsFormTest, ActionsThatRereadHerWhileTypingStoreTheTypingFirst) {
+  TFGestionIndividu& f = ouvrir(Ind::DurandManon);
+  const struct {
+    const char* nom;
+    std::function<void()> action;
+    std::function<void()> verifier;
+  } cas[] = {
+      {"regime change",
+       [&] {
+         ModalScript script;
+         script.then("TFReconstatation", [&](QWidget* w) {
+           auto* regime2 = child<QComboBox>(w, "Regime2");
+           regime2->setCurrentIndex(0);
+           emit regime2->activated(0);
+           child<QPushButton>(w, "Valider")->click();
+         });
+         f.ButtonReconstatation->click();
+       },
+       [&] { EXPECT_EQ(colonne("REGIME", Ind::DurandManon).toInt(), 2) << "the regime the change gave"; }},
+      {"logins of all",
+       [&] {
+         ui.answers = {MsgButton::Oui};
+         f.loginCreateAll_item->trigger();
+       },
+       [&] { EXPECT_FALSE(colonne("SESSION", Ind::DurandManon).toString().isEmpty()) << "her new login"; }},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.nom);
+    const QString prenom = U("Marie-Helene ") + QString::fromLatin1(c.nom).left(6);
+    f.NavFrame1ModifierClick();
+    ASSERT_FALSE(f.BrowseMode);
+    f.Prenom->setFocus();
+    f.Prenom->selectAll();
+    QTest::keyClicks(f.Prenom, prenom);
+    c.action();
+    EXPECT_TRUE(f.BrowseMode);
+    EXPECT_EQ(f.Fiche()->IdCourant(), Ind::DurandManon);
+    EXPECT_EQ(colonne("PRENOM", Ind::DurandManon).toString(), prenom);
+    EXPECT_EQ(f.Prenom->text(), prenom);
+    c.verifier();
+  }
+}
+
+// Another window opening the file on another individual (a list, a money
+// window showing its individual again) while one is typed: the file stays
+// on the one typed, and "Valider" stores it on him, not on the other.
+TEST_F(ActionsFormTest, ShownElsewhereWhileTypingTheFileKeepsItsIndividual) {
+  TFGestionIndividu& f = ouvrirDansPrincipale(Ind::DupontNathan);
+  const QString lea = colonne("PRENOM", Ind::MartinLea).toString();
+  f.NavFrame1ModifierClick();
+  ASSERT_FALSE(f.BrowseMode);
+  f.Prenom->setFocus();
+  f.Prenom->selectAll();
+  QTest::keyClicks(f.Prenom, U("Jean-Edouard"));
+  EXPECT_EQ(principale->OpenMdiFormOnRecord(U("TFGestionIndividu"), U("Fiches"), 0, Ind::MartinLea), &f);
+  ASSERT_TRUE(QMetaObject::invokeMethod(&f, "AfficherDetailsIndividu"));
+  EXPECT_FALSE(f.BrowseMode);
+  EXPECT_EQ(f.Fiche()->IdCourant(), Ind::DupontNathan);
+  EXPECT_EQ(f.Prenom->text(), U("Jean-Edouard"));
+  f.NavFrame1ValiderClick();
+  EXPECT_TRUE(f.BrowseMode);
+  EXPECT_EQ(colonne("PRENOM", Ind::DupontNathan).toString(), U("Jean-Edouard"));
+  EXPECT_EQ(colonne("PRENOM", Ind::MartinLea).toString(), lea);
+  // Browsing again, the file goes where it is asked.
+  principale->OpenMdiFormOnRecord(U("TFGestionIndividu"), U("Fiches"), 0, Ind::MartinLea);
+  EXPECT_EQ(f.Fiche()->IdCourant(), Ind::MartinLea);
 }
 
 TEST_F(ActionsFormTest, AidsSituationAndScholarshipAccount) {

@@ -411,13 +411,14 @@ TEST_F(ChargementTest, TheRegimeChangeStripFollowsTheIndividualShown) {
 }
 
 // A profile that may change the file but not the regime: "Reconstatation"
-// leaves the regime combo as the profile has it.
+// (clicked while editing: the edit is stored first) leaves the regime combo
+// as the profile has it, in the next edit too.
 TEST_F(ChargementTest, TheRegimeComboKeepsTheProfilesRightsAfterARegimeChange) {
   exec(U("update PROFIL set FICHE_INDIV = 1111 where ID = 3"));
   login = std::make_unique<TDMLogin>();
   login->VerifierLogin(U("cpe"), U("vie.scolaire"));
   DMLogin = login.get();
-  TFGestionIndividu& f = ouvrir(Ind::BernardEmma);
+  TFGestionIndividu& f = ouvrir(Ind::MartinLea);
   f.NavFrame1->Modifier->click();
   ASSERT_FALSE(f.BrowseMode);
   ASSERT_FALSE(f.DBLookupRegime->isEnabled());
@@ -426,8 +427,11 @@ TEST_F(ChargementTest, TheRegimeComboKeepsTheProfilesRightsAfterARegimeChange) {
     ModalScript script;
     script.then("TFReconstatation", [](QWidget* w) { child<QPushButton>(w, "Annuler")->click(); });
     f.ButtonReconstatation->click();
-    EXPECT_EQ(script.pending(), 0);
+    EXPECT_EQ(script.pending(), 0) << ui.texts().join(U("|")).toStdString();
   }
+  EXPECT_FALSE(f.DBLookupRegime->isEnabled());
+  f.NavFrame1->Modifier->click();
+  ASSERT_FALSE(f.BrowseMode);
   EXPECT_FALSE(f.DBLookupRegime->isEnabled());
   f.NavFrame1AnnulerClick();
 }

@@ -931,6 +931,10 @@ void TFGestionIndividu::FormShow() {
 // ---------------------------------------------------------------- loading
 
 void TFGestionIndividu::AfficherDetailsIndividu() {
+  // A record being typed is not read over: another window asking to show an
+  // individual (a list, a money window) would drop the typing, and the next
+  // "Valider" would have no edit to store.
+  if (!BrowseMode) return;
   Tcdm* c = cdm();
   const int id = c && c->ListIndividuCDS.Active() && !c->ListIndividuCDS.IsEmpty()
                      ? c->ListIndividuCDS.FieldByName(S("ID")).AsInteger()
@@ -958,6 +962,8 @@ void TFGestionIndividu::RafraichirMaster() {
 }
 
 void TFGestionIndividu::AfficherIndividu(int id) {
+  // The list stays on the individual being typed too.
+  if (!BrowseMode) return;
   Tcdm* c = cdm();
   if (c && c->ListIndividuCDS.Locate(S("ID"), id)) AfficherDetailsIndividu();
 }

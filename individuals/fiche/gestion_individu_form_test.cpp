@@ -1671,3 +1671,35 @@ TEST_F(FicheFormTest, ANameStillInItsEditIsSavedWhenTheFileIsClosedWithOui) {
   EXPECT_EQ(scalar(U("select NOM from INDIVIDU where ID = ?"), {cree}).toString(), U("DURAND"));
 }
 }  // namespace
+
+namespace {
+// What loading an individual shows of his own row: the "Badge non enrolé"
+// strip on a workstation that registers cards, the kind of his next direct
+// debit, the letters switched off, the comments button; each follows the
+// row as it is read again.
+TEST_F(FicheFormTest, LoadingShowsTheRowsStripsAndLabels) {
+  ini->EnregistrementBadgesProx = 1;
+  exec(U("update INDIVIDU set BADGE = 1005, SEPA_LAST_PRELEV = null, NO_COURRIER = 0, COMMENTAIRES = '   ' "
+         "where ID = ?"), {Ind::BernardEmma});
+  exec(U("delete from BADGE where BADGE = 1005"));
+  TFGestionIndividu& f = ouvrir(Ind::BernardEmma);
+  EXPECT_FALSE(f.PanelNoBadgeNum->isHidden()) << "a badge the cards table does not know";
+  EXPECT_EQ(f.PanelNoBadgeNum->text(), U("Badge non enrolé"));
+  EXPECT_EQ(f.Label_SEPA_LAST_PRELEV->text(), U("Type du prochain prélèvement : First"));
+  EXPECT_TRUE(f.WarningCourriers->isHidden());
+  EXPECT_TRUE(f.ButtonCommentaires->isHidden()) << "blank comments";
+
+  exec(U("insert into BADGE (BADGE, BADGE_NUM, IS_BADGE2, TYPE_BADGE, DATE_CREATE, INDIVIDU, INACTIF) "
+         "values (1005, '0A0004A1B2C3D5', 0, 0, '2024-09-02 08:00:00', ?, 0)"), {Ind::BernardEmma});
+  exec(U("update INDIVIDU set SEPA_LAST_PRELEV = '2025-01-05', NO_COURRIER = 1, COMMENTAIRES = 'Allergie aux arachides' "
+         "where ID = ?"), {Ind::BernardEmma});
+  f.LoadIndividu(Ind::BernardEmma);
+  EXPECT_TRUE(f.PanelNoBadgeNum->isHidden()) << "enrolled";
+  EXPECT_EQ(f.Label_SEPA_LAST_PRELEV->text(), U("Type du prochain prélèvement : Rcur"));
+  EXPECT_FALSE(f.WarningCourriers->isHidden());
+  EXPECT_EQ(f.WarningCourriers->text(), U("Impression des courriers désactivée"));
+  EXPECT_FALSE(f.ButtonCommentaires->isHidden());
+  EXPECT_EQ(f.ButtonCommentaires->text(), U("Commentaires ..."));
+
+}
+}  // namespace

@@ -155,7 +155,8 @@ void TFGestionIndividu::PassageGridDblClick(const TLignePassage& ligne) {
   TZylClientDataSet requete;
   const TSuppressionPassage::Ouverture ouverture = TSuppressionPassage(Contexte, supprimerPassage, requete).DoubleClic(ligne.Service);
   if (ouverture == TSuppressionPassage::Ouverture::Rien || ligne.Id <= 0) return;
-  NavFrame1ValiderClick();
+  // A record typed and refused stays typed: nothing opens over it.
+  if (!ValiderEditionEnCours()) return;
   ReturnToId = fiche_->IdCourant();
   if (ouverture == TSuppressionPassage::Ouverture::DetailCafet) {
     TFormDetailCafet detail(ligne.Id);

@@ -10,6 +10,27 @@ QImage lire(const QString& fichier, const char* format) {
   // a JPEG is a file that cannot be read.
   reader.setAutoDetectImageFormat(format == nullptr);
   reader.setAutoTransform(true);
+  // A picture larger than the decoders may allocate (a camera's 100
+  // megapixels) is decoded smaller, its proportions kept: refused whole, it
+  // would pass for a missing or unreadable file. Every photo is reduced far
+  // below that afterwards. JPEG decodes straight at a half, quarter… of its
+  // size; the other decoders read the whole picture first, which is allowed
+  // for this one read, up to a ceiling.
+  const QSize taille = reader.size();
+  const qint64 limite = qint64(QImageReader::allocationLimit()) * 1024 * 1024;
+  const qint64 octets = taille.isValid() ? qint64(taille.width()) * taille.height() * 4 : 0;  // 32-bit pixels
+  if (limite > 0 && octets > limite) {
+    int d = 2;
+    while (d < 64 && octets / (qint64(d) * d) > limite) d *= 2;
+    reader.setScaledSize(QSize(std::max(1, taille.width() / d), std::max(1, taille.height() / d)));
+    constexpr qint64 PlafondMo = 1024;
+    const struct LimiteLevee {
+      int avant = QImageReader::allocationLimit();
+      explicit LimiteLevee(int mo) { QImageReader::setAllocationLimit(mo); }
+      ~LimiteLevee() { QImageReader::setAllocationLimit(avant); }
+    } levee(int(std::min(octets / (1024 * 1024) + 1, PlafondMo)));
+    return reader.read();
+  }
   return reader.read();
 }
 

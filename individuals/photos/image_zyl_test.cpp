@@ -90,4 +90,34 @@ TEST(ImageZyl, TheDecoderFollowsTheLowerCasedExtension) {
   EXPECT_TRUE(TImageZyl::ChargerFichierImage(texte).isNull());
 }
 
+// A camera's picture larger than what the decoders may allocate (Qt's
+// reader limit, lowered here so that a 2000 x 1500 picture is over it) is
+// read at a size under that limit, its proportions kept, instead of being
+// taken for a missing or unreadable file; it is then reduced as any other.
+TEST(ImageZyl, APictureOverTheDecodersLimitIsReadSmallerNotRefused) {
+  struct Limite {
+    int avant;
+    Limite() : avant(QImageReader::allocationLimit()) { QImageReader::setAllocationLimit(8); }
+    ~Limite() { QImageReader::setAllocationLimit(avant); }
+  } limite;
+  QTemporaryDir dir;
+  QImage grande(2000, 1500, QImage::Format_RGB32);
+  grande.fill(Qt::darkCyan);
+  const struct {
+    const char* fichier;
+    const char* format;
+  } cas[] = {{"photo élève.JPG", "JPEG"}, {"scan.bmp", "BMP"}, {"appareil.png", "PNG"}};
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.fichier);
+    const QString chemin = dir.filePath(QString::fromUtf8(c.fichier));
+    ASSERT_TRUE(grande.save(chemin, c.format));
+    QImage lue = TImageZyl::ChargerFichierImage(chemin);
+    ASSERT_FALSE(lue.isNull());
+    EXPECT_LE(qint64(lue.sizeInBytes()), qint64(8) * 1024 * 1024);
+    EXPECT_NEAR(double(lue.width()) / lue.height(), 4.0 / 3.0, 0.01);
+    TImageZyl::Reduire(lue, 200);
+    EXPECT_EQ(lue.size(), QSize(200, 150));
+  }
+}
+
 }  // namespace

@@ -14,6 +14,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QProcess>
 #include <QtCore/QTimer>
+#include "individuals/photos/image_zyl.h"
 #include <QtGui/QImageReader>
 
 const QString TScannerPhoto::SousDossierTraitees = QStringLiteral("traitees");
@@ -147,8 +148,11 @@ QString TScannerPhoto::Conserver(const QString& fichier, int individu) const {
 }
 
 void TScannerPhoto::traiter(const QString& fichier) {
-  QImageReader lecteur(fichier);
-  if (lecteur.read().isNull()) {
+  // Read as the photo frame will read it (a picture over the decoders'
+  // limit is read smaller, not refused); the reader says why one cannot be.
+  if (TImageZyl::ChargerFichierImage(fichier).isNull()) {
+    QImageReader lecteur(fichier);
+    lecteur.read();
     deplacer(fichier);
     AfficheMessage(QStringLiteral("La photo scannée « %1 » ne peut pas être lue (%2) : elle est mise de côté dans "
                                   "le répertoire « %3 ».")

@@ -11,6 +11,7 @@
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
+#include <QtGui/QImageReader>
 #include <gtest/gtest.h>
 
 namespace {
@@ -89,6 +90,22 @@ TEST_F(ScannerPhotoTest, AnAcceptedFileIsGivenThenMovedAside) {
   EXPECT_FALSE(QFileInfo::exists(f));
   EXPECT_EQ(traitees(), QStringList{QStringLiteral("eleve.jpg")});
   EXPECT_TRUE(ui.shown.isEmpty());
+}
+
+// A scan larger than what the decoders may allocate (limit lowered so that
+// 2000 x 1500 is over it) is a photo like the others, not an unreadable file.
+TEST_F(ScannerPhotoTest, AScanOverTheDecodersLimitIsGivenNotPutAside) {
+  RecordingUserInteraction ui;
+  const int avant = QImageReader::allocationLimit();
+  QImageReader::setAllocationLimit(8);
+  TScannerPhoto& s = demarrer();
+  QImage grande(2000, 1500, QImage::Format_RGB32);
+  grande.fill(Qt::darkCyan);
+  ASSERT_TRUE(grande.save(dossier + QStringLiteral("/grande.jpg"), "JPEG"));
+  deuxTicks(s);
+  QImageReader::setAllocationLimit(avant);
+  EXPECT_EQ(recues, QStringList{QStringLiteral("grande.jpg")});
+  EXPECT_TRUE(ui.shown.isEmpty()) << ui.lastText().toStdString();
 }
 
 TEST_F(ScannerPhotoTest, ARefusedFileIsMovedWithoutCallback) {

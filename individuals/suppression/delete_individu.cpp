@@ -581,8 +581,18 @@ bool TDeleteIndividuDataMod::Restaurer(int id, bool supprimerSauvegarde) {
          QStringLiteral("select nom|| ' '|| coalesce(prenom,' ')|| 'Badge'|| coalesce(badge,' ') from sup_individu "
                         "where id=:ID"),
          {id});
-  libelle_ = cdsSelect_->IsEmpty() ? QString() : cdsSelect_->Fields(0).AsString();
+  const bool sauvegardee = !cdsSelect_->IsEmpty();
+  libelle_ = sauvegardee ? cdsSelect_->Fields(0).AsString() : QString();
   cdsSelect_->Close();
+  // No backup of his any more (restored or dropped since the list was read):
+  // nothing to give back, which is no success.
+  if (!sauvegardee) {
+    erreurs_ << QStringLiteral("-Aucune fiche supprimée n'a l'identifiant ") + QString::number(id) +
+                    QStringLiteral(". Table SUP_INDIVIDU");
+    erreurs_ << LigneAnnulee;
+    erreur_ = true;
+    return false;
+  }
   const bool ceTrimestre =
       compter(QStringLiteral(" select count(*) as N from sup_individu where id=:ID and annee=(select ANNEECOURANTE "
                              "from PARAMETRES_GENERAUX)  and trimestre=(select TRIMESTRECOURANT from "

@@ -510,6 +510,43 @@ TEST_F(RestaurationTest, TheListOfDeletedFilesLeadsToTheRestore) {
   EXPECT_EQ(compte(U("select count(*) from INDIVIDU where ID = 400")), 1);
 }
 
+// The list of deleted files read, then his backup gone before the choice
+// (restored and dropped by another workstation): the restore is an error,
+// never a success that gave back nothing.
+TEST_F(RestaurationTest, ABackupGoneSinceTheListIsAnErrorNotASuccess) {
+  const QHash<QString, QStringList> sansLui = photo();
+  TDeleteIndividuDataMod::SetChoixFicheSupprimee([&](ClientDataSet& liste, const QString&) {
+    const int id = liste.FieldByName(U("ID")).AsInteger();
+    exec(U("delete from SUP_INDIVIDU where ID = 400"));
+    return id;
+  });
+  EXPECT_EQ(dm->ChoisirEtRestaurer(true), Theo);
+  EXPECT_TRUE(dm->ErreurSauvegarde());
+  EXPECT_EQ(dm->GetErreurs(),
+            QStringList({U("-Aucune fiche supprimée n'a l'identifiant 400. Table SUP_INDIVIDU"),
+                         U("!!!  Il y a des erreurs, la restauration est annulée !!!")}));
+  attendreEgal(sansLui, photo());
+  // Straight from the module too.
+  EXPECT_FALSE(dm->Restaurer(Theo, true));
+  EXPECT_TRUE(dm->ErreurSauvegarde());
+  EXPECT_EQ(compte(U("select count(*) from INDIVIDU where ID = 400")), 0);
+
+  // A file without any row of its own: nothing else would say it.
+  struct SansSoldes : ISoldesResto {
+    SoldesResto Calculer(int, bool) override { return {}; }
+  };
+  exec(U("insert into INDIVIDU (ID, NOM, PRENOM) values (990, 'SANS-LIGNES', 'Aimé')"));
+  TDeleteIndividuDataMod sien(std::make_unique<SansSoldes>());
+  sien.SauvegarderIndividu(990, true);
+  ASSERT_FALSE(sien.ErreurSauvegarde()) << sien.GetErreurs().join(U("\n")).toStdString();
+  exec(U("delete from SUP_INDIVIDU where ID = 990"));
+  EXPECT_FALSE(sien.Restaurer(990, true));
+  EXPECT_TRUE(sien.ErreurSauvegarde());
+  EXPECT_EQ(sien.GetErreurs(),
+            QStringList({U("-Aucune fiche supprimée n'a l'identifiant 990. Table SUP_INDIVIDU"),
+                         U("!!!  Il y a des erreurs, la restauration est annulée !!!")}));
+}
+
 // An unexpected failure while saving a selection (his backup stamp refused)
 // stops the deletion of the whole selection and says why.
 TEST_F(SuppressionTest, AnUnexpectedFailureOfASelectionsSaveDeletesNoOne) {

@@ -20,3 +20,18 @@ IUserInteraction* set(IUserInteraction* impl) {
   return previous;
 }
 }  // namespace UserInteraction
+
+ProgressionScope::ProgressionScope(const QString& caption, const QString& texte, int maximum) : texte_(texte) {
+  if (!UserInteraction::isRegistered()) return;
+  UserInteraction::get().progressBegin(caption, texte, 0, maximum, false);
+  ouverte_ = true;
+}
+
+ProgressionScope::~ProgressionScope() {
+  if (ouverte_ && UserInteraction::isRegistered()) UserInteraction::get().progressEnd();
+}
+
+void ProgressionScope::Position(int position) {
+  position_ = position;
+  if (ouverte_ && UserInteraction::isRegistered()) UserInteraction::get().progressStep(position, texte_);
+}

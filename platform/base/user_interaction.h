@@ -78,3 +78,24 @@ public:
 private:
   IUserInteraction* previous_;
 };
+
+// The progress of a long run through the registered implementation (nothing
+// shown when none is), ended when it leaves its scope, an exception included.
+//   ProgressionScope p(caption, S("Veuillez patienter..."), nombre);
+//   for (int i = 0; i < nombre; ++i) { ...; p.Position(i + 1); }
+class ProgressionScope {
+public:
+  ProgressionScope(const QString& caption, const QString& texte, int maximum);
+  ~ProgressionScope();
+  ProgressionScope(const ProgressionScope&) = delete;
+  ProgressionScope& operator=(const ProgressionScope&) = delete;
+  // The bar at `position`, under the opening text.
+  void Position(int position);
+  // One step further.
+  void Avancer() { Position(position_ + 1); }
+
+private:
+  QString texte_;
+  bool ouverte_ = false;
+  int position_ = 0;
+};

@@ -18,3 +18,21 @@ TEST(UserInteraction, ScopedRegistrationPutsThePreviousBack) {
   }
   EXPECT_FALSE(UserInteraction::isRegistered());
 }
+
+TEST(UserInteraction, AProgressEndsWhenItsRunThrowsAndShowsNothingWithNoOneRegistered) {
+  {
+    ProgressionScope sansPersonne(QStringLiteral("Paiements"), QStringLiteral("Veuillez patienter..."), 3);
+    sansPersonne.Avancer();
+  }
+  RecordingUserInteraction fake;
+  try {
+    ProgressionScope p(QStringLiteral("Paiements"), QStringLiteral("Contrôle"), 3);
+    p.Avancer();
+    p.Position(3);
+    throw Error(QStringLiteral("Traitement abandonné"));
+  } catch (const Error&) {
+  }
+  EXPECT_EQ(fake.progressLog, (QStringList{QStringLiteral("begin:Paiements:Contrôle:0-3"), QStringLiteral("step:1:Contrôle"),
+                                           QStringLiteral("step:3:Contrôle"), QStringLiteral("end")}));
+  EXPECT_EQ(fake.progressDepth, 0);
+}

@@ -13,6 +13,8 @@
 #include <QtGui/QPagedPaintDevice>
 #include <QtGui/QPainter>
 #include <QtGui/QPdfWriter>
+#include <QtGui/QTextBlock>
+#include <QtGui/QTextCursor>
 #include <QtGui/QTextDocument>
 #include <QtGui/QTextObjectInterface>
 #include <memory>
@@ -65,6 +67,31 @@ void InstallerNumeroPage(QTextDocument& document) {
   document.documentLayout()->registerHandler(ObjetNumeroPage, numero);
 }
 
+std::unique_ptr<QTextDocument> CopierDocument(const QTextDocument& document) {
+  if (!document.isEmpty()) return std::unique_ptr<QTextDocument>(document.clone());
+  // What clone() takes of the document, but for the list of its only
+  // paragraph (its index would name no object of the copy).
+  auto copie = std::make_unique<QTextDocument>();
+  copie->setDefaultFont(document.defaultFont());
+  copie->setDefaultStyleSheet(document.defaultStyleSheet());
+  copie->setDefaultTextOption(document.defaultTextOption());
+  copie->setDocumentMargin(document.documentMargin());
+  copie->setIndentWidth(document.indentWidth());
+  copie->setUseDesignMetrics(document.useDesignMetrics());
+  copie->setPageSize(document.pageSize());
+  copie->setMetaInformation(QTextDocument::DocumentTitle, document.metaInformation(QTextDocument::DocumentTitle));
+  QTextBlockFormat paragraphe = document.firstBlock().blockFormat();
+  paragraphe.clearProperty(QTextFormat::ObjectIndex);
+  QTextCursor c(copie.get());
+  c.setBlockFormat(paragraphe);
+  c.setBlockCharFormat(document.firstBlock().charFormat());
+  return copie;
+}
+
+void ImprimerDocument(const QTextDocument& document, QPagedPaintDevice& device) {
+  CopierDocument(document)->print(&device);
+}
+
 void DocumentPdf::setOuvrirFichier(std::function<void(const QString&)> ouvrir) { ouvreur() = std::move(ouvrir); }
 
 int DocumentPdf::dessiner(QPagedPaintDevice& device) const {
@@ -88,7 +115,7 @@ int DocumentPdf::dessiner(QPagedPaintDevice& device) const {
   const double hautPied = pied ? doubleRegle + kEcart * mm + lignesPied * ligne : 0;
   const QRectF corps(cadre.left(), cadre.top() + hautEnTete, cadre.width(), cadre.height() - hautEnTete - hautPied);
 
-  std::unique_ptr<QTextDocument> doc(Source ? Source->clone() : new QTextDocument);
+  std::unique_ptr<QTextDocument> doc = Source ? CopierDocument(*Source) : std::make_unique<QTextDocument>();
   doc->documentLayout()->setPaintDevice(&device);
   doc->setDocumentMargin(0);
   doc->setPageSize(corps.size());

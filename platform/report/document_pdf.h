@@ -11,6 +11,7 @@
 #include <QtCore/QString>
 #include <QtGui/QTextFormat>
 #include <functional>
+#include <memory>
 
 class QPagedPaintDevice;
 class QTextDocument;
@@ -23,6 +24,15 @@ constexpr int ObjetNumeroPage = QTextFormat::UserObject + 0x50;
 // copy it prints; a rich edit installs it to show them): the number of the
 // page of the document's page size the field stands on, 1 without pages.
 void InstallerNumeroPage(QTextDocument& document);
+
+// A copy of `document` to lay out or print (QTextDocument::clone). An
+// empty text is copied with its paragraph's format but for its list: Qt's
+// own copy keeps the list's index there, which names no list in the copy,
+// and the copy then crashes as it is laid out.
+std::unique_ptr<QTextDocument> CopierDocument(const QTextDocument& document);
+// Prints `document` on the device as QTextDocument::print does, from a
+// copy made by CopierDocument.
+void ImprimerDocument(const QTextDocument& document, QPagedPaintDevice& device);
 
 class DocumentPdf {
 public:

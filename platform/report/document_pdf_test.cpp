@@ -10,6 +10,9 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
+#include <QtGui/QPdfWriter>
+#include <QtGui/QTextBlock>
+#include <QtGui/QTextList>
 #include <QtGui/QTextCursor>
 #include <QtGui/QTextDocument>
 #include <gtest/gtest.h>
@@ -104,6 +107,39 @@ TEST_F(DocumentPdfTest, HeaderTextAndPrintDateOnEachPage) {
     ASSERT_FALSE(rules.isEmpty()) << page;
     for (double r : rules) EXPECT_LT(r, 0.15) << page;
   }
+}
+
+// An empty text whose only paragraph is a list item (a bullet set on an
+// empty letter): copied, printed through a document of its own and drawn
+// on a PDF page as any text, its paragraph's format kept but its list.
+TEST_F(DocumentPdfTest, AnEmptyTextThatIsAListItemIsCopiedAndPrinted) {
+  QTextDocument vide;
+  vide.setDefaultFont(QFont(QStringLiteral("Liberation Serif"), 13));
+  QTextCursor c(&vide);
+  QTextBlockFormat f;
+  f.setAlignment(Qt::AlignRight);
+  c.setBlockFormat(f);
+  c.createList(QTextListFormat::ListDisc);
+  ASSERT_TRUE(vide.isEmpty());
+  const std::unique_ptr<QTextDocument> copie = CopierDocument(vide);
+  EXPECT_TRUE(copie->isEmpty());
+  EXPECT_EQ(copie->defaultFont(), vide.defaultFont());
+  EXPECT_EQ(copie->firstBlock().blockFormat().alignment(), Qt::AlignRight);
+  EXPECT_EQ(copie->firstBlock().textList(), nullptr);
+  // A text that is not empty is copied whole, its lists included.
+  c.insertText(QStringLiteral("Premier point"));
+  EXPECT_NE(CopierDocument(vide)->firstBlock().textList(), nullptr);
+  c.select(QTextCursor::Document);
+  c.removeSelectedText();
+  ASSERT_TRUE(vide.isEmpty());
+  ASSERT_NE(vide.firstBlock().textList(), nullptr);
+  DocumentPdf pdf;
+  pdf.Source = &vide;
+  pdf.ImprimerPDF(file(QStringLiteral("vide.pdf")), false);
+  EXPECT_EQ(PdfPageCount(file(QStringLiteral("vide.pdf"))), 1);
+  QPdfWriter ecrivain(file(QStringLiteral("imprime.pdf")));
+  ImprimerDocument(vide, ecrivain);
+  EXPECT_EQ(PdfPageCount(file(QStringLiteral("imprime.pdf"))), 1);
 }
 
 TEST_F(DocumentPdfTest, FooterTextWithoutPageNumbers) {

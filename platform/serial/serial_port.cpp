@@ -3,6 +3,22 @@
 
 namespace {
 
+// Why the port failed, in the user's words: the system's own text is in the
+// system's language and says little to a school's staff.
+QString raison(const QSerialPort& port) {
+  switch (port.error()) {
+    case QSerialPort::DeviceNotFoundError: return QStringLiteral("port série introuvable");
+    case QSerialPort::PermissionError:
+      return QStringLiteral("accès refusé (port pris par un autre programme, ou droits insuffisants)");
+    case QSerialPort::OpenError: return QStringLiteral("port déjà ouvert");
+    case QSerialPort::ResourceError:
+    case QSerialPort::ReadError: return QStringLiteral("périphérique débranché ou ligne coupée");
+    case QSerialPort::WriteError: return QStringLiteral("écriture impossible sur le port");
+    case QSerialPort::UnsupportedOperationError: return QStringLiteral("réglages de ligne refusés par le port");
+    default: return QStringLiteral("erreur du port série (") + port.errorString() + QLatin1Char(')');
+  }
+}
+
 class PortSerieQt : public ISerialPort {
 public:
   explicit PortSerieQt(const QString& chemin) : chemin_(chemin) {
@@ -15,7 +31,7 @@ public:
       // failing every read: the line ends. Other errors are answered by the
       // caller of the failed call.
       if ((erreur != QSerialPort::ResourceError && erreur != QSerialPort::ReadError) || !port_.isOpen()) return;
-      const QString texte = port_.errorString();
+      const QString texte = chemin_ + QStringLiteral(" : ") + raison(port_);
       erreur_ = texte;
       port_.close();
       if (OnErreur) OnErreur(texte);
@@ -32,7 +48,7 @@ public:
     port_.setStopBits(r.BitsStop == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop);
     port_.setFlowControl(QSerialPort::NoFlowControl);
     if (!port_.open(QIODevice::ReadWrite)) {
-      erreur_ = chemin_ + QStringLiteral(" : ") + port_.errorString();
+      erreur_ = chemin_ + QStringLiteral(" : ") + raison(port_);
       return false;
     }
     erreur_.clear();
@@ -47,7 +63,7 @@ public:
       return false;
     }
     if (port_.write(octets) != octets.size()) {
-      erreur_ = port_.errorString();
+      erreur_ = chemin_ + QStringLiteral(" : ") + raison(port_);
       return false;
     }
     // The bytes leave now, not when the event loop next runs: the device

@@ -37,7 +37,8 @@ TEST(PortSerie, AMissingDeviceIsRefusedWithItsPath) {
   auto port = CreerPortSerie(QStringLiteral("/dev/nexistepas-varnoke"));
   EXPECT_FALSE(port->Ouvrir(Ligne7E1()));
   EXPECT_FALSE(port->EstOuvert());
-  EXPECT_TRUE(port->TexteErreur().startsWith(QStringLiteral("/dev/nexistepas-varnoke : "))) << port->TexteErreur().toStdString();
+  // The user reads why in French, whatever the system's language.
+  EXPECT_EQ(port->TexteErreur(), QStringLiteral("/dev/nexistepas-varnoke : port série introuvable"));
 }
 
 TEST(PortSerie, ADeviceGoneEndsTheLineWithItsText) {
@@ -49,6 +50,7 @@ TEST(PortSerie, ADeviceGoneEndsTheLineWithItsText) {
   pair->FermerEsclave();
   pair->FermerMaitre();
   EXPECT_TRUE(WaitUntil([&] { return !erreur.isEmpty(); }, 3000));
+  EXPECT_EQ(erreur, QStringLiteral("%1 : périphérique débranché ou ligne coupée").arg(pair->Chemin()));
   EXPECT_FALSE(port->EstOuvert());
 }
 

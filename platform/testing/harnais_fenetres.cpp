@@ -144,8 +144,10 @@ GardeModale::~GardeModale() { minuterie_.stop(); }
 
 void GardeModale::surveiller() {
   enTraitement_.removeAll(QPointer<QWidget>());
+  // A menu being worked (its entry opened a dialog) leaves the turn to
+  // that dialog.
   QWidget* m = QApplication::activePopupWidget();
-  if (!qobject_cast<QMenu*>(m)) m = QApplication::activeModalWidget();
+  if (!qobject_cast<QMenu*>(m) || enTraitement_.contains(m)) m = QApplication::activeModalWidget();
   if (!m || enTraitement_.contains(m)) return;
   enTraitement_ << m;
   // Handled from the event loop, not from the timer's signal: what it opens

@@ -371,8 +371,7 @@ void TBadgeOubliMaxForm::keyPressEvent(QKeyEvent* event) {
   // Enter in the badge field looks the badge up; elsewhere it closes.
   const bool entree = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
   if (entree && focusWidget() == EditBadge) {
-    for (int i = 0; i < individus_.size(); ++i)
-      if (QString::number(individus_[i].Badge) == EditBadge->text().trimmed()) ComboIndividu->setCurrentIndex(i);
+    choisirBadge();
     return;
   }
   if (event->key() == Qt::Key_F5) {
@@ -384,6 +383,24 @@ void TBadgeOubliMaxForm::keyPressEvent(QKeyEvent* event) {
     return;
   }
   TFormModale::keyPressEvent(event);
+}
+
+void TBadgeOubliMaxForm::choisirBadge() {
+  // The badge is a number: typed with its leading zeros it is the same one.
+  const QString saisie = EditBadge->text().trimmed();
+  bool ok = false;
+  const int badge = saisie.toInt(&ok);
+  for (int i = 0; ok && badge > 0 && i < individus_.size(); ++i)
+    if (individus_[i].Badge == badge) {
+      ComboIndividu->setCurrentIndex(i);
+      afficherIndividu();
+      return;
+    }
+  // Nobody has it: the window goes on showing the chosen individual's badge,
+  // whose fields the user goes on typing.
+  const bool choisi = courant_ >= 0 && courant_ < individus_.size();
+  EditBadge->setText(choisi ? QString::number(individus_[courant_].Badge) : QString());
+  if (!saisie.isEmpty()) AfficheMessage(S("Badge inconnu : ") + saisie);
 }
 
 void TBadgeOubliMaxForm::lireIndividu() {

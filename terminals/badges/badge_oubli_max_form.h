@@ -72,6 +72,8 @@ protected:
 private:
   void charger();
   void afficherIndividu();
+  // The individual of the badge typed in EditBadge.
+  void choisirBadge();
   void lireIndividu();
   void verifierPasse();
   TBadgeOubliReglages reglages_;

@@ -279,3 +279,54 @@ TEST_F(BadgeOubliMaxFormTest, ARegimesAllowanceThatIsNotANumberIsRefused) {
   EXPECT_FALSE(f.isVisible());
   EXPECT_EQ(valeur(U("select BADGE_OUBLI_N_MAX from REGIME where ID = 589000")), U("4"));
 }
+
+// A badge typed with its leading zeros chooses its individual; a badge that
+// nobody has says so and leaves the chosen individual and his badge shown,
+// so that what is typed next lands on the individual the window shows; two
+// individuals on one badge: the first of the list.
+TEST_F(BadgeOubliMaxFormTest, ABadgeTypedIsReadAsANumberAndAnUnknownOneSaysSo) {
+  TBadgeOubliMaxForm f;
+  f.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+  f.PageControl->setCurrentIndex(1);
+  const auto taper = [&](const char* badge) {
+    f.EditBadge->setFocus();
+    f.EditBadge->clear();
+    QTest::keyClicks(f.EditBadge, U(badge));
+    QTest::keyClick(f.EditBadge, Qt::Key_Return);
+  };
+  taper("0058901");
+  EXPECT_EQ(f.ComboIndividu->currentIndex(), indexDe(f, "OUBLIE Basile"));
+  EXPECT_EQ(f.EditBadge->text(), U("58901"));
+  taper(" 58900 ");
+  EXPECT_EQ(f.ComboIndividu->currentIndex(), indexDe(f, "OUBLIE Anne"));
+  const auto messages = ui.shown.size();
+  taper("99999");
+  EXPECT_EQ(ui.shown.size(), messages + 1);
+  EXPECT_EQ(ui.lastText(), U("Badge inconnu : 99999"));
+  EXPECT_EQ(f.ComboIndividu->currentIndex(), indexDe(f, "OUBLIE Anne"));
+  EXPECT_EQ(f.EditBadge->text(), U("58900"));
+  taper("58A00");
+  EXPECT_EQ(ui.lastText(), U("Badge inconnu : 58A00"));
+  EXPECT_EQ(f.EditBadge->text(), U("58900"));
+  // Emptied then Enter: the chosen individual's badge comes back, nothing said.
+  taper("");
+  EXPECT_EQ(ui.shown.size(), messages + 2);
+  EXPECT_EQ(f.EditBadge->text(), U("58900"));
+  // Anne's allowance typed after the unknown badge is Anne's.
+  f.EditMaxIndividu->setValue(5);
+  f.ButtonFermer->click();
+  EXPECT_FALSE(f.isVisible());
+  EXPECT_EQ(valeur(U("select BADGE_OUBLI_N_MAX from INDIVIDU where ID = 589000")), U("5"));
+  EXPECT_EQ(valeur(U("select count(*) from INDIVIDU where BADGE_OUBLI_N_MAX = 5")), U("1"));
+
+  exec(U("update INDIVIDU set BADGE = 58901 where ID = 589002"));
+  TBadgeOubliMaxForm g;
+  g.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
+  g.PageControl->setCurrentIndex(1);
+  g.EditBadge->setFocus();
+  QTest::keyClicks(g.EditBadge, U("58901"));
+  QTest::keyClick(g.EditBadge, Qt::Key_Return);
+  EXPECT_EQ(g.ComboIndividu->currentIndex(), indexDe(g, "OUBLIE Basile"));
+}

@@ -124,9 +124,11 @@ void TParamBadges::Enregistrer(int modulo, int modele) {
   requete_->InWriteTransaction([&] {
     ecrireParam(affectations, valeurs);
     requete_->ExecuteSQL(S("delete from SITES"));
+    // A blank row of the grid is no site; written, it would end the list the
+    // badge rules read (they stop at the first blank site).
     for (const QString& site : sites_)
-      ExecuterLie(*requete_, S("insert into SITES (ID) values (:ID)"),
-                  {{S("ID"), site.trimmed().isEmpty() ? QVariant() : QVariant(site.trimmed())}});
+      if (!site.trimmed().isEmpty())
+        ExecuterLie(*requete_, S("insert into SITES (ID) values (:ID)"), {{S("ID"), site.trimmed()}});
   });
   modulo_ = modulo;
   if (!modeleManquant_) modele_ = modele;
@@ -254,8 +256,10 @@ QStringList TTableBadges::Enregistrer(bool prox) {
       OuvrirLie(*requete_, S("select count(*) from BADGE where BADGE = :BADGE"), {{S("BADGE"), badge}});
       const bool existe = requete_->Fields(0).AsInteger() > 0;
       requete_->Close();
+      // A badge may have two cards (a school card and a Korrigo card): the
+      // line changes its first card, never both into one.
       ExecuterLie(*requete_,
-                  existe ? S("update BADGE set BADGE_NUM = :CARTE where BADGE = :BADGE")
+                  existe ? S("update BADGE set BADGE_NUM = :CARTE where BADGE = :BADGE order by RDB$DB_KEY rows 1")
                          : S("insert into BADGE (BADGE, BADGE_NUM) values (:BADGE, :CARTE)"),
                   valeurs);
     }

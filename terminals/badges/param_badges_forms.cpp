@@ -1,4 +1,5 @@
 #include "terminals/badges/param_badges_forms.h"
+#include <QtCore/QSet>
 #include "foundation/common/constants.h"
 #include "foundation/common/messages.h"
 #include "foundation/data/zyl_client_dataset.h"
@@ -313,6 +314,13 @@ void TFormBadgesTech::ValiderClick() {
     if (saisie.trimmed().toInt(&ok) < 0 || !ok)
       throw TSaisieException(Grille, S("Num du badge technique invalide : \"%1\" (un nombre entier positif ou nul)")
                                          .arg(saisie));
+  }
+  // One row a number: the readers would take either row's function.
+  QSet<int> vus;
+  for (int r = 0; r < Grille->rowCount(); ++r) {
+    const int num = Grille->item(r, 0)->text().trimmed().toInt();
+    if (vus.contains(num)) throw TSaisieException(Grille, S("Num du badge technique en double : %1").arg(num));
+    vus.insert(num);
   }
   lireGrille();
   AfficheMessage(TBadgesTech::NotaValidation());

@@ -157,6 +157,24 @@ TEST_F(ParamBadgesFormsTest, ATechnicalBadgeNumberThatIsNotANumberIsRefused) {
   EXPECT_EQ(colonne(U("select NUM || ':' || FONCTION || ':' || ACTIF from BADGES_TECH order by NUM")), avant);
 }
 
+// Two rows of one number: the readers would take either row's function.
+// Refused naming the number, nothing written, the window stays.
+TEST_F(ParamBadgesFormsTest, ATechnicalBadgeNumberTwiceIsRefused) {
+  const QStringList avant = colonne(U("select NUM || ':' || FONCTION || ':' || ACTIF from BADGES_TECH order by NUM"));
+  TFormBadgesTech f;
+  ASSERT_GT(f.Grille->rowCount(), 2);
+  const QString num = f.Grille->item(1, 0)->text();
+  const QString autre = f.Grille->item(2, 0)->text();
+  f.Grille->item(1, 0)->setText(U(" ") + autre);
+  f.ButtonValider->click();
+  EXPECT_EQ(ui.lastText(), U("Num du badge technique en double : %1").arg(autre));
+  EXPECT_NE(f.result(), ModalResult::mrOk);
+  EXPECT_EQ(colonne(U("select NUM || ':' || FONCTION || ':' || ACTIF from BADGES_TECH order by NUM")), avant);
+  f.Grille->item(1, 0)->setText(num);
+  f.ButtonValider->click();
+  EXPECT_EQ(f.result(), ModalResult::mrOk);
+}
+
 TEST_F(ParamBadgesFormsTest, TheOptionBoxesShowOnlyWithTheirColumnAndAreSaved) {
   exec(U("alter table PARAM_BADGES drop CODEBARRECRYPTED_ONLY"));
   TFrameParamBadges f;

@@ -2,6 +2,7 @@
 // school's PARAM_BADGES (model 5, MODULO null), BADGES_TECH (the eight
 // defaults) and cards.
 #include "terminals/badges/param_badges.h"
+#include "terminals/badge.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/errors.h"
 #include "platform/data/client_dataset.h"
@@ -111,7 +112,25 @@ TEST_F(ParamBadgesTest, SavingWritesTheModelTheOptionsAndReplacesTheSites) {
   EXPECT_EQ(param("MODELE_BADGE"), U("5"));
   EXPECT_EQ(param("CONTROLER_MODULO"), U("1"));
   EXPECT_EQ(param("AUTORISER_SITE_0"), U("0"));
-  EXPECT_EQ(colonne(U("select coalesce(ID, 'null') from SITES order by ID")), (QStringList{U("null"), U("02"), U("07")})) << "nulls first";
+  EXPECT_EQ(colonne(U("select coalesce(ID, 'null') from SITES order by ID")), (QStringList{U("02"), U("07")}))
+      << "a blank row of the grid is no site";
+}
+
+// A row left blank between two sites of the grid: the badge rules read the
+// sites up to the first blank one, so a blank row written before site 345
+// would have refused every badge of that site.
+TEST_F(ParamBadgesTest, ABlankSiteRowDoesNotHideTheSitesAfterIt) {
+  TParamBadges p;
+  p.Charger();
+  p.SetSites({U("01"), U(""), U(" "), U("345")});
+  p.Enregistrer(0, 5);
+  tValidBadge::LibererGlobal();
+  tValidBadge::InitGlobal(&sql, false);
+  ASSERT_NE(tValidBadge::Global(), nullptr);
+  EXPECT_TRUE(tValidBadge::Global()->SiteValide(U("003451234567")));
+  EXPECT_TRUE(tValidBadge::Global()->SiteValide(U("000011234567")));
+  EXPECT_FALSE(tValidBadge::Global()->SiteValide(U("003461234567")));
+  tValidBadge::LibererGlobal();
 }
 
 TEST_F(ParamBadgesTest, ARefusedSaveRaisesAndKeepsWhatWasSavedBefore) {
@@ -187,6 +206,19 @@ TEST_F(ParamBadgesTest, AProximityFileUpdatesTheExistingBadgesWithoutDuplicates)
   t.Enregistrer(true);
   EXPECT_EQ(colonne(U("select BADGE || '=' || BADGE_NUM from BADGE where BADGE in (2005, 2006) order by BADGE")),
             (QStringList{U("2005=0A00820050"), U("2006=0A00820060")}));
+}
+
+// Two cards on one badge (a school card and a Korrigo card): a line of the
+// file changes one card, the first, and leaves the other as it was; the
+// same badge twice in the file ends with the later line's card.
+TEST_F(ParamBadgesTest, AFileLineChangesOneCardOfItsBadge) {
+  exec(U("insert into BADGE (BADGE, BADGE_NUM, INACTIF) values (2005, 'KORRIGO-2005', 0)"));
+  TTableBadges t;
+  t.ChargerTable();
+  t.ChargerFichier(fichier("2005;820050\r\n2007;820070\r\n2007;820071\r\n"), false);
+  t.Enregistrer(false);
+  EXPECT_EQ(colonne(U("select BADGE || '=' || BADGE_NUM from BADGE where BADGE in (2005, 2007) order by BADGE, BADGE_NUM")),
+            (QStringList{U("2005=820050"), U("2005=KORRIGO-2005"), U("2007=820071")}));
 }
 
 // A card of 34 characters is not cut to the column's 30 (another card):

@@ -160,9 +160,19 @@ void TCafeteriaFrame::cellSelected(int row) {
   }
   currentRow_ = row;
   fillEditors(row);
+  activerEditeurs();
+}
+
+void TCafeteriaFrame::activerEditeurs() {
   for (QWidget* w : {static_cast<QWidget*>(ID_CAFETERIAARTICLEFAMILLE), static_cast<QWidget*>(ID_CAFETERIAARTICLEDESIGNATION),
-                     static_cast<QWidget*>(ID_CAFETERIAARTICLEPRIX), static_cast<QWidget*>(ID_CAFETERIAARTICLETOUCHE)})
-    w->setEnabled(true);
+                     static_cast<QWidget*>(ID_CAFETERIAARTICLEPRIX), static_cast<QWidget*>(ID_CAFETERIAARTICLETOUCHE),
+                     static_cast<QWidget*>(ComboTVA)})
+    w->setEnabled(saisie_);
+}
+
+void TCafeteriaFrame::SetSaisie(bool saisie) {
+  saisie_ = saisie;
+  activerEditeurs();
 }
 
 void TCafeteriaFrame::editorChanged(Editeur editeur) {
@@ -227,7 +237,7 @@ void TCafeteriaFrame::deleteCurrent() {
 bool TCafeteriaFrame::eventFilter(QObject* watched, QEvent* event) {
   if (watched == ID_CAFETERIALISTARTICLES && event->type() == QEvent::KeyPress &&
       static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
-    deleteCurrent();
+    if (saisie_) deleteCurrent();
     return true;
   }
   return QFrame::eventFilter(watched, event);

@@ -27,6 +27,11 @@ public:
   // transaction the caller runs on the program's connection (its own
   // otherwise); errors reach the caller, nothing written.
   void EnregistrerPrestation(int prestation);
+  // Whether the articles may be changed (the prestation is being edited):
+  // otherwise the rows can be looked at, the editors are greyed and Delete
+  // removes nothing.
+  void SetSaisie(bool saisie);
+  bool Saisie() const { return saisie_; }
   // Opens the keyboard editor on the list; without a sender (the prestation
   // is not being edited) it can only be looked at. Errors are shown.
   void ID_CAFETERIAARTICLETOUCHEGClick(QObject* sender);
@@ -47,9 +52,11 @@ private:
   void cellSelected(int row);
   void deleteCurrent();
   void placePlusRow();
+  void activerEditeurs();
 
   TCafeteriaArticles articles_;
   bool updating_ = false;
+  bool saisie_ = true;
   int currentRow_ = 0;
 
   TExtendedGrid* ID_CAFETERIALISTARTICLES;

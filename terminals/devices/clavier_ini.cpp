@@ -15,6 +15,8 @@ const bool ResetRegistered = RegisterProgramStateReset([] { dossierClaviers().cl
 
 constexpr int LongueurNom = 25;
 constexpr int OctetsMax = 4;
+// Keys are named TCH_ and three digits.
+constexpr int ToucheMax = 999;
 
 // The reading of a number that the file must hold: anything else stops the
 // loading with the conversion error.
@@ -78,6 +80,13 @@ TKeyboardDef ReadKeyboardSection(const QString& fileName, const QString& section
   k.NTH = entierDefaut(ini, section, QStringLiteral("NTH"));
   k.Width = entierDefaut(ini, section, QStringLiteral("WIDTH"));
   k.Height = entierDefaut(ini, section, QStringLiteral("HEIGHT"));
+  // A count no key name can reach is a damaged file: read as it stands, it
+  // would never end.
+  if (k.NT > ToucheMax)
+    throw Error(QStringLiteral("Clavier \"%1\" : nombre de touches invalide (NT=%2, %3 au plus)")
+                    .arg(section)
+                    .arg(k.NT)
+                    .arg(ToucheMax));
   for (int n = 1; n <= k.NT; ++n)
     k.Keys << ReadKeyValue(
         ini.readString(section, QStringLiteral("TCH_%1").arg(n, 3, 10, QLatin1Char('0')), QString()));

@@ -45,8 +45,9 @@ QString CheminClavierIni();
 void SetDossierClaviers(const QString& folder);
 
 // The keyboards of section LISTE in file order; NT 0 or less not kept.
-// Raises ENoKeyboard when none is left, and the conversion error on a
-// keyboard number or a key position that is not a number.
+// Raises ENoKeyboard when none is left, the conversion error on a keyboard
+// number or a key position that is not a number, and an error on a number
+// of keys above 999 (the key names have three digits).
 QList<TKeyboardDef> LoadKeyboards(const QString& fileName);
 // One keyboard's section.
 TKeyboardDef ReadKeyboardSection(const QString& fileName, const QString& section);

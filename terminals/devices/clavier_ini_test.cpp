@@ -85,7 +85,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ErreurCase{"sans_clavier", "Aucun clavier disponible"},
                       ErreurCase{"absent", "Aucun clavier disponible"},  // no such file
                       ErreurCase{"numero_invalide", "'XY' n'est pas une valeur entière correcte"},
-                      ErreurCase{"position_invalide", "'a' n'est pas une valeur entière correcte"}));
+                      ErreurCase{"position_invalide", "'a' n'est pas une valeur entière correcte"},
+                      // Key names have three digits: a larger count is no
+                      // keyboard, and reading it would never end.
+                      ErreurCase{"nombre_touches_invalide",
+                                 "Clavier \"Geant\" : nombre de touches invalide (NT=2000000000, 999 au plus)"}));
 
 TEST(ClavierIniTest, NoKeyboardIsItsOwnKindOfError) {
   EXPECT_THROW(LoadKeyboards(clavierIni("sans_clavier")), ENoKeyboard);

@@ -31,23 +31,6 @@ int entier(DataSet& ds, const char* champ) {
   return f && !f->IsNull() ? f->AsInteger() : 0;
 }
 
-// The progress window of a run, ended whatever happens.
-class Progression {
-public:
-  explicit Progression(int total) : actif_(UserInteraction::isRegistered()) {
-    if (actif_) UserInteraction::get().progressBegin(QString(), S("Veuillez patienter..."), 0, total, false);
-  }
-  ~Progression() {
-    if (actif_) UserInteraction::get().progressEnd();
-  }
-  void Position(int position) {
-    if (actif_) UserInteraction::get().progressStep(position, S("Veuillez patienter..."));
-  }
-
-private:
-  bool actif_;
-};
-
 const char* const Tirets = "---------------------------------------";
 }  // namespace
 
@@ -93,7 +76,7 @@ TPassagesMultiples::Lignes TPassagesMultiples::CreerPassages(const QString& cond
   const DateTime moment = DateTime::fromQDate(date).addMs(QTime(0, 0).msecsTo(heure));
 
   Lignes l;
-  Progression progression(individus.RecordCount());
+  ProgressionScope progression(QString(), S("Veuillez patienter..."), individus.RecordCount());
   int position = 0;
   for (individus.First(); !individus.Eof(); individus.Next()) {
     progression.Position(++position);
@@ -219,7 +202,7 @@ TPassagesMultiples::Lignes TPassagesMultiples::AjouterRepas(::DataSet& liste, QD
   const QTime heure = HeureRepas(prestation);
   const DateTime moment = DateTime::fromQDate(date).addMs(QTime(0, 0).msecsTo(heure));
   Lignes l;
-  Progression progression(liste.RecordCount());
+  ProgressionScope progression(QString(), S("Veuillez patienter..."), liste.RecordCount());
   int position = 0;
   for (liste.First(); !liste.Eof(); liste.Next()) {
     ++position;
