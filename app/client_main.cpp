@@ -19,6 +19,7 @@
 #include <QtCore/QHash>
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
+#include <QtGui/QCloseEvent>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPixmap>
@@ -593,6 +594,18 @@ void TFClientMain::appliquerChoix() {
   } else if (choix_.SkinParVersion) {
     InitSkinFile(skin1_, GetSkinFileNameByVersion(choix_.VersionLook));
   }
+}
+
+void TFClientMain::closeEvent(QCloseEvent* event) {
+  if (!FermetureForcee) {
+    mdi_->closeAllSubWindows();
+    for (QMdiSubWindow* w : mdi_->subWindowList())
+      if (w->isVisible()) {
+        event->ignore();
+        return;
+      }
+  }
+  QMainWindow::closeEvent(event);
 }
 
 void TFClientMain::showEvent(QShowEvent* event) {

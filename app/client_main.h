@@ -130,8 +130,15 @@ public:
   QTimer* MinuterieDemarrage() const { return timerStart_; }
   QTimer* MinuterieRelance() const { return timerRelance_; }
 
+  // Closing the window ends the program: each child window is asked first,
+  // and one that refuses (a record still being typed) keeps the program
+  // open. A stop of the whole program (a signal, the annual closing) sets
+  // this and closes without asking.
+  bool FermetureForcee = false;
+
 protected:
   void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
 private:

@@ -5,7 +5,9 @@
 #include "foundation/data/logger.h"
 #include "platform/base/errors.h"
 #include <QtCore/QFile>
+#include <QtCore/QPointer>
 #include <QtCore/QTimer>
+#include <QtGui/QCloseEvent>
 #include <QtTest/QTest>
 #include <memory>
 #include "platform/testing/screenshot.h"
@@ -149,6 +151,47 @@ TEST_F(ClientMainTest, TheReceiptsOpenerIsTheMainWindowsWhileItLives) {
   }
   EXPECT_EQ(OuvrirEncaissementFenetrePrincipale(3, 0, 6), nullptr) << "the closed window left no opener behind";
   EXPECT_EQ(creations.size(), 1);
+  OublierClassesFenetres();
+}
+
+// "Quitter" (or the close box) while a record is still being typed: the
+// record window refuses to close, as it does alone, and the program stays
+// open on it instead of dropping what was typed without a word.
+TEST_F(ClientMainTest, ClosingTheProgramLeavesARecordBeingTypedOpen) {
+  class EnSaisie : public QWidget {
+  public:
+    bool enSaisie = true;
+    int demandes = 0;
+
+  protected:
+    void closeEvent(QCloseEvent* e) override {
+      ++demandes;
+      if (enSaisie) e->ignore();
+      else e->accept();
+    }
+  };
+  QPointer<EnSaisie> fiche;
+  EnregistrerClasseFenetre("TFEnSaisie", {GenreFenetre::Editeur, [&](int, int) -> QWidget* {
+                                            fiche = new EnSaisie;
+                                            fiche->setObjectName("FEnSaisie");
+                                            fiche->setWindowTitle(U("Régimes"));
+                                            return fiche;
+                                          }});
+  TFClientMain w(contexte(false), dossier.path(), dossier.path());
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  w.ExecuterMenu("Division1");
+  w.OpenMdiForm("TFEnSaisie", U("Régimes"));
+  ASSERT_TRUE(fiche);
+  EXPECT_FALSE(w.close()) << "the program closed over a record being typed";
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(w.isVisible());
+  ASSERT_TRUE(fiche);
+  EXPECT_EQ(fiche->demandes, 1) << "the record window was asked";
+  EXPECT_EQ(sousFenetres(w), QStringList({U("Régimes")})) << "the windows with nothing typed close";
+  // Validated or cancelled: the program closes.
+  fiche->enSaisie = false;
+  EXPECT_TRUE(w.close());
   OublierClassesFenetres();
 }
 

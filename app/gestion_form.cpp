@@ -96,7 +96,9 @@ void TgestionForm::Activer(const QString& classe, bool modal, int id) {
   cadre->activateWindow();
 }
 
-void TgestionForm::FermerAutresFenetres(const QString& nom) {
+bool TgestionForm::FermerAutresFenetres(const QString& nom) {
+  bool toutes = true;
   for (QWidget* f : Fenetres())
-    if (f->objectName() != nom) f->close();
+    if (f->objectName() != nom && !f->close()) toutes = false;
+  return toutes;
 }

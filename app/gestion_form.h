@@ -33,7 +33,8 @@ public:
   // `id` < 0: no record given.
   void Activer(const QString& classe, bool modal = false, int id = -1);
   // Closes every registered window whose object name differs from `nom`.
-  void FermerAutresFenetres(const QString& nom);
+  // False when one of them stays open (a record still being typed).
+  bool FermerAutresFenetres(const QString& nom);
 
   QList<QWidget*> Fenetres() const;
   const QStringList& Noms() const { return noms_; }

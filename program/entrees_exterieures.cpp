@@ -60,6 +60,10 @@ QString TEntreesExterieures::MessageEcouteImpossible() {
   return QStringLiteral("Les messages des autres programmes (lecteur de chèques, accès portes) ne pourront pas être reçus.");
 }
 
+QString TEntreesExterieures::MessageChequeNonPris(const TChequeLu& cheque) {
+  return QStringLiteral("Chèque ") + cheque.Numero + QStringLiteral(" non pris : une saisie en cours n'est pas validée.");
+}
+
 TEntreesExterieures::~TEntreesExterieures() { qApp->removeEventFilter(this); }
 
 // ---------------------------------------------------------------- cheques
@@ -84,12 +88,26 @@ void TEntreesExterieures::OpenCashingWithCheque(QObject* lecteur, const TChequeL
   // The test first: a refused cheque leaves every window as it was (a
   // record being edited elsewhere must not be closed for nothing).
   const int individu = TCheque::VerifierCheque(*sources_.Select, cheque);
-  fenetre_.Gestion().FermerAutresFenetres(QStringLiteral("FEncaissement"));
+  // A window that stays open on a record being typed said why; a transfer
+  // shares the receipts' rows: no receipt is started beside it.
+  if (!fenetre_.Gestion().FermerAutresFenetres(QStringLiteral("FEncaissement"))) {
+    if (AfficherErreur) AfficherErreur(MessageChequeNonPris(cheque));
+    return;
+  }
   QWidget* w = fenetre_.OpenMdiForm(ClasseEncaissement, libelleMenu("Encaissement1", "Encaissements"));
   auto* encaissement = dynamic_cast<IFenetreEncaissement*>(w);
   if (!encaissement) return;  // a placeholder: nothing to fill
-  if (TNavFrame* nav = encaissement->Navigateur(); nav && nav->Etat != 0) encaissement->NavFrame1ValiderClick();
+  TNavFrame* nav = encaissement->Navigateur();
+  if (nav && nav->Etat != 0) encaissement->NavFrame1ValiderClick();
+  // A receipt still being typed (its validation refused, a question
+  // answered "Non") keeps its own cheque and individual: this cheque would
+  // otherwise be written over them.
+  if (nav && nav->Etat != 0) {
+    if (AfficherErreur) AfficherErreur(MessageChequeNonPris(cheque));
+    return;
+  }
   encaissement->NavFrame1AjouterClick();
+  if (nav && nav->Etat == 0) return;  // no new receipt: nothing to fill
   if (individu != 0) encaissement->ChoisirIndividu(individu);
   if (sources_.Finances) TCheque::RemplirFinance(*sources_.Finances, cheque);
 }

@@ -83,6 +83,9 @@ public:
   // Shown once (with the reason) and logged when the title cannot be
   // answered: the family's programs then cannot reach this client.
   static QString MessageEcouteImpossible();
+  // A cheque read while a record being typed (the receipt, another window's)
+  // could not be validated or closed.
+  static QString MessageChequeNonPris(const TChequeLu& cheque);
   // Fault display of the handlers run from messages (tests replace it).
   std::function<void(const QString&)> AfficherErreur;
 

@@ -127,11 +127,17 @@ public:
   TNavFrame* Navigateur() override { return NavFrame1; }
   void NavFrame1ValiderClick() override {
     Appels << QStringLiteral("Valider");
+    // A question answered "Non": the receipt stays as it is being typed.
+    if (RefuserValidation) return;
     NavFrame1->ValiderClick();
     NavFrame1->RetourNavigation();
   }
   void NavFrame1AjouterClick() override {
     Appels << QStringLiteral("Ajouter");
+    // As the receipts window: the one being typed is validated first, and
+    // stays when it is not.
+    if (NavFrame1->Etat != 0) NavFrame1ValiderClick();
+    if (NavFrame1->Etat != 0) return;
     NavFrame1->AjouterClick();
   }
   void ChoisirIndividu(int individu) override {
@@ -143,6 +149,7 @@ public:
 
   TNavFrame* NavFrame1;
   QStringList Appels;
+  bool RefuserValidation = false;
 
 private:
   DataSet* finances_;
@@ -282,6 +289,33 @@ TEST_F(EntreesTest, ScannedChequeStartsAReceipt) {
   EXPECT_EQ(scalar(U("select count(*) from FINANCES where REFERENCE in ('1234567', '2345678')")).toInt(), 0);
 }
 
+// A cheque read while the receipt being typed cannot be validated (its
+// question answered "Non"): that receipt keeps its own cheque, and the user
+// is told that the new one was not taken.
+TEST_F(EntreesTest, AChequeReadWhileTheReceiptStaysBeingTypedIsNotWrittenOverIt) {
+  recu(101, Ecole::Individu::BernardEmma, "7654321", "123456789012-123456789012");
+  recu(102, Ecole::Individu::MartinLea, "7654322", "111111111111-222222222222");
+  entrees->HandleScannedCheque(U("1234567-123456789012-123456789012"));
+  ASSERT_NE(encaissement(), nullptr);
+  EncaissementEnregistreur& e = *encaissement();
+  e.RefuserValidation = true;
+  entrees->HandleScannedCheque(U("2345678-111111111111-222222222222"));
+  EXPECT_EQ(e.Reference(), U("1234567"));
+  EXPECT_EQ(e.IdCheque(), U("123456789012-123456789012"));
+  EXPECT_EQ(finances.FieldByName("INDIVIDU").AsInteger(), Ecole::Individu::BernardEmma);
+  EXPECT_EQ(finances.State(), DataSetState::Insert);
+  EXPECT_EQ(e.Appels, (QStringList{U("Ajouter"), U("NomPrenomLCBClick 5"), U("Valider")}));
+  EXPECT_EQ(erreurs, QStringList{U("Chèque 2345678 non pris : une saisie en cours n'est pas validée.")});
+  // Validated at last: the next cheque starts its own receipt.
+  e.RefuserValidation = false;
+  erreurs.clear();
+  entrees->HandleScannedCheque(U("2345678-111111111111-222222222222"));
+  EXPECT_EQ(e.Reference(), U("2345678"));
+  EXPECT_EQ(finances.FieldByName("INDIVIDU").AsInteger(), Ecole::Individu::MartinLea);
+  EXPECT_EQ(finances.RecordCount(), 1);
+  EXPECT_TRUE(erreurs.isEmpty()) << erreurs.join(U("|")).toStdString();
+}
+
 // While a receipt's validation runs (its card dialog waits for the
 // customer), cheques read wait and are then taken in their order, each in
 // its own receipt; nothing touched the window meanwhile.
@@ -395,6 +429,22 @@ TEST_F(EntreesTest, AcceptedChequeClosesTheOtherWindows) {
   ASSERT_EQ(sousFenetres(), 1);
   ASSERT_NE(encaissement(), nullptr);
   EXPECT_EQ(encaissement()->Appels, QStringList{U("Ajouter")});  // no individual known
+}
+
+// A cheque read while another window stays open on a record being typed (a
+// transfer shares the receipts' rows): no receipt is started beside it, and
+// the user is told that the cheque was not taken.
+TEST_F(EntreesTest, AChequeWaitsForNoRecordBeingTypedElsewhere) {
+  auto* editee = static_cast<FormeAutre*>(fenetre->OpenMdiForm(U("TFFormeEditee"), U("Editée")));
+  editee->NavFrame1->ModifierClick();
+  fenetre->OpenMdiForm(U("TFFormeAutre"), U("Autre"));
+  entrees->HandleScannedCheque(U("1234567-123456789012-123456789012"));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(encaissement(), nullptr);
+  EXPECT_EQ(sousFenetres(), 1) << "the other window, with nothing typed, closed";
+  EXPECT_EQ(editee->NavFrame1->Etat, 2);
+  EXPECT_EQ(ui.texts(), QStringList{U("La fiche est en cours de saisie. Valider ou annuler puis fermer. ! ")});
+  EXPECT_EQ(erreurs, QStringList{U("Chèque 1234567 non pris : une saisie en cours n'est pas validée.")});
 }
 
 TEST_F(EntreesTest, UnsplittableChequeOpensNothing) {

@@ -655,7 +655,10 @@ void etapesFenetre(HooksDemarrage& h, Lancement& l) {
     // Only now: the engine, started by the attachment, has put its own
     // handlers in place, and ours must be the last ones.
     TerminationSignals stop([&l](int) {
-      if (l.fenetre) l.fenetre->close();
+      if (l.fenetre) {
+        l.fenetre->FermetureForcee = true;
+        l.fenetre->close();
+      }
       QCoreApplication::quit();
     });
     if (sansSurveillance()) QTimer::singleShot(0, &l.app, &QCoreApplication::quit);

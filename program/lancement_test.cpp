@@ -454,6 +454,46 @@ TEST_F(LancementTest, TheIndividualsFileFromTheMenuEditsThroughItsNavigator) {
   EXPECT_EQ(stocke, U("Anne-Sophie"));
 }
 
+// "Quitter" while the individual's file is being typed: the file says so
+// and asks whether to save, as it does when closed alone; the program stays
+// open on it, and what was typed is saved ("Oui").
+TEST_F(LancementTest, QuittingWhileAFileIsBeingTypedLetsItAskAndStaysOpen) {
+  exec("update PARAMETRES_GENERAUX set USE_LOGIN = 0");
+  db.reset();
+  vers(dbPath);
+  bool resteOuverte = false;
+  QStringList montres;
+  QString stocke;
+  EXPECT_EQ(lancer([&](TFClientMain& f) {
+              f.Action("FicheIndividuelle1")->trigger();
+              auto* fiche = qobject_cast<TFGestionIndividu*>(f.Gestion().GetFenetre("TFGestionIndividu"));
+              ASSERT_NE(fiche, nullptr);
+              TNavFrame* nav = fiche->NavFrame1;
+              const int index = nav->DBLookupComboBox1->findData(Ecole::Individu::MartinLea);
+              ASSERT_GE(index, 0);
+              nav->DBLookupComboBox1->setCurrentIndex(index);
+              emit nav->DBLookupComboBox1->activated(index);
+              QTest::mouseClick(nav->Modifier, Qt::LeftButton);
+              ASSERT_FALSE(fiche->BrowseMode);
+              fiche->Prenom->setFocus();
+              fiche->Prenom->selectAll();
+              QTest::keyClicks(fiche->Prenom, U("Anne-Sophie"));
+              ui.shown.clear();
+              ui.answers = {MsgButton::Oui};
+              f.Action("Quitter1")->trigger();
+              QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+              resteOuverte = f.isVisible() && f.Gestion().GetFenetre("TFGestionIndividu") == fiche;
+              montres = ui.texts();
+              stocke = cdm()->SelectCDS.GetSQLString("select PRENOM from INDIVIDU where ID = " +
+                                                     QString::number(Ecole::Individu::MartinLea));
+            }),
+            0);
+  EXPECT_TRUE(resteOuverte) << "the program closed over the file being typed";
+  EXPECT_EQ(montres, QStringList({U("La fiche est en cours de saisie. Valider ou annuler puis fermer. ! "),
+                                  U("Voulez vous enregistrer les modifications ?")}));
+  EXPECT_EQ(stocke, U("Anne-Sophie"));
+}
+
 // Debug mode shows the "Configuration" menu; the profiles editor in it opens
 // only for a profile that manages logins (or a run no login rules), debug or
 // not. Intendance is given the general-settings right here, without the

@@ -74,12 +74,16 @@ int montrerModal(QWidget* w) {
   return 0;
 }
 
-void fermerSiOuverte(const QString& classe) {
-  if (TgestionForm* g = GestionForm())
-    if (QWidget* w = g->GetFenetre(classe)) {
-      w->close();
-      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+// Closes the window of that class when open. False when it stays open (a
+// record still being typed, which said why): the command that wanted it
+// closed then does nothing more.
+bool fermerSiOuverte(const QString& classe) {
+  TgestionForm* g = GestionForm();
+  QWidget* w = g ? g->GetFenetre(classe) : nullptr;
+  if (!w) return true;
+  if (!w->close()) return false;
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  return true;
 }
 
 bool estAttente(const QWidget* w) { return w && w->findChild<QLabel*>(QStringLiteral("LabelAttente")); }
@@ -182,11 +186,12 @@ void quitterModeFavoris(TFClientMain& f) {
   f.PanelFavorisMode()->hide();
 }
 
-// The receipts need their right; an open transfer window closes first.
-void droitEncaissements() {
+// The receipts need their right; an open transfer window closes first
+// (false: it stays open on a transfer being typed).
+bool droitEncaissements() {
   if (services().DroitEncaissements && !services().DroitEncaissements())
     throw Error(QStringLiteral("Vous n'avez pas accés à cette fonction"));
-  fermerSiOuverte(QStringLiteral("TFVirement"));
+  return fermerSiOuverte(QStringLiteral("TFVirement"));
 }
 
 // The outside entries of the main window (other programs and readers).
@@ -248,14 +253,13 @@ void voirLog(TFClientMain& f, const Clic& clic) {
 // Receipts.
 void installerEncaissements() {
   commande("Encaissement1Click", [](TFClientMain& f, const Clic& clic) {
-    droitEncaissements();
-    f.OpenMdiForm(QStringLiteral("TFEncaissement"), clic.Libelle);
+    if (droitEncaissements()) f.OpenMdiForm(QStringLiteral("TFEncaissement"), clic.Libelle);
   });
   commande(
       "ImageMouvementSearchClick",
       [](TFClientMain& f, const Clic&) {
-        droitEncaissements();
-        f.OpenMdiFormOnRecord(QStringLiteral("TFEncaissement"), QStringLiteral("Encaissements"), 1, -1);
+        if (droitEncaissements())
+          f.OpenMdiFormOnRecord(QStringLiteral("TFEncaissement"), QStringLiteral("Encaissements"), 1, -1);
       },
       false);
   commande("Remboursement1Click", [](TFClientMain& f, const Clic&) { f.OuvrirEncaissement(3, 0, 0); });
@@ -264,8 +268,8 @@ void installerEncaissements() {
 // The individual's file, the search, the passages.
 void installerFicheIndividu() {
   commande("Rechercherunefiche1Click", [](TFClientMain& f, const Clic& clic) {
-    fermerSiOuverte(QStringLiteral("TFGestionRegime"));
-    fermerSiOuverte(QStringLiteral("TFGestionDivision"));
+    if (!fermerSiOuverte(QStringLiteral("TFGestionRegime")) || !fermerSiOuverte(QStringLiteral("TFGestionDivision")))
+      return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
       f.OpenMdiForm(ClasseFicheIndividu, clic.Libelle);
@@ -340,8 +344,9 @@ void installerProgramme() {
       services().TerminerApplication();
   }, false);
   commande("MenuAnciennesbases1Click", [](TFClientMain& f, const Clic&) {
+    // A record still being typed keeps this program open: no second one.
+    if (!f.close()) return;
     if (services().RelancerProgramme) services().RelancerProgramme({QStringLiteral("old")});
-    f.close();
   }, false);
 }
 
@@ -358,8 +363,11 @@ void installerClotures() {
   }, false);
   commande("Clotreannuelle1Click", [](TFClientMain& f, const Clic& clic) {
     if (OuvrirFenetreCommande(f, QStringLiteral("TFClotureAnnu"), GenreFenetre::Dialogue, clic.Libelle, {}, true) ==
-        QDialog::Accepted)
+        QDialog::Accepted) {
+      // The year is closed: nothing typed before it is saved after it.
+      f.FermetureForcee = true;
       f.close();
+    }
   }, false);
 }
 
@@ -428,7 +436,7 @@ void installerOutils() {
   });
   commande("MenuSuppressionTestClick", [](TFClientMain& f, const Clic& clic) {
     for (const char* c : {"TFGestionIndividu", "TFGestionRegime", "TFGestionDivision", "TFEncaissement"})
-      fermerSiOuverte(QString::fromLatin1(c));
+      if (!fermerSiOuverte(QString::fromLatin1(c))) return;
     if (!demander(services().DemanderMotPasseMemorise)) return;
     dialogue(f, "TFormSuppression", clic);
   });
@@ -821,7 +829,7 @@ void InstallerCommandesMenus(ServicesCommandes s) {
     TFClientMain::EnregistrerCommande(
         QString::fromLatin1(d.Handler),
         gardee([def](TFClientMain& f, const Clic& clic) {
-          if (def->FermerFicheIndividu) fermerSiOuverte(ClasseFicheIndividu);
+          if (def->FermerFicheIndividu && !fermerSiOuverte(ClasseFicheIndividu)) return;
           QList<QPair<QByteArray, QVariant>> valeurs = ValeursCommande(*def, clic);
           if (QLatin1String(def->Handler) == QLatin1String("MenuPassagesDeletedClick"))
             poser(valeurs, "Service", PremierServiceActif(f.Contexte().ServicesActifs));

@@ -367,6 +367,81 @@ TEST_F(CommandesTest, EditorsOpenOncePerClassAndTheBalancesCloseTheFileFirst) {
   EXPECT_TRUE(f->Gestion().EstOuverte("TFGestionIndividu"));
 }
 
+// A registered editor that refuses to close, as a record still being typed does.
+class FenetreEnSaisie : public QWidget {
+public:
+  explicit FenetreEnSaisie(const QString& classe) {
+    setObjectName(classe.mid(1));
+    setWindowTitle(classe);
+    TgestionForm::SetNomClasse(this, classe);
+    if (GestionForm()) GestionForm()->Ajouter(this);
+  }
+  ~FenetreEnSaisie() override {
+    if (GestionForm()) GestionForm()->Retirer(this);
+  }
+  bool refuser = true;
+
+protected:
+  void closeEvent(QCloseEvent* e) override {
+    if (refuser) {
+      e->ignore();
+      return;
+    }
+    e->accept();
+    if (auto* cadre = qobject_cast<QMdiSubWindow*>(parentWidget())) cadre->close();
+  }
+};
+
+// The commands that close a window first (the balances the individual's
+// file, the file the regimes, the deletions the files they delete from, the
+// receipts the transfers) do nothing more while that window stays open on a
+// record being typed: it said why, and nothing opens over what it holds.
+struct CasFermeture {
+  const char* menu;
+  const char* enSaisie;
+  const char* ouvre;  // the window the command opens
+};
+void PrintTo(const CasFermeture& c, std::ostream* os) { *os << c.menu << " / " << c.enSaisie; }
+class FermetureDAbordTest : public CommandesTest, public ::testing::WithParamInterface<CasFermeture> {};
+
+TEST_P(FermetureDAbordTest, TheCommandStopsWhileTheWindowStaysBeingTyped) {
+  const QString classe = QString::fromLatin1(GetParam().enSaisie);
+  const QString menu = QString::fromLatin1(GetParam().menu);
+  const QString cible = QString::fromLatin1(GetParam().ouvre);
+  enregistrer("TFormSuppression");
+  QPointer<FenetreEnSaisie> ouverte;
+  EnregistrerClasseFenetre(classe, {GenreFenetre::Editeur, [&](int, int) -> QWidget* {
+                                      ouverte = new FenetreEnSaisie(classe);
+                                      return ouverte;
+                                    }});
+  auto f = fenetre();
+  const auto ouverts = [&] {
+    int n = f->Gestion().EstOuverte(cible) ? 1 : 0;
+    for (const Vu& v : vus) n += v.Classe == cible ? 1 : 0;
+    return n;
+  };
+  f->OpenMdiForm(classe, classe);
+  ASSERT_TRUE(ouverte);
+  clic(*f, menu);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(ouverte && f->Gestion().EstOuverte(classe));
+  EXPECT_EQ(ouverts(), 0) << "opened over the window being typed";
+  EXPECT_TRUE(faits.isEmpty()) << faits.join(", ").toStdString();
+  // Validated: the same command goes on.
+  ouverte->refuser = false;
+  clic(*f, menu);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(ouverte) << "closed";
+  EXPECT_EQ(ouverts(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commandes, FermetureDAbordTest,
+                         ::testing::Values(CasFermeture{"EtatGeneralSoldes", "TFGestionIndividu", "TFEtatGeneralSoldes"},
+                                           CasFermeture{"FicheIndividuelle1", "TFGestionRegime", "TFGestionIndividu"},
+                                           CasFermeture{"MenuSuppression", "TFEncaissement", "TFormSuppression"},
+                                           CasFermeture{"MenuSuppression", "TFGestionIndividu", "TFormSuppression"},
+                                           CasFermeture{"Encaissement1", "TFVirement", "TFEncaissement"}));
+
 TEST_F(CommandesTest, TheGlobalReferenceLivesWhileShownAndIgnoredErrorsStaySilent) {
   auto f = fenetre();
   clic(*f, "EtatGeneralResponsables");
