@@ -173,9 +173,8 @@ TEST_F(OutilsFormsTest, DialogsPictures) {
     montrer(d);
     EXPECT_EQ(d.ButtonSupprimer->text(), S("Supprimer tous les individus sélectionnés"));
     photo(d, "outils_delete_individus");
-    reponses.ouiNon = {false};
     d.ButtonSupprimer->click();
-    EXPECT_EQ(reponses.lastText(), S("Suppression annulée"));
+    EXPECT_EQ(reponses.lastText(), S("Aucun individu sélectionné")) << "nobody picked, nothing asked";
   }
   {
     TFResetPMCafet d;

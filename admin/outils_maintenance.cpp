@@ -32,6 +32,11 @@ void sansTriggers(TZylClientDataSet& requete, const std::function<void()>& body)
 }  // namespace
 
 bool SupprimerIndividusDefinitivement(TZylClientDataSet& requete, const QString& condition) {
+  // Nobody picked: said at once (the statement would have no condition).
+  if (condition.trimmed().isEmpty()) {
+    AfficheMessage(S("Aucun individu sélectionné"));
+    return false;
+  }
   if (!DemandeOuiNon(S("Attention, vous allez supprimer définitivement les individus sélectionnés. \r\rConfirmez ?"),
                      false)) {
     AfficheMessage(S("Suppression annulée"));

@@ -37,8 +37,10 @@ TEST_F(OutilsMaintenanceTest, DefinitiveDeletionOfThePickedIndividuals) {
   EXPECT_FALSE(existe("INDIVIDU", O::Zero));
   EXPECT_FALSE(existe("INDIVIDU", O::SansDivision));
   EXPECT_EQ(nombre(U("select count(*) from SUP_INDIVIDU where ID in (611000, 611003)")), 0) << "no backup";
-  reponses.ouiNon = {true};
-  EXPECT_THROW(SupprimerIndividusDefinitivement(requete, QString()), std::exception) << "nobody picked";
+  // Nobody picked: said before the question, nothing run.
+  const int questions = int(reponses.journal.size());
+  EXPECT_FALSE(SupprimerIndividusDefinitivement(requete, QString()));
+  EXPECT_EQ(reponses.journal.mid(questions), (QStringList{S("message: Aucun individu sélectionné")}));
 }
 
 TEST_F(OutilsMaintenanceTest, MovementsOfAPeriodGoWithTheirLinesWalletsAndTriggersUntouched) {

@@ -1092,8 +1092,6 @@ const std::vector<ErreurConnue>& ErreursConnues() {
       {"TFormSQL", "Dynamic SQL Error"},
       {"TFormOgil_AllIndividus", "Filtre incorrect"},
       {"TFImportGep", "Erreur numero 2 sur le fichier"},
-      {"TDeleteIndividuForm", "Unexpected end of command"},
-      {"TFOutils", "Unexpected end of command"},
   };
   return erreurs;
 }

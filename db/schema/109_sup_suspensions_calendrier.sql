@@ -5,7 +5,13 @@
 -- calendar, their late arrivals and late tickets, and their family
 -- quotient justifications go with the backup and come back with a restore.
 
-create table SUP_SUSPENSION (
+-- A database upgraded again (or one an older program upgraded) may have
+-- them already: each table and index is made only when missing.
+set term ^ ;
+execute block as
+begin
+  if (not exists(select 1 from RDB$RELATIONS where RDB$RELATION_NAME = 'SUP_SUSPENSION')) then
+    execute statement 'create table SUP_SUSPENSION (
   ID            integer,
   REGROUPEMENT  smallint,
   VALEUR        integer,
@@ -15,24 +21,21 @@ create table SUP_SUSPENSION (
   HEURE_DEBUT   timestamp,
   HEURE_FIN     timestamp,
   CAUSE         varchar(200)
-);
-create index IDX_SUP_SUSPENSION_OWNER on SUP_SUSPENSION (REGROUPEMENT, VALEUR);
-
-create table SUP_SUSPENSION_INACTIF (
+)';
+  if (not exists(select 1 from RDB$RELATIONS where RDB$RELATION_NAME = 'SUP_SUSPENSION_INACTIF')) then
+    execute statement 'create table SUP_SUSPENSION_INACTIF (
   ID          integer,
   INDIVIDU    integer,
   SUSPENSION  integer
-);
-create index IDX_SUP_SUSPENSION_INACTIF on SUP_SUSPENSION_INACTIF (INDIVIDU);
-
-create table SUP_CALENDRIER_ACCES (
+)';
+  if (not exists(select 1 from RDB$RELATIONS where RDB$RELATION_NAME = 'SUP_CALENDRIER_ACCES')) then
+    execute statement 'create table SUP_CALENDRIER_ACCES (
   INDIVIDU  integer,
   JOUR      timestamp,
   NOACCES   smallint
-);
-create index IDX_SUP_CALENDRIER_ACCES on SUP_CALENDRIER_ACCES (INDIVIDU);
-
-create table SUP_RETARD (
+)';
+  if (not exists(select 1 from RDB$RELATIONS where RDB$RELATION_NAME = 'SUP_RETARD')) then
+    execute statement 'create table SUP_RETARD (
   INDIVIDU        integer,
   TRIMESTRE       smallint,
   ANNEE           integer,
@@ -40,17 +43,15 @@ create table SUP_RETARD (
   HEURE           time,
   RETARD_MINUTES  integer,
   MOTIF           varchar(250)
-);
-create index IDX_SUP_RETARD on SUP_RETARD (INDIVIDU);
-
-create table SUP_TICKET_RETARD (
+)';
+  if (not exists(select 1 from RDB$RELATIONS where RDB$RELATION_NAME = 'SUP_TICKET_RETARD')) then
+    execute statement 'create table SUP_TICKET_RETARD (
   INDIVIDU  integer,
   JOUR      date,
   HEURE     time
-);
-create index IDX_SUP_TICKET_RETARD on SUP_TICKET_RETARD (INDIVIDU);
-
-create table SUP_OGIL_INDIVIDU (
+)';
+  if (not exists(select 1 from RDB$RELATIONS where RDB$RELATION_NAME = 'SUP_OGIL_INDIVIDU')) then
+    execute statement 'create table SUP_OGIL_INDIVIDU (
   ID                    integer,
   INDIVIDU              integer,
   ANNEE                 integer,
@@ -63,5 +64,24 @@ create table SUP_OGIL_INDIVIDU (
   DATE_DEBUT_TICKET     date,
   DATE_CREATE           timestamp,
   DATE_MAJ              timestamp
-);
-create index IDX_SUP_OGIL_INDIVIDU on SUP_OGIL_INDIVIDU (INDIVIDU);
+)';
+end^
+set term ; ^
+
+set term ^ ;
+execute block as
+begin
+  if (not exists(select 1 from RDB$INDICES where RDB$INDEX_NAME = 'IDX_SUP_SUSPENSION_OWNER')) then
+    execute statement 'create index IDX_SUP_SUSPENSION_OWNER on SUP_SUSPENSION (REGROUPEMENT, VALEUR)';
+  if (not exists(select 1 from RDB$INDICES where RDB$INDEX_NAME = 'IDX_SUP_SUSPENSION_INACTIF')) then
+    execute statement 'create index IDX_SUP_SUSPENSION_INACTIF on SUP_SUSPENSION_INACTIF (INDIVIDU)';
+  if (not exists(select 1 from RDB$INDICES where RDB$INDEX_NAME = 'IDX_SUP_CALENDRIER_ACCES')) then
+    execute statement 'create index IDX_SUP_CALENDRIER_ACCES on SUP_CALENDRIER_ACCES (INDIVIDU)';
+  if (not exists(select 1 from RDB$INDICES where RDB$INDEX_NAME = 'IDX_SUP_RETARD')) then
+    execute statement 'create index IDX_SUP_RETARD on SUP_RETARD (INDIVIDU)';
+  if (not exists(select 1 from RDB$INDICES where RDB$INDEX_NAME = 'IDX_SUP_TICKET_RETARD')) then
+    execute statement 'create index IDX_SUP_TICKET_RETARD on SUP_TICKET_RETARD (INDIVIDU)';
+  if (not exists(select 1 from RDB$INDICES where RDB$INDEX_NAME = 'IDX_SUP_OGIL_INDIVIDU')) then
+    execute statement 'create index IDX_SUP_OGIL_INDIVIDU on SUP_OGIL_INDIVIDU (INDIVIDU)';
+end^
+set term ; ^
