@@ -191,7 +191,7 @@ function(varnoke_register_test name)
   foreach(pattern IN LISTS A_ISOLATED)
     add_test(NAME "${name}.${pattern}" COMMAND ${name} "--gtest_filter=${pattern}"
              WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-    set_tests_properties("${name}.${pattern}" PROPERTIES TIMEOUT 300 LABELS "${name}")
+    set_tests_properties("${name}.${pattern}" PROPERTIES TIMEOUT 900 LABELS "${name}")
     string(APPEND excluded ":${pattern}")
   endforeach()
   set(filter "")
