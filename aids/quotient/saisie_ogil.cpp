@@ -151,10 +151,12 @@ void EnregistrerNoms(int individu, const QString& nom, const QString& prenom) {
 
 void OuvrirIndividusActifs(TZylClientDataSet& ds) {
   ds.Close();
+  // The establishment's id too: the individual picker filters this list on
+  // its four combos (division, regime, status, establishment).
   ds.SetText(QStringLiteral(
       "select i.ID, cast(substring(i.NOM from 1 for 20) as varchar(20)) as NOM,"
       " cast(substring(i.PRENOM from 1 for 20) as varchar(20)) as PRENOM, i.BADGE, i.STATUT,"
-      " i.REGIME, i.DIVISION, r.DESIGNATION as DLREGIME, d.DESIGNATION as DLDIVISION, e.DESIGNATION as DLETAB,"
+      " i.REGIME, i.DIVISION, i.ETABLISSEMENT, r.DESIGNATION as DLREGIME, d.DESIGNATION as DLDIVISION, e.DESIGNATION as DLETAB,"
       " cast(substring(i.NOM || ' ' || coalesce(i.PRENOM, '') from 1 for 35) as varchar(35)) as NOMPRENOM,"
       " cast(substring(qf.DESIGNATION from 1 for 20) as varchar(20)) as QF, i.QUOTIENT_FAMILIAL as QFID"
       " from INDIVIDU i left join DIVISION d on d.ID = i.DIVISION left join REGIME r on r.ID = i.REGIME"

@@ -56,8 +56,9 @@ QStringList MessagesInformatifs(int individu, bool collegien);
 void EnregistrerNoms(int individu, const QString& nom, const QString& prenom);
 
 // The active individuals outside temporary divisions, by name: id, nom,
-// prenom, badge, statut, regime, division, dlregime, dldivision, dlEtab,
-// nomprenom, qf, qfid; the names shown cut to 20 characters (nomprenom 35,
-// qf 20), whatever the length of the individual's own.
+// prenom, badge, statut, regime, division, etablissement, dlregime,
+// dldivision, dlEtab, nomprenom, qf, qfid; the names shown cut to 20
+// characters (nomprenom 35, qf 20), whatever the length of the individual's
+// own.
 void OuvrirIndividusActifs(TZylClientDataSet& ds);
 }  // namespace SaisieOgil

@@ -254,6 +254,41 @@ TEST_F(RechercheFormsTest, OgilRegistrationPicksItsIndividualWithTheSharedPicker
   TFormOgil_AllIndividus::ChoisirIndividu = nullptr;
 }
 
+// The picker's four filter combos on the OGIL window's list: each narrows it
+// to the active individuals of the value chosen (the list carries every field
+// the combos filter on), none raises an unreadable filter.
+TEST_F(RechercheFormsTest, OgilListFiltersOnEachComboOfThePicker) {
+  TFormOgil_AllIndividus ogil;
+  TFRechercheIndiv f(&ogil.Liste());
+  struct Cas {
+    TZylDatasetComboBox* combo;
+    const char* colonne;
+    int valeur;
+  };
+  const Cas cas[] = {{f.ComboBoxDivision, "DIVISION", Ecole::Division::SecondeA},
+                     {f.ComboBoxRegime, "REGIME", Ecole::Regime::Forfait5},
+                     {f.ComboBoxStatut, "STATUT", 1},
+                     {f.ComboBoxEtablissement, "ETABLISSEMENT", Ecole::Etablissement::College}};
+  int vus = 0;
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.colonne);
+    for (TZylDatasetComboBox* autre : {f.ComboBoxDivision, f.ComboBoxRegime, f.ComboBoxStatut, f.ComboBoxEtablissement})
+      autre->setCurrentIndex(0);
+    ASSERT_TRUE(c.combo->SelectID(QString::number(c.valeur)));
+    EXPECT_NO_THROW(f.Filtrer());
+    const int attendus =
+        scalar(U("select count(*) from INDIVIDU i left join DIVISION d on d.ID = i.DIVISION where coalesce(d.DESIGNATION, "
+                 "'') not like 'TEMPO%' and i.STATUT = 1 and i.%1 = %2")
+                   .arg(QLatin1String(c.colonne))
+                   .arg(c.valeur))
+            .toInt();
+    ASSERT_GT(attendus, 0);
+    EXPECT_EQ(visibles(f.Liste()).size(), attendus);
+    ++vus;
+  }
+  EXPECT_EQ(vus, 4);
+}
+
 TEST_F(RechercheFormsTest, ChoisirIndividusReturnsTheSideListOnOkOnly) {
   ModalScript script;
   auto ajouter = [](TFRechercheIndiv* f, const QString& nom) {
