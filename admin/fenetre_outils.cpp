@@ -31,6 +31,7 @@
 #include "platform/data/sql_connection.h"
 #include "platform/data/field.h"
 #include "platform/data/field_value.h"
+#include "platform/db/db_error.h"
 #include "platform/db/schema_runner.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
@@ -238,19 +239,26 @@ void TSQLFrame::ExecuterClick() {
   }
   Sablier sablier;
   const QString sql = TConsoleSQL::Instruction(lignes);
-  if (TConsoleSQL::EstSelect(sql)) {
-    CDSSelect->Close();
-    CDSSelect->OpenSQL(sql);
-    const int n = CDSSelect->RecordCount();
-    QApplication::restoreOverrideCursor();
-    AfficherResultat(*CDSSelect, QString::number(n) + S(" enregistrements"), sql);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    CDSSelect->Close();
-  } else {
-    CDSExec->ExecSQL(sql);
-    QApplication::restoreOverrideCursor();
-    AfficheMessage(S("terminé"));
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+  try {
+    if (TConsoleSQL::EstSelect(sql)) {
+      CDSSelect->Close();
+      CDSSelect->OpenSQL(sql);
+      const int n = CDSSelect->RecordCount();
+      QApplication::restoreOverrideCursor();
+      AfficherResultat(*CDSSelect, QString::number(n) + S(" enregistrements"), sql);
+      QApplication::setOverrideCursor(Qt::WaitCursor);
+      CDSSelect->Close();
+    } else {
+      CDSExec->ExecSQL(sql);
+      QApplication::restoreOverrideCursor();
+      AfficheMessage(S("terminé"));
+      QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+  } catch (const DbError& e) {
+    // The engine's answer to the text typed: said in the user's words,
+    // followed by the engine's own (the line, the column, the name it does
+    // not know), which is what the user corrects.
+    throw Error(MessageRequeteRefusee + e.message());
   }
 }
 
@@ -793,8 +801,8 @@ void TFormSelectSQL::ouvrirSelection() {
   // dataset of the window's own.
   auto ds = std::make_unique<TZylClientDataSet>();
   Transaction tr(connexion->attachment(), Isolation::ReadOnly);
-  {
-    VerifierRequeteLecture(tr, sql);
+  VerifierRequeteLecture(tr, sql);
+  try {
     Statement st(tr, sql);
     if (!st.isSelect()) throw Error(S("Seule une requête de sélection peut être exécutée"));
     st.open();
@@ -815,6 +823,9 @@ void TFormSelectSQL::ouvrirSelection() {
       ds->Post();
     }
     st.close();
+  } catch (const DbError& e) {
+    // The engine's answer to the text typed (or loaded), as in the console.
+    throw Error(TSQLFrame::MessageRequeteRefusee + e.message());
   }
   tr.rollback();
   ds->First();

@@ -61,7 +61,11 @@ public:
   QPushButton* ButtonDelAll;
 
   TConsoleSQL& Console() { return console_; }
+  // Runs the memo's text; a text the database refuses raises Error with
+  // MessageRequeteRefusee followed by the engine's answer.
   void ExecuterClick();
+  static inline const QString MessageRequeteRefusee =
+      QStringLiteral("La requête n'a pas été exécutée : la base de données l'a refusée.\n");
   void ListBoxSQLClick();
   void AjouterRequeteClick();
   void MettreAJourRequeteClick();

@@ -335,6 +335,56 @@ TEST_F(ConsoleUiTest, SelectsShownAsRowsOtherStatementsExecuted) {
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
+// A request the database refuses (not SQL, an unknown column, an unknown
+// table) is said in French, followed by what the engine answered, which is
+// what the user corrects; nothing is shown as rows, the hourglass is off.
+TEST_F(ConsoleUiTest, ARequestTheDatabaseRefusesIsSaidInFrenchWithTheEnginesAnswer) {
+  TFormSQL f(nullptr, dossier);
+  TSQLFrame& c = *f.SQLFrame1;
+  brancher(c);
+  const struct {
+    const char* sql;
+    const char* detail;
+  } cas[] = {{"42", "Token unknown"},
+             {"select PAS_DE_COLONNE from RESPONSABLE", "PAS_DE_COLONNE"},
+             {"update PAS_DE_TABLE set A = 'Éléonore'", "PAS_DE_TABLE"}};
+  for (const auto& k : cas) {
+    SCOPED_TRACE(k.sql);
+    const qsizetype avant = ui.shown.size();
+    c.MemoSQL->setPlainText(S(k.sql));
+    c.Executer->click();
+    ASSERT_EQ(ui.shown.size(), avant + 1);
+    const QString texte = ui.lastText();
+    EXPECT_TRUE(texte.startsWith(S("La requête n'a pas été exécutée : la base de données l'a refusée.\n")))
+        << texte.toStdString();
+    EXPECT_TRUE(texte.contains(S(k.detail))) << texte.toStdString();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  }
+  EXPECT_TRUE(resultats.isEmpty());
+  EXPECT_EQ(c.comboSQLOld->count(), 3);
+  // The same in "Selection", on the reading account: an empty text too.
+  TFormSelectSQL s;
+  const struct {
+    const char* sql;
+    const char* detail;
+  } selections[] = {{"42", "Token unknown"},
+                    {"select PAS_DE_COLONNE from SERVICE where DESIGNATION = 'Éléonore'", "PAS_DE_COLONNE"},
+                    {"", "Unexpected end of command"}};
+  for (const auto& k : selections) {
+    SCOPED_TRACE(k.sql);
+    const qsizetype avant = ui.shown.size();
+    s.Memo1->setPlainText(S(k.sql));
+    s.ButtonSelect->click();
+    ASSERT_EQ(ui.shown.size(), avant + 1);
+    const QString texte = ui.lastText();
+    EXPECT_TRUE(texte.startsWith(S("La requête n'a pas été exécutée : la base de données l'a refusée.\n")))
+        << texte.toStdString();
+    EXPECT_TRUE(texte.contains(S(k.detail))) << texte.toStdString();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  }
+  EXPECT_EQ(s.Selection(), nullptr);
+}
+
 TEST_F(ConsoleUiTest, HistoryKeepsOneItemPerTextAtTheTop) {
   TFormSQL f(nullptr, dossier);
   TSQLFrame& c = *f.SQLFrame1;

@@ -11,6 +11,7 @@
 #include "platform/base/message_exception.h"
 #include "platform/ui/push_button.h"
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtGui/QFocusEvent>
 #include <QtWidgets/QButtonGroup>
@@ -177,7 +178,7 @@ TFImportGep::TFImportGep(QWidget* parent, SqlConnection* connexion, const QStrin
 
   connect(BoutonParcourir, &QPushButton::clicked, this, GuardedSlot([this] {
             QString dossier = FilenameEditGEP->text().isEmpty() ? FilenameEditGEP->property("dossierInitial").toString()
-                                                                : QFileInfo(FilenameEditGEP->text()).absolutePath();
+                                                                : QFileInfo(FichierGep()).absolutePath();
             // "Fichier GEP|*.dbf;*.zip" in the dialog's writing.
             const QStringList filtre = FiltreFichier().split(QLatin1Char('|'));
             const QString f = QFileDialog::getOpenFileName(
@@ -282,6 +283,10 @@ bool TFImportGep::ControlerSaisie() {
   return true;
 }
 
+QString TFImportGep::FichierGep() const {
+  return QDir(cheminInstallation_).absoluteFilePath(FilenameEditGEP->text().trimmed());
+}
+
 OptionsImportGep TFImportGep::Options() const {
   OptionsImportGep o;
   o.code = CodeEtablissement->text();
@@ -325,7 +330,7 @@ void TFImportGep::OKBtnClick() {
       }
     } retour{this};
     try {
-      fin = import_->Executer(FilenameEditGEP->text().trimmed(), options, GlobalIni());
+      fin = import_->Executer(FichierGep(), options, GlobalIni());
     } catch (const std::exception& e) {
       AfficheMessageErreur(QStringLiteral("Erreur interne : Impossible d'effectuer l'importation. Erreur :") +
                            MessageException(e));

@@ -49,6 +49,9 @@ public:
   // The code's rule: a small letter typed becomes its capital.
   static QString CodeEtablissementKeyPress(const QString& touche);
   bool ControlerSaisie();
+  // The file typed or chosen; a name without its folder is read in the
+  // installation folder, the run's current folder.
+  QString FichierGep() const;
   void OKBtnClick();
   OptionsImportGep Options() const;
   // Whether the last "OK" closed the window.

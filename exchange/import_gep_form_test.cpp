@@ -208,3 +208,29 @@ TEST_F(ImportGepFormTest, UnreadableArchiveShowsTheInternalError) {
   EXPECT_TRUE(f->OKBtn->isVisibleTo(f.get()));
   EXPECT_EQ(scalar(U("select count(*) from INDIVIDU")).toInt(), avant);
 }
+
+// A file name typed without its folder is read in the installation folder,
+// whatever folder the program was started from; a folder without GEP files
+// says which one it is.
+TEST_F(ImportGepFormTest, AFileNameTypedAloneIsReadInTheInstallationFolder) {
+  EleveFichierGep e;
+  e.divcod = U("2A");
+  e.nom = U("RELATIF");
+  e.prenom = U("Noé");
+  e.reg = U("2");
+  EcrireFichiersGep(tmp.path() + U("/gep"), {e});
+  ASSERT_NE(QDir::currentPath(), tmp.path());
+  auto f = fenetre();
+  f->show();
+  f->ListeEtablissement->setCurrentIndex(indexDe(f->ListeEtablissement, U("Lycée Gepetto")));
+  f->ListeEtablissementClick();
+  f->FilenameEditGEP->setText(U("42"));
+  f->OKBtn->click();
+  EXPECT_EQ(ui.lastText(), U("Erreur numero 2 sur le fichier Fichier GEP non présent dans : ") + tmp.path());
+  EXPECT_FALSE(f->Ferme());
+  f->FilenameEditGEP->setText(U("gep/F_ELE.DBF"));
+  f->OKBtn->click();
+  EXPECT_EQ(ui.lastText(), U("Importation terminée"));
+  EXPECT_TRUE(f->Ferme());
+  EXPECT_EQ(scalar(U("select count(*) from INDIVIDU where NOM = 'RELATIF'")).toInt(), 1);
+}

@@ -1012,6 +1012,14 @@ bool erreurMontree(const QString& ligne) {
   // The grids of services' prestations show nine columns at most: a window
   // that meets more says so in its own words, not an engine error.
   if (ligne.contains(U("On ne peut afficher plus de 9 prestations par service"))) return false;
+  // The SQL consoles ("Requête", the tools' page "Requête", "Selection") run
+  // the text the user typed or loaded (the sweep's « 42 », an empty one): a
+  // text the database refuses is said in French, followed by the engine's
+  // answer, which is what the user corrects.
+  if (ligne.contains(U("La requête n'a pas été exécutée : la base de données l'a refusée.\n"))) return false;
+  // The GEP import given a file whose folder holds no GEP file (the sweep's
+  // « 42 ») says so, with the folder, in its own words.
+  if (ligne.contains(U(": Erreur numero 2 sur le fichier Fichier GEP non présent dans : "))) return false;
   static const QRegularExpression motif(
       U("truncation|overflow|arithmetic exception|conversion error|Dynamic SQL Error|transliterate|malformed string|"
         "expected length|SQLSTATE|SQL error code|validation error|Invalid token|Token unknown|Column unknown|"
@@ -1027,11 +1035,8 @@ const std::vector<ActionLaissee>& LaisseesAdministrateur() {
   static const std::vector<ActionLaissee> actions = {
       {"TFRestauration", "", "restores a backup over the database the program runs on"},
       {"TSaveRestoreForm", "", "restores a backup over the database the program runs on"},
-      {"TFormSelectSQL", "ButtonSelect", "runs the SQL text of the file the sweep loads, empty: the engine's answer"},
-      {"TFormSelectSQL", "ButtonExportCSv", "runs the SQL text of the file the sweep loads, empty: the engine's answer"},
       {"TFOutils", "Button4", "the external re-indexing: lets the program's connections go and ends the program"},
       {"TFOutils", "Button3", "the re-indexing: lets the access server go, waits 20 s, then opens the restoration's repair (left)"},
-      {"TFOutils", "bouton Executer", "runs the SQL typed in its request page (the sweep's « 42 »): the engine's answer"},
   };
   return actions;
 }
@@ -1045,11 +1050,7 @@ struct ErreurConnue {
   const char* texte;
 };
 const std::vector<ErreurConnue>& ErreursConnues() {
-  static const std::vector<ErreurConnue> erreurs = {
-      {"TFormSQL", "Dynamic SQL Error"},
-      {"TFormOgil_AllIndividus", "Filtre incorrect"},
-      {"TFImportGep", "Erreur numero 2 sur le fichier"},
-  };
+  static const std::vector<ErreurConnue> erreurs = {};
   return erreurs;
 }
 
