@@ -32,6 +32,7 @@
 #include "platform/data/field.h"
 #include "platform/data/field_value.h"
 #include "platform/db/db_error.h"
+#include "platform/db/requete_lecture.h"
 #include "platform/db/schema_runner.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
@@ -255,10 +256,8 @@ void TSQLFrame::ExecuterClick() {
       QApplication::setOverrideCursor(Qt::WaitCursor);
     }
   } catch (const DbError& e) {
-    // The engine's answer to the text typed: said in the user's words,
-    // followed by the engine's own (the line, the column, the name it does
-    // not know), which is what the user corrects.
-    throw Error(MessageRequeteRefusee + e.message());
+    // The engine's answer to the text typed, said in the user's words.
+    throw Error(MessageRequeteRefusee(e.message()));
   }
 }
 
@@ -825,7 +824,7 @@ void TFormSelectSQL::ouvrirSelection() {
     st.close();
   } catch (const DbError& e) {
     // The engine's answer to the text typed (or loaded), as in the console.
-    throw Error(TSQLFrame::MessageRequeteRefusee + e.message());
+    throw Error(MessageRequeteRefusee(e.message()));
   }
   tr.rollback();
   ds->First();

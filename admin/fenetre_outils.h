@@ -62,10 +62,8 @@ public:
 
   TConsoleSQL& Console() { return console_; }
   // Runs the memo's text; a text the database refuses raises Error with
-  // MessageRequeteRefusee followed by the engine's answer.
+  // MessageRequeteRefusee (the engine's answer said in French).
   void ExecuterClick();
-  static inline const QString MessageRequeteRefusee =
-      QStringLiteral("La requête n'a pas été exécutée : la base de données l'a refusée.\n");
   void ListBoxSQLClick();
   void AjouterRequeteClick();
   void MettreAJourRequeteClick();

@@ -291,6 +291,13 @@ TEST_F(ExportTexteTest, TheFreeQueryMustBeASelectOfFiveColumns) {
   for (const char* requete : {"delete from INDIVIDU", "  update INDIVIDU set NOM = 'X'", "selectx from INDIVIDU"})
     EXPECT_EQ(MessageErreur([&] { e.Exporter(U(requete), chemin); }), U("Seule une requête de sélection peut être exécutée"));
   EXPECT_EQ(compte(U("select count(*) from INDIVIDU")), avant);
+  // A select the database refuses is said in French, before the engine's
+  // answer (the name it does not know), which is what the user corrects.
+  const QString refus = MessageErreur(
+      [&] { e.Exporter(U("select badge, nom, prenom, PAS_DE_COLONNE, 'Éléonore' from INDIVIDU"), chemin); });
+  EXPECT_TRUE(refus.startsWith(U("La requête n'a pas été exécutée : la base de données l'a refusée.\n"))) << refus.toStdString();
+  EXPECT_TRUE(refus.contains(U("PAS_DE_COLONNE"))) << refus.toStdString();
+  EXPECT_FALSE(QFile::exists(chemin));
 }
 
 // The free query runs on the reading account, in a read-only transaction;

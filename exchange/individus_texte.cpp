@@ -8,6 +8,7 @@
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
 #include "platform/db/attachment.h"
+#include "platform/db/db_error.h"
 #include "platform/db/requete_lecture.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
@@ -214,16 +215,20 @@ int TExportIndividusTexte::Exporter(const QString& requete, const QString& fichi
   const std::unique_ptr<Attachment> lecture = AttacherCompteLecture(connexion->attachment().options());
   Transaction tr(*lecture, Isolation::ReadOnly);
   VerifierRequeteLecture(tr, texte);
-  Statement st(tr, texte);
-  st.open();
-  if (st.columnCount() < 5)
-    throw Error(S("La requête doit renvoyer au moins cinq colonnes (Badge;nom;prénom;division;régime)"));
   QStringList lignes;
-  while (st.next()) {
-    QStringList valeurs;
-    // A ';' inside a value would cut it in two pieces when read back.
-    for (int i = 0; i < 5; ++i) valeurs << (st.isNull(i) ? QString() : st.value(i).toString().remove(QLatin1Char(';')));
-    lignes << valeurs.join(QLatin1Char(';'));
+  try {
+    Statement st(tr, texte);
+    st.open();
+    if (st.columnCount() < 5)
+      throw Error(S("La requête doit renvoyer au moins cinq colonnes (Badge;nom;prénom;division;régime)"));
+    while (st.next()) {
+      QStringList valeurs;
+      // A ';' inside a value would cut it in two pieces when read back.
+      for (int i = 0; i < 5; ++i) valeurs << (st.isNull(i) ? QString() : st.value(i).toString().remove(QLatin1Char(';')));
+      lignes << valeurs.join(QLatin1Char(';'));
+    }
+  } catch (const DbError& e) {
+    throw Error(MessageRequeteRefusee(e.message()));
   }
   tr.rollback();
   EcrireLignesFichier(fichier, lignes, EncodageFichier::Windows1252, AccesFichier::ProprietaireSeul);

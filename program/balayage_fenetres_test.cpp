@@ -1012,10 +1012,11 @@ bool erreurMontree(const QString& ligne) {
   // The grids of services' prestations show nine columns at most: a window
   // that meets more says so in its own words, not an engine error.
   if (ligne.contains(U("On ne peut afficher plus de 9 prestations par service"))) return false;
-  // The SQL consoles ("Requête", the tools' page "Requête", "Selection") run
-  // the text the user typed or loaded (the sweep's « 42 », an empty one): a
-  // text the database refuses is said in French, followed by the engine's
-  // answer, which is what the user corrects.
+  // A request the user typed or loaded (the SQL consoles "Requête", the
+  // tools' page "Requête" and "Selection", the individuals' free export
+  // request; the sweep's « 42 », an empty one) that the database refuses is
+  // said in French, followed by the engine's answer, which is what the user
+  // corrects.
   if (ligne.contains(U("La requête n'a pas été exécutée : la base de données l'a refusée.\n"))) return false;
   // The GEP import given a file whose folder holds no GEP file (the sweep's
   // « 42 ») says so, with the folder, in its own words.

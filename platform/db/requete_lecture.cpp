@@ -177,6 +177,10 @@ QString MessageCompteLectureRefuse(const QString& base, const QString& detail) {
          detail;
 }
 
+QString MessageRequeteRefusee(const QString& reponseMoteur) {
+  return S("La requête n'a pas été exécutée : la base de données l'a refusée.\n") + reponseMoteur;
+}
+
 std::unique_ptr<Attachment> AttacherCompteLecture(const ConnectionOptions& programme) {
   ConnectionOptions o = programme;
   o.user = Schema::readerAccount();

@@ -50,3 +50,7 @@ void VerifierRequeteLecture(Transaction& tr, const QString& sql);
 std::unique_ptr<Attachment> AttacherCompteLecture(const ConnectionOptions& programme);
 // The message of a reading account the engine refused, with its text.
 QString MessageCompteLectureRefuse(const QString& base, const QString& detail);
+// The message of a request the user typed (or loaded) that the engine
+// refused: said in French, then the engine's answer (the line, the column,
+// the name it does not know), which is what the user corrects.
+QString MessageRequeteRefusee(const QString& reponseMoteur);
