@@ -257,7 +257,7 @@ void TSQLFrame::ExecuterClick() {
     }
   } catch (const DbError& e) {
     // The engine's answer to the text typed, said in the user's words.
-    throw Error(MessageRequeteRefusee(e.message()));
+    throw Error(MessageRequeteRefuseeParLaBase(e.message()));
   }
 }
 
@@ -824,7 +824,7 @@ void TFormSelectSQL::ouvrirSelection() {
     st.close();
   } catch (const DbError& e) {
     // The engine's answer to the text typed (or loaded), as in the console.
-    throw Error(MessageRequeteRefusee(e.message()));
+    throw Error(MessageRequeteRefuseeParLaBase(e.message()));
   }
   tr.rollback();
   ds->First();

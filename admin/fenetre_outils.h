@@ -62,7 +62,7 @@ public:
 
   TConsoleSQL& Console() { return console_; }
   // Runs the memo's text; a text the database refuses raises Error with
-  // MessageRequeteRefusee (the engine's answer said in French).
+  // MessageRequeteRefuseeParLaBase (the engine's answer said in French).
   void ExecuterClick();
   void ListBoxSQLClick();
   void AjouterRequeteClick();

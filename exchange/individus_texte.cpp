@@ -228,7 +228,7 @@ int TExportIndividusTexte::Exporter(const QString& requete, const QString& fichi
       lignes << valeurs.join(QLatin1Char(';'));
     }
   } catch (const DbError& e) {
-    throw Error(MessageRequeteRefusee(e.message()));
+    throw Error(MessageRequeteRefuseeParLaBase(e.message()));
   }
   tr.rollback();
   EcrireLignesFichier(fichier, lignes, EncodageFichier::Windows1252, AccesFichier::ProprietaireSeul);

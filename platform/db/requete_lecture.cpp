@@ -177,7 +177,7 @@ QString MessageCompteLectureRefuse(const QString& base, const QString& detail) {
          detail;
 }
 
-QString MessageRequeteRefusee(const QString& reponseMoteur) {
+QString MessageRequeteRefuseeParLaBase(const QString& reponseMoteur) {
   return S("La requête n'a pas été exécutée : la base de données l'a refusée.\n") + reponseMoteur;
 }
 

@@ -53,4 +53,4 @@ QString MessageCompteLectureRefuse(const QString& base, const QString& detail);
 // The message of a request the user typed (or loaded) that the engine
 // refused: said in French, then the engine's answer (the line, the column,
 // the name it does not know), which is what the user corrects.
-QString MessageRequeteRefusee(const QString& reponseMoteur);
+QString MessageRequeteRefuseeParLaBase(const QString& reponseMoteur);
