@@ -1,6 +1,7 @@
 // The search dialogs on the school's central list, under offscreen Qt.
 #include "individuals/recherche/recherche_forms.h"
 #include "aids/quotient/forms_ogil.h"
+#include "aids/quotient/saisie_ogil.h"
 #include "individuals/fenetres_individus.h"
 #include "app/data/cdm_test_support.h"
 #include "foundation/ui/clavier_azerty_frame.h"
@@ -228,6 +229,60 @@ TEST_F(RechercheFormsTest, SecondDialogWithItsSideList) {
   EXPECT_FALSE(f.BadgeTrouve);
   f.EditBadge->clear();
   RenderScreenshot(f, U("individuals_recherche_indiv_liste.png"));
+  f.close();
+}
+
+// The keypad's "+" and "-" act as the buttons whichever control has the
+// focus (the dialog opens on "Badge"); they type nothing in the edits. With
+// the side list hidden they add nothing to it.
+TEST_F(RechercheFormsTest, KeypadPlusAndMinusFromEveryControl) {
+  TFRechercheIndiv f;
+  f.AfficherListe(true);
+  f.show();
+  QTest::keyClicks(f.EditNom, U("MARTIN"));
+  const QString nomTape = f.EditNom->text();
+  const QList<QWidget*> controles{f.EditBadge, f.EditNom, f.Grille, f.ComboBoxDivision, f.ListBoxIndividus};
+  int essais = 0;
+  for (QWidget* w : controles) {
+    SCOPED_TRACE(w->metaObject()->className());
+    w->setFocus();
+    QTest::keyClick(w, Qt::Key_Plus, Qt::KeypadModifier);
+    ASSERT_EQ(f.ListBoxIndividus->Items().Count(), 1);
+    f.ListBoxIndividus->setCurrentIndex(f.ListBoxIndividus->model()->index(0, 0));
+    w->setFocus();
+    QTest::keyClick(w, Qt::Key_Minus, Qt::KeypadModifier);
+    EXPECT_EQ(f.ListBoxIndividus->Items().Count(), 0);
+    EXPECT_TRUE(f.EditBadge->text().isEmpty());
+    EXPECT_EQ(f.EditNom->text(), nomTape);
+    ++essais;
+  }
+  EXPECT_EQ(essais, controles.size());
+  f.AfficherListe(false);
+  f.EditNom->setFocus();
+  QTest::keyClick(f.EditNom, Qt::Key_Plus, Qt::KeypadModifier);
+  EXPECT_EQ(f.ListBoxIndividus->Items().Count(), 0);
+  f.close();
+}
+
+// A caller's list may lack a column the dialog searches or filters on (the
+// family-quotient registration's has no establishment nor temporary badge):
+// that filter and that edit are not offered, and the others work.
+TEST_F(RechercheFormsTest, ListOfTheCallerWithoutSomeColumns) {
+  std::unique_ptr<TZylClientDataSet> liste = SaisieOgil::NouveauDataSet();
+  SaisieOgil::OuvrirIndividusActifs(*liste);
+  ASSERT_FALSE(liste->FindField(U("ETABLISSEMENT")));
+  ASSERT_FALSE(liste->FindField(U("BADGE_TEMPO")));
+  TFRechercheIndiv f(liste.get());
+  f.show();
+  EXPECT_FALSE(f.PanelBadge2->isVisible());
+  EXPECT_FALSE(f.ComboBoxEtablissement->isEnabled());
+  EXPECT_TRUE(f.ComboBoxDivision->isEnabled());
+  ASSERT_TRUE(f.ComboBoxEtablissement->SelectID(U("1")));
+  ASSERT_TRUE(f.ComboBoxDivision->SelectID(U("3")));
+  EXPECT_NO_THROW(emit f.ComboBoxDivision->activated(f.ComboBoxDivision->currentIndex()));
+  EXPECT_EQ(liste->Filter(), U("division=3"));
+  EXPECT_TRUE(liste->Filtered());
+  EXPECT_EQ(visibles(liste.get()), (QList<int>{Ind::DupontNathan, Ind::BernardEmma, Ind::FournierJules, Ecole::Supprime::Individu}));
   f.close();
 }
 
