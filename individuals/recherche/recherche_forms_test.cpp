@@ -264,6 +264,25 @@ TEST_F(RechercheFormsTest, KeypadPlusAndMinusFromEveryControl) {
   f.close();
 }
 
+// The temporary badge, in use or not: its edit, its column and the list's column.
+TEST_F(RechercheFormsTest, TemporaryBadgeInUseOrNot) {
+  int cas = 0;
+  for (const int actif : {0, 1}) {
+    SCOPED_TRACE(actif);
+    exec(U("update PARAM_APPLI set BADGE_TEMPO_ACTIF = %1").arg(actif));
+    TFRechercheIndiv f;
+    f.show();
+    EXPECT_EQ(f.PanelBadge2->isVisible(), actif == 1);
+    EXPECT_EQ(f.ListeCDS.FindField(U("BADGE_TEMPO")) != nullptr, actif == 1);
+    QStringList titres;
+    for (const TColonneGrille& c : f.Grille->Colonnes()) titres << c.Title;
+    EXPECT_EQ(titres.contains(U("Badge2")), actif == 1) << titres.join(U(",")).toStdString();
+    f.close();
+    ++cas;
+  }
+  EXPECT_EQ(cas, 2);
+}
+
 // A caller's list may lack a column the dialog searches or filters on (the
 // family-quotient registration's has no establishment nor temporary badge):
 // that filter and that edit are not offered, and the others work.
