@@ -1,7 +1,7 @@
 // The search dialogs on the school's central list, under offscreen Qt.
 #include "individuals/recherche/recherche_forms.h"
 #include "aids/quotient/forms_ogil.h"
-#include "aids/quotient/saisie_ogil.h"
+#include "foundation/data/global_connection.h"
 #include "individuals/fenetres_individus.h"
 #include "app/data/cdm_test_support.h"
 #include "foundation/ui/clavier_azerty_frame.h"
@@ -283,12 +283,15 @@ TEST_F(RechercheFormsTest, TemporaryBadgeInUseOrNot) {
   EXPECT_EQ(cas, 2);
 }
 
-// A caller's list may lack a column the dialog searches or filters on (the
-// family-quotient registration's has no establishment nor temporary badge):
-// that filter and that edit are not offered, and the others work.
+// A caller's list may lack a column the dialog searches or filters on (here
+// no establishment nor temporary badge): that filter and that edit are not
+// offered, and the others work.
 TEST_F(RechercheFormsTest, ListOfTheCallerWithoutSomeColumns) {
-  std::unique_ptr<TZylClientDataSet> liste = SaisieOgil::NouveauDataSet();
-  SaisieOgil::OuvrirIndividusActifs(*liste);
+  auto liste = std::make_unique<TZylClientDataSet>();
+  BindToGlobalConnection(*liste);
+  liste->OpenSQL(U("select i.ID, i.NOM, i.PRENOM, i.BADGE, i.STATUT, i.REGIME, i.DIVISION, d.DESIGNATION as "
+                   "DLDIVISION, r.DESIGNATION as DLREGIME from INDIVIDU i left join DIVISION d on d.ID = i.DIVISION "
+                   "left join REGIME r on r.ID = i.REGIME order by i.NOM"));
   ASSERT_FALSE(liste->FindField(U("ETABLISSEMENT")));
   ASSERT_FALSE(liste->FindField(U("BADGE_TEMPO")));
   TFRechercheIndiv f(liste.get());
