@@ -669,9 +669,7 @@ void TFEtatGeneralTicketRetard::VisualiserClick() {
   etat.setVariableIfDeclared(S("cumul"), CheckBoxCumul->isChecked());
   etat.setVariableIfDeclared(S("Selections"),
                              TexteSelections(LibellesListes() << DateBetweenPanel->GetSelectionLabel(QString())));
-  etat.bindDataset(S("main"), &Data);
-  SetExportDataSet(&Data);
-  RunReport(this, Data, etat);
+  MontrerDonnees(etat, Data);
 }
 
 // ============================================================ "Refus"
@@ -722,9 +720,7 @@ void TFEtatPassagesRefus::VisualiserClick() {
   if (RefusAvecRepas(service_)) libelles << S("Repas : ") + ComboRepas->currentText();
   libelles << DatePanel->GetSelectionLabel(QString());
   etat.setVariableIfDeclared(S("Selections"), TexteSelections(libelles));
-  etat.bindDataset(S("main"), &Data);
-  SetExportDataSet(&Data);
-  RunReport(this, Data, etat);
+  MontrerDonnees(etat, Data);
 }
 
 // ============================================================ "Limite consommation"
@@ -769,9 +765,7 @@ void TFEtatPassageRestaurationLimiteConso::VisualiserClick() {
   QStringList libelles = LibellesListes();
   if (RadioSituation->ItemIndex() > 0) libelles << RadioSituation->GetSelectedCaption();
   etat.setVariableIfDeclared(S("Selections"), TexteSelections(libelles));
-  etat.bindDataset(S("main"), &Lignes);
-  SetExportDataSet(&Lignes);
-  RunReport(this, Lignes, etat);
+  MontrerDonnees(etat, Lignes);
 }
 
 // ============================================================ "Repas gratuits"
@@ -802,9 +796,7 @@ void TFEtatPassageRestaurationRepasGratuit::VisualiserClick() {
   etat.setVariableIfDeclared(S("Title"), S("Repas gratuits"));
   etat.setVariableIfDeclared(S("Tri"), RadioGroup->GetSelectedCaption());
   etat.setVariableIfDeclared(S("Selections"), TexteSelections(LibellesListes()));
-  etat.bindDataset(S("main"), &Data);
-  SetExportDataSet(&Data);
-  RunReport(this, Data, etat);
+  MontrerDonnees(etat, Data);
 }
 
 // ============================================================ "Calendrier des passages"
@@ -844,9 +836,7 @@ void TFEtatPassagesRestaurationCalendrier::VisualiserClick() {
   etat.setVariableIfDeclared(S("Tri"), RadioGroup->GetSelectedCaption());
   etat.setVariableIfDeclared(S("Selections"),
                              TexteSelections(LibellesListes() << LibellePeriodeCalendrier(annee, mois)));
-  etat.bindDataset(S("main"), &Data);
-  SetExportDataSet(&Data);
-  RunReport(this, Data, etat);
+  MontrerDonnees(etat, Data);
 }
 
 // ============================================================ "Présences badges jetables"
@@ -913,9 +903,7 @@ void TFEtatBadgesJetablesPassages::VisualiserClick() {
   etat.setVariableIfDeclared(S("Selections"),
                              TexteSelections({DatePanel->GetSelectionLabel(QString()), TimePanel->GetSelectionLabel(QString()),
                                               S("Repas : ") + ComboRepas->currentText()}));
-  etat.bindDataset(S("main"), &Data);
-  SetExportDataSet(&Data);
-  RunReport(this, Data, etat);
+  MontrerDonnees(etat, Data);
 }
 
 // ============================================================ registry

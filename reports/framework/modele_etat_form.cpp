@@ -310,6 +310,12 @@ void TFModelEtat::Montrer(Report& etat, DataSet& donnees) {
     RunReport(this, donnees, etat);
 }
 
+void TFModelEtat::MontrerDonnees(Report& etat, DataSet& donnees) {
+  etat.bindDataset(QStringLiteral("main"), &donnees);
+  SetExportDataSet(&donnees);
+  Montrer(etat, donnees);
+}
+
 void TFModelEtat::AjouterFiltreEtablissement(QString& where, const DatasetCheckList& liste) {
   if (EtabSelected != nullptr) EtabSelected->AjouterFiltreCheckListBox(where, liste);
 }
