@@ -246,6 +246,37 @@ TEST_F(AidesFormsTest, TypedAmountsOfACollectiveAidGoToTheCent) {
   }
 }
 
+// A text that is no amount typed in the amount of a collective aid or of an
+// endowment: refused on the edit before any question or run, never read as
+// a nought amount (the collective aid asked whether the aid was meant to be
+// nought, and granted it to everyone on "Oui").
+TEST_F(AidesFormsTest, ATextThatIsNoAmountIsRefusedByTheCollectiveRuns) {
+  const int finances = scalar(U("select count(*) from FINANCES")).toInt();
+  {
+    TAidesCollectivesForm f;
+    f.Attribution().AfficherLignes = [](const QStringList&, const QString&, const QString&) {};
+    f.ComboAide->setCurrentIndex(f.ComboAide->findText(U("AIDE MONTANT")));
+    f.FrameSelect->Selection().Individus.Items().Add(QString::number(Ecole::Aides::Henri), U("DOTA Henri"));
+    QTest::keyClicks(f.EditMontant, U("12x"));
+    ui.answers = {MsgButton::Oui, MsgButton::Oui};
+    f.ButtonExecuter->click();
+    EXPECT_EQ(ui.texts(), QStringList{U("Montant invalide : 12x")});
+    EXPECT_EQ(scalar(U("select count(*) from AIDE_INDIV where INDIVIDU = ?"), {Ecole::Aides::Henri}).toInt(), 0);
+  }
+  ui.shown.clear();
+  ui.answers.clear();
+  {
+    TFDotation f;
+    f.GroupeService->button(2)->setChecked(true);
+    QTest::keyClicks(f.EditMontant, U("12x"));
+    f.Dotation().ConditionSelection = QString();
+    ui.answers = {MsgButton::Oui};
+    f.ButtonOK->click();
+    EXPECT_EQ(ui.texts(), QStringList{U("Montant invalide : 12x")});
+  }
+  EXPECT_EQ(scalar(U("select count(*) from FINANCES")).toInt(), finances);
+}
+
 TEST_F(AidesFormsTest, ReadOnlyConsultationChangesNothing) {
   ini->ConsultationSeule = true;
   TFAideIndiv f;
