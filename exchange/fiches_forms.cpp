@@ -685,12 +685,20 @@ void TVRKWEBResponsableForm::ButtonInsertAllresponsableWEBClick() {
 }
 
 void TVRKWEBResponsableForm::Enregistrer() {
+  // A row refused (a login another account holds) leaves the others saved;
+  // its message is shown once every row was tried.
+  QStringList refus;
   for (int r = 0; r < GridResp->rowCount(); ++r) {
     auto texte = [&](int c) { return GridResp->item(r, c) ? GridResp->item(r, c)->text() : QString(); };
     if (!GridResp->item(r, 0)) continue;
-    web_.Enregistrer(TResponsablesWeb::Compte{GridResp->item(r, 0)->data(Qt::UserRole).toInt(), texte(0), texte(1), texte(2),
-                                              texte(3), texte(4).toInt()});
+    try {
+      web_.Enregistrer(TResponsablesWeb::Compte{GridResp->item(r, 0)->data(Qt::UserRole).toInt(), texte(0), texte(1),
+                                                texte(2), texte(3), texte(4).toInt()});
+    } catch (const Error& e) {
+      refus << texte(0) + S(" : ") + MessageException(e);
+    }
   }
+  if (!refus.isEmpty()) throw Error(refus.join(QLatin1Char('\n')));
 }
 
 void TVRKWEBResponsableForm::done(int result) {

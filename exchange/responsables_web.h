@@ -57,8 +57,12 @@ public:
   void Desinscrire(int compte);
   void ChangerMotPasse(int compte, const QString& motPasse);
   void ChangerMail(int compte, const QString& mail);
-  // Saves the fields typed in the accounts grid.
+  // Saves the fields typed in the accounts grid; a login another account
+  // holds (LoginPris) is refused: "Ce login existe déjà : "login"".
   void Enregistrer(const Compte& compte);
+  // True when an account other than `compte` holds `login`, compared as the
+  // portal compares them: in lower case, the spaces around it aside.
+  static bool LoginPris(Transaction& tr, int compte, const QString& login);
   // Adds the pupils; returns those already on the account (refused by the key).
   QList<int> AjouterEleves(int compte, const QList<int>& eleves);
   void SupprimerEleve(int compte, int eleve);
