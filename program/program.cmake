@@ -136,6 +136,8 @@ foreach(i RANGE 3)
 endforeach()
 # The round trip on editors made to fail it.
 list(APPEND aller_retour_cas "AllerRetourEssaiTest.AnEditorThatWritesNothingOrHoldsNoRecordFails")
+# The text typed in the cells of real windows' grids, limited to their fields.
+list(APPEND aller_retour_cas "CellulesGrillesTest.TextTypedInAGridsCellStopsAtItsFieldsSize")
 varnoke_test(app_aller_retour_tests ui
   SOURCES aller_retour_test.cpp fenetres_registre.cpp
   LIBS app_lancement Qt6::PrintSupport Qt6::Test
