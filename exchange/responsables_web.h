@@ -20,6 +20,11 @@ class TResponsablesWeb {
 public:
   explicit TResponsablesWeb(SqlConnection* connexion = nullptr);
 
+  // What RESPONSABLEWEB's columns hold (script 93).
+  static constexpr int LongueurLogin = 100;
+  static constexpr int LongueurMail = 150;
+  static constexpr int LongueurMotPasse = 10;
+
   struct Compte {
     int id = 0;
     QString nomPrenom, login, mail, motPasse;
