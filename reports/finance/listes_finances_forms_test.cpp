@@ -7,6 +7,8 @@
 #include "foundation/ui/zyl_date_time_panel.h"
 #include "foundation/ui/zyl_radio_group.h"
 #include "platform/report/report.h"
+#include "platform/testing/school_valeurs_longues.h"
+#include "reports/framework/textes_coupes_test_support.h"
 #include "reports/informations/formes_informations_test_support.h"
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QPushButton>
@@ -74,4 +76,39 @@ TEST_F(FormesInformationsTest, RefundsAndTransfersOfAPeriod) {
   montrer(v, U("etat_virements.png"));
   periode(v.DatePanel, QDate(2026, 3, 1), QDate(2026, 3, 31));
   verifier(v, visualiser(v, v.Visualiser), U("Finances/Virements"));
+}
+
+// Names, addresses, designations and bank details as long as their columns,
+// amounts at their largest: each list prints every value whole.
+TEST_F(FormesInformationsTest, FinanceListsPrintTheLongestValuesWhole) {
+  Ecole::ValeursLongues::Remplir(*db);
+  auto lire = [&](TFModelEtat& f, QPushButton* visualiserBouton) {
+    montrer(f);
+    const TextesLus lus = TextesCoupes(visualiser(f, visualiserBouton));
+    EXPECT_GT(lus.lus, 0) << "no row printed";
+    EXPECT_EQ(lus.coupes, QStringList());
+  };
+  {
+    SCOPED_TRACE("Responsables");
+    TFEtatGeneralResponsables f;
+    f.CheckBoxDonneesCiviles->setChecked(true);
+    lire(f, f.Visualiser);
+  }
+  {
+    SCOPED_TRACE("Fiches prélevées");
+    TFEtatGeneralPrelevements f;
+    lire(f, f.Visualiser);
+  }
+  {
+    SCOPED_TRACE("Remboursements");
+    TFEtatFinancesRemboursements f;
+    periode(f.DatePanel, QDate(1900, 1, 1), QDate(2099, 12, 31));
+    lire(f, f.Visualiser);
+  }
+  {
+    SCOPED_TRACE("Virements");
+    TFEtatFinancesVirements f;
+    periode(f.DatePanel, QDate(1900, 1, 1), QDate(2099, 12, 31));
+    lire(f, f.Visualiser);
+  }
 }
