@@ -112,3 +112,26 @@ TEST_F(FormesInformationsTest, FinanceListsPrintTheLongestValuesWhole) {
     lire(f, f.Visualiser);
   }
 }
+
+// "Fiches prélevées uniquement": an individual whose restaurant and fees
+// wallets are both on direct debit this quarter is listed once.
+TEST_F(FormesInformationsTest, GuardiansOfDebitedRecordsListEachIndividualOnce) {
+  exec(U("insert into PORTE_MONNAIE (ID, INDIVIDU, SERVICE, SOUS_SERVICE, TRIMESTRE, ANNEE, SOLDE_ANTERIEUR, PAYE, "
+         "CONSOMME, REPAS_CONSOMMES, RESPECT_REGIME, PREPAIEMENT, PRELEVEMENT, ISCLOTURER, MONTANT_CLOTURE, SOLDECLOTURER) "
+         "select 519900, 2, 2, null, TRIMESTRECOURANT, ANNEECOURANTE, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0 "
+         "from PARAMETRES_GENERAUX"));
+  const int preleves = scalar(U("select count(distinct pm.INDIVIDU) from PORTE_MONNAIE pm join PARAMETRES_GENERAUX p "
+                                "on p.ANNEECOURANTE = pm.ANNEE and p.TRIMESTRECOURANT = pm.TRIMESTRE "
+                                "where pm.PRELEVEMENT = 1")).toInt();
+  ASSERT_GE(preleves, 2);
+  creer();  // the current year and quarter, as the program starts
+  TFEtatGeneralResponsables f;
+  montrer(f);
+  f.CheckBoxOnlyPreleve->setChecked(true);
+  visualiser(f, f.Visualiser);
+  QMap<int, int> lignes;
+  for (f.DataSDS.First(); !f.DataSDS.Eof(); f.DataSDS.Next()) ++lignes[f.DataSDS.FieldByName(U("INDIVIDU")).AsInteger()];
+  EXPECT_EQ(lignes.value(2), 1) << "the individual of two debited wallets";
+  EXPECT_EQ(lignes.size(), preleves);
+  EXPECT_EQ(f.DataSDS.RecordCount(), preleves) << "one line per individual";
+}
