@@ -49,7 +49,8 @@ QString WhereResponsables(const QString& conditionsListes, const OptionsResponsa
   QString where = conditionsListes.trimmed().startsWith(S("and ")) ? conditionsListes.trimmed().mid(4) : conditionsListes.trimmed();
   if (o.onlyPreleve) {
     // A test of existence, not a join: an individual with several wallets
-    // on direct debit this quarter (restaurant and fees) is listed once.
+    // on direct debit this quarter (the restaurant's flat rate and tickets)
+    // is listed once.
     if (!where.isEmpty()) where += S(" and ");
     where += S(" exists (select 1 from PORTE_MONNAIE pm where pm.individu=INDIVIDU.id and pm.PRELEVEMENT=1 and pm.annee=") +
              QString::number(annee) + S(" and pm.trimestre=") + QString::number(trimestre) + S(")");

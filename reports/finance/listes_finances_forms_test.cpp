@@ -113,12 +113,12 @@ TEST_F(FormesInformationsTest, FinanceListsPrintTheLongestValuesWhole) {
   }
 }
 
-// "Fiches prélevées uniquement": an individual whose restaurant and fees
-// wallets are both on direct debit this quarter is listed once.
+// "Fiches prélevées uniquement": an individual whose restaurant flat-rate
+// and ticket wallets are both on direct debit this quarter is listed once.
 TEST_F(FormesInformationsTest, GuardiansOfDebitedRecordsListEachIndividualOnce) {
   exec(U("insert into PORTE_MONNAIE (ID, INDIVIDU, SERVICE, SOUS_SERVICE, TRIMESTRE, ANNEE, SOLDE_ANTERIEUR, PAYE, "
          "CONSOMME, REPAS_CONSOMMES, RESPECT_REGIME, PREPAIEMENT, PRELEVEMENT, ISCLOTURER, MONTANT_CLOTURE, SOLDECLOTURER) "
-         "select 519900, 2, 2, null, TRIMESTRECOURANT, ANNEECOURANTE, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0 "
+         "select 519900, 2, 1, 2, TRIMESTRECOURANT, ANNEECOURANTE, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0 "
          "from PARAMETRES_GENERAUX"));
   const int preleves = scalar(U("select count(distinct pm.INDIVIDU) from PORTE_MONNAIE pm join PARAMETRES_GENERAUX p "
                                 "on p.ANNEECOURANTE = pm.ANNEE and p.TRIMESTRECOURANT = pm.TRIMESTRE "
