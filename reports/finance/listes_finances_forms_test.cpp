@@ -135,3 +135,42 @@ TEST_F(FormesInformationsTest, GuardiansOfDebitedRecordsListEachIndividualOnce) 
   EXPECT_EQ(lignes.size(), preleves);
   EXPECT_EQ(f.DataSDS.RecordCount(), preleves) << "one line per individual";
 }
+
+// The refunds' pages of modes, organisations and domiciliations filter the
+// refund's own columns; every sort of the refunds and of the transfers is a
+// statement the server runs on the same rows.
+TEST_F(FormesInformationsTest, RefundsByModeAndEverySortOfRefundsAndTransfers) {
+  TFEtatFinancesRemboursements r;
+  montrer(r);
+  QStringList pages;
+  for (int i = 0; i < r.Onglets.PageControl->count(); ++i) pages << r.Onglets.PageControl->tabText(i);
+  for (const char* p : {"Modes", "Organismes", "Domiciliations"}) EXPECT_TRUE(pages.contains(U(p))) << p;
+  periode(r.DatePanel, QDate(2000, 1, 1), QDate(2099, 12, 31));
+  const int remboursements = scalar(U("select count(*) from FINANCES where TYPE_ENREG = 3")).toInt();
+  ASSERT_GT(remboursements, 0);
+  const int mode = scalar(U("select first 1 MODE from FINANCES where TYPE_ENREG = 3 and MODE is not null")).toInt();
+  const int duMode = scalar(U("select count(*) from FINANCES where TYPE_ENREG = 3 and MODE = ?"), {mode}).toInt();
+  ASSERT_LT(duMode, remboursements) << "the fixture's refunds use more than one mode";
+  struct Cas {
+    TFEtatFinancesListe* f;
+    int lignes;
+    int tris;
+  };
+  TFEtatFinancesVirements v;
+  montrer(v);
+  periode(v.DatePanel, QDate(2000, 1, 1), QDate(2099, 12, 31));
+  const int virements = scalar(U("select count(*) from FINANCES where TYPE_ENREG = 4")).toInt();
+  for (const Cas& c : {Cas{&r, remboursements, 8}, Cas{&v, virements, 6}}) {
+    ASSERT_EQ(c.f->RadioGroup->Items().size(), c.tris);
+    for (int tri = 0; tri < c.tris; ++tri) {
+      c.f->RadioGroup->SetItemIndex(tri);
+      c.f->DataSDS.Close();
+      c.f->DataSDS.OpenSQL(c.f->Requete());
+      EXPECT_EQ(c.f->DataSDS.RecordCount(), c.lignes) << c.f->windowTitle().toStdString() << " " << tri;
+    }
+  }
+  seulement(r.ListBoxModes, mode);
+  r.DataSDS.Close();
+  r.DataSDS.OpenSQL(r.Requete());
+  EXPECT_EQ(r.DataSDS.RecordCount(), duMode);
+}
