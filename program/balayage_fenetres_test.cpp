@@ -32,6 +32,7 @@
 #include "platform/testing/school_valeurs_longues.h"
 #include "platform/testing/test_support.h"
 #include "program/balayage_fenetres.h"
+#include "program/fenetres_registre.h"
 #include "program/lancement.h"
 #include "program/programme_consultation.h"
 #include <QtCore/QDir>
@@ -941,7 +942,7 @@ TEST_P(BalayageFenetresTest, NoWindowWritesUnderAConsultOnlyLogin) {
     // reads the letters, belongs to the application: let go with the
     // program's engine too, not after it.
     delete DataModCourrier();
-    f.close();
+    EXPECT_EQ(FermerPrincipale(f).toStdString(), "") << "windows kept the program from closing";
     QCoreApplication::quit();
   };
   EXPECT_EQ(LancerProgramme(*qApp, {"VarnokeCSv2"}, options), 0);
@@ -1213,7 +1214,7 @@ TEST_P(BalayageFenetresTest, NoWindowShowsAnErrorOnTheLongestValues) {
     // reads the letters, belongs to the application: let go with the
     // program's engine too, not after it.
     delete DataModCourrier();
-    f.close();
+    EXPECT_EQ(FermerPrincipale(f).toStdString(), "") << "windows kept the program from closing";
     QCoreApplication::quit();
   };
   EXPECT_EQ(LancerProgramme(*qApp, {"VarnokeCSv2"}, options), 0);
