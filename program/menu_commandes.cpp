@@ -795,6 +795,9 @@ int OuvrirFenetreCommande(TFClientMain& fenetre, const QString& classe, GenreFen
     fenetre.OpenMdiForm(classe, libelle);
     return 0;
   }
+  // A dialog that shares its rows with another window stays closed while
+  // that one has a record being typed.
+  if (!FermerVoisines(classe, libelle)) return 0;
   QWidget* w = nullptr;
   int resultat = 0;
   try {
