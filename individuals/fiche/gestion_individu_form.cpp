@@ -35,6 +35,7 @@
 #include "individuals/responsables/frame_responsable_list.h"
 #include "letters/archive_courrier_frames.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/data/update_delta.h"
@@ -1596,8 +1597,14 @@ TValidationFiche TFGestionIndividu::EtapesValidation() {
   v.ApresCommit << TEtapeValidation{S("Morpho"), [this, morpho] {
                      if (!*morpho) return;
                      const DataSet& r = fiche_->Individu();
-                     EnvoyerIndividuMorpho(r.FieldByName(S("ID")).AsInteger(), r.FieldByName(S("BADGE")).AsLargeInt(),
-                                           r.FieldByName(S("PRENOM")).AsString(), r.FieldByName(S("NOM")).AsString());
+                     // The individual is stored: a refusal of the terminals'
+                     // database is said, and the save's later steps run.
+                     try {
+                       EnvoyerIndividuMorpho(r.FieldByName(S("ID")).AsInteger(), r.FieldByName(S("BADGE")).AsLargeInt(),
+                                             r.FieldByName(S("PRENOM")).AsString(), r.FieldByName(S("NOM")).AsString());
+                     } catch (const std::exception& e) {
+                       AfficheMessage(MessageMorphoRefuse() + MessageException(e));
+                     }
                    }};
   // A family quotient changed while editing: the remittance orders follow
   // it, once the record is stored; a failure there keeps the record.
