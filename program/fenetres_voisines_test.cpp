@@ -142,9 +142,9 @@ TEST_F(FenetresVoisinesTest, AWindowIsNotOpenedBesideARecordBeingTypedInTheWindo
     EXPECT_EQ(registre.Fenetres(), QList<QWidget*>({voisine.data()})) << "nothing else is left open";
     // The other window says it is typing; then the user is told which one to finish.
     const QStringList dits = messages();
-    ASSERT_EQ(dits.size(), 2) << dits.join(U(" | ")).toStdString();
-    EXPECT_EQ(dits[1], MessageVoisineEnSaisie(titre, U(cas.Libelle)));
-    EXPECT_TRUE(dits[1].contains(U("« ") + titre + U(" »")));
+    EXPECT_EQ(dits.size(), 2) << dits.join(U(" | ")).toStdString();
+    EXPECT_EQ(dits.value(1), MessageVoisineEnSaisie(titre, U(cas.Libelle)));
+    EXPECT_TRUE(dits.value(1).contains(U("« ") + titre + U(" »")));
     if (modale.isEmpty() && !registre.EstOuverte(U(cas.Ouverte))) ++refusees;
 
     // The record cancelled, the same opening closes the other window and opens.
