@@ -6,6 +6,7 @@
 // terminals' tests (terminals/devices/morpho_test_server.h).
 #include "individuals/fiche/gestion_individu_test_support.h"
 #include "app/data/nav_frame.h"
+#include "platform/base/program_state.h"
 #include "platform/testing/test_support.h"
 #include "terminals/devices/morpho_mysql.h"
 #include "terminals/devices/morpho_test_server.h"
@@ -27,6 +28,12 @@ protected:
     if (HasFatalFailure()) return;
     exec(U("update PARAMETRES_GENERAUX set MORPHO = 1"));
     reglages(MotDePasse);
+  }
+  void TearDown() override {
+    FicheFormTest::TearDown();
+    // The terminals' link goes now, as before the next case: not at the
+    // program's exit, after the application it needs.
+    ResetProgramState();
   }
   // The workstation's settings of the terminals' database.
   void reglages(const QString& motDePasse) {
