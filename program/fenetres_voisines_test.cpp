@@ -49,6 +49,7 @@ protected:
     EnregistrerFenetresDroitsConstates();
     EnregistrerFenetresRemboursements();
     EnregistrerFVirementAuto();
+    InstallerCommandesMenus();
     montrerPrincipale(QSize(1280, 860));
   }
   void TearDown() override {
@@ -108,6 +109,8 @@ TEST_F(FenetresVoisinesTest, AWindowIsNotOpenedBesideARecordBeingTypedInTheWindo
        "Encaissements", [](TFClientMain&) { OuvrirEncaissementFenetrePrincipale(1, 0, Ecole::Finances::ChequeMartin); }},
       {"receipt deleted through its window beside a transfer", "TFVirement", "TFEncaissement", "",
        [](TFClientMain&) { EXPECT_FALSE(SupprimerParFenetre(U("TFEncaissement"), Ecole::Finances::ChequeMartin)); }},
+      {"receipts command beside a transfer", "TFVirement", "TFEncaissement", "",
+       [](TFClientMain& f) { f.ExecuterCommande(U("Encaissement1Click"), nullptr); }},
       {"automatic direct debits", "TFEncaissement", "TFPrelevementAuto", "Prélèvement automatique",
        dialogue("TFPrelevementAuto", "Prélèvement automatique")},
       {"automatic refunds", "TFRemiseOrdre", "TFRemboursementAuto", "Remboursements automatiques",
@@ -163,9 +166,9 @@ TEST_F(FenetresVoisinesTest, AWindowIsNotOpenedBesideARecordBeingTypedInTheWindo
     if (ouverte) ++ouvertesEnsuite;
     for (QWidget* w : registre.Fenetres()) annulerEtFermer(w);
   }
-  EXPECT_EQ(refusees, 10);
-  EXPECT_EQ(ouvertesEnsuite, 10);
-  EXPECT_EQ(table.size(), 10u);
+  EXPECT_EQ(refusees, 11);
+  EXPECT_EQ(ouvertesEnsuite, 11);
+  EXPECT_EQ(table.size(), 11u);
 }
 
 }  // namespace
