@@ -38,6 +38,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QAction>
+#include <QtGui/QCloseEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -767,5 +768,69 @@ TEST_F(ActionsFormTest, Screenshots) {
   RenderScreenshot(f, U("individuals_fiche_actions_informations.png"));
   f.InformationTPC->setCurrentWidget(f.Suspensions);
   RenderScreenshot(f, U("individuals_fiche_actions_suspensions.png"));
+}
+}  // namespace
+
+namespace {
+// The receipts and the transfers are not open together: from the file, the
+// other one closes first; while it keeps a record being typed it stays open,
+// the window asked for is not opened and the user is told which to finish.
+TEST_F(ActionsFormTest, AMoneyWindowIsNotOpenedBesideTheOtherOneBeingTyped) {
+  // A window typing a record: it refuses to close while `refuse`.
+  class Saisie : public QWidget {
+  public:
+    bool refuse = true;
+
+  protected:
+    void closeEvent(QCloseEvent* e) override {
+      if (refuse) e->ignore();
+      else e->accept();
+    }
+  };
+  TgestionForm registre;
+  TgestionForm* const registreAvant = GestionForm();
+  SetGestionForm(&registre);
+  QStringList ouvertes;
+  const OuvreurFenetre ouvreurAvant = SetOuvreurFenetre([&](const QString& classe, const QString&, int, int) -> QWidget* {
+    ouvertes << classe;
+    return nullptr;
+  });
+  TFGestionIndividu& f = ouvrir(Ind::MartinLea);
+  struct Cas {
+    void (TFGestionIndividu::*clic)();
+    const char* autre;    // the class open beside, a record typed in it
+    const char* titre;
+    const char* ouverte;  // the class the click opens
+    const char* libelle;
+  };
+  const Cas table[] = {
+      {&TFGestionIndividu::EncaissementClick, "TFVirement", "Virements", "TFEncaissement", "Encaissement"},
+      {&TFGestionIndividu::BtnVirementClick, "TFEncaissement", "Encaissements", "TFVirement", "Virement"},
+  };
+  int vus = 0;
+  for (const Cas& c : table) {
+    SCOPED_TRACE(c.ouverte);
+    Saisie autre;
+    autre.setWindowTitle(U(c.titre));
+    TgestionForm::SetNomClasse(&autre, U(c.autre));
+    registre.Ajouter(&autre);
+    autre.show();
+    ui.shown.clear();
+    ouvertes.clear();
+    (f.*c.clic)();
+    EXPECT_TRUE(ouvertes.isEmpty()) << ouvertes.join(U(",")).toStdString() << " opened beside " << c.autre;
+    EXPECT_TRUE(autre.isVisible());
+    EXPECT_EQ(ui.texts(), QStringList{MessageVoisineEnSaisie(U(c.titre), U(c.libelle))});
+    // Its record given up, it closes and the window asked for opens.
+    autre.refuse = false;
+    (f.*c.clic)();
+    EXPECT_EQ(ouvertes, QStringList{U(c.ouverte)});
+    EXPECT_FALSE(autre.isVisible());
+    registre.Retirer(&autre);
+    ++vus;
+  }
+  SetOuvreurFenetre(ouvreurAvant);
+  SetGestionForm(registreAvant);
+  EXPECT_EQ(vus, 2);
 }
 }  // namespace
