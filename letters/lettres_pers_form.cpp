@@ -1025,6 +1025,7 @@ void TFLettresPers2::RadioGroupIsWordClick() {
 void TFLettresPers2::ButtonhelpClick() { PageControl1->setCurrentWidget(TabAide); }
 
 void TFLettresPers2::ButtonRTFToWordClick() {
+  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);
   TLettresDM& m = lettres();
   if (!m.HasWordFile() || !m.LettresCDS->Active() || m.LettresCDS->IsEmpty()) return;
   if (ShowMessageFormDlg(QStringLiteral("Confirmer la transformation de la lettre au format WORD"),
@@ -1048,6 +1049,7 @@ void TFLettresPers2::WordFrame1ButtonModifierDocClick() {
 }
 
 void TFLettresPers2::WordFrame1ButtonSaveWordFileClick() {
+  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);
   WordFrame1->SaveWordFileToBase();
   PanelHintWord->hide();
   QFont f = WordFrame1->ButtonSaveWordFile->font();
@@ -1057,6 +1059,7 @@ void TFLettresPers2::WordFrame1ButtonSaveWordFileClick() {
 }
 
 void TFLettresPers2::WordFrame1ButtonDeleteDocClick() {
+  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);
   QFont f = WordFrame1->ButtonSaveWordFile->font();
   f.setBold(false);
   f.setUnderline(false);

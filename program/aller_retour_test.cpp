@@ -802,7 +802,7 @@ protected:
       utilisateur_ = nullptr;
       att_.reset();
       TFormSelectSQL::OublierConnexion();
-      f.close();
+      EXPECT_EQ(FermerPrincipale(f).toStdString(), "") << "windows kept the program from closing";
       QCoreApplication::quit();
     };
     EXPECT_EQ(LancerProgramme(*qApp, {"VarnokeCSv2"}, options), 0);

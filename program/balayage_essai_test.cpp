@@ -10,6 +10,7 @@
 #include "platform/testing/legendes.h"
 #include "platform/testing/test_support.h"
 #include "program/balayage_fenetres.h"
+#include "program/fenetres_registre.h"
 #include "program/lancement.h"
 #include "program/programme_consultation.h"
 #include <QtCore/QDir>
@@ -203,7 +204,7 @@ TEST_F(BalayageEssaiTest, TheSweepReachesAWriteBehindATabAValueARowABoxAndTwoDia
     EXPECT_EQ(coupees.size(), 1) << coupees.join(U(" / ")).toStdString();
     EXPECT_TRUE(coupees.value(0).startsWith(U("TEssaiOnglets: ")) && coupees.value(0).contains(U("ButtonAcademie")))
         << "the narrow button of the second tab not found: " << coupees.join(U(" / ")).toStdString();
-    f.close();
+    EXPECT_EQ(FermerPrincipale(f).toStdString(), "") << "windows kept the program from closing";
     QCoreApplication::quit();
   };
   EXPECT_EQ(LancerProgramme(*qApp, {"VarnokeCSv2"}, options), 0);

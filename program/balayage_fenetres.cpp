@@ -202,6 +202,8 @@ RapportFenetre BalayageFenetres::Balayer(const FenetreRegistre& fenetre) {
   dialoguesVus_.clear();
   pagesSaisies_.clear();
   pagesOffertes_.clear();
+  pagesCibles_.clear();
+  pagesRevelees_.clear();
   entreesListees_.clear();
   QSet<QString> faites;
   const QString racine = fenetre.Nom();
@@ -648,6 +650,34 @@ bool BalayageFenetres::executer(QWidget* w, const Action& a, const QString& chem
   return faite;
 }
 
+bool BalayageFenetres::revelerPage(QWidget* w, const QString& chemin) {
+  for (auto i = pagesOffertes_.cbegin(); i != pagesOffertes_.cend(); ++i) {
+    if (i.value() || !i.key().startsWith(chemin + QStringLiteral(" : ")) || pagesRevelees_.contains(i.key())) continue;
+    auto* conteneur = qobject_cast<QWidget*>(pagesCibles_.value(i.key()).data());
+    if (!conteneur || conteneur->isVisible() || !DansFenetre(conteneur, w)) continue;
+    pagesRevelees_ << i.key();
+    // Each page around the container, from the innermost, made the current one.
+    for (QWidget* p = conteneur; p && p != w; p = p->parentWidget()) {
+      QWidget* parent = p->parentWidget();
+      if (auto* s = qobject_cast<QStackedWidget*>(parent); s && s->indexOf(p) >= 0) {
+        if (auto* t = qobject_cast<QTabWidget*>(s->parentWidget())) {
+          const int k = t->indexOf(p);
+          if (k >= 0 && t->isTabEnabled(k) && t->isTabVisible(k)) t->tabBar()->setCurrentIndex(k);
+        } else {
+          s->setCurrentWidget(p);
+        }
+      } else if (auto* b = qobject_cast<QToolBox*>(parent ? parent->parentWidget() : nullptr)) {
+        if (const int k = b->indexOf(p); k >= 0 && b->isItemEnabled(k)) b->setCurrentIndex(k);
+      }
+    }
+    if (conteneur->isVisible()) {
+      noter(QStringLiteral("pages autour de ") + designation(conteneur) + QStringLiteral(" montrées de nouveau"));
+      return true;
+    }
+  }
+  return false;
+}
+
 void BalayageFenetres::visiter(QWidget* w, const QString& chemin, int profondeur, QSet<QString>& faites, bool& fermee) {
   QPointer<QWidget> pw = w;
   fermee = false;
@@ -682,6 +712,7 @@ void BalayageFenetres::visiter(QWidget* w, const QString& chemin, int profondeur
       if (a.genre == Action::Page) {
         pages.push_back(&a);
         pagesOffertes_.insert(chemin + QStringLiteral(" : ") + a.nom, pagesOffertes_.value(chemin + QStringLiteral(" : ") + a.nom));
+        pagesCibles_.insert(chemin + QStringLiteral(" : ") + a.nom, a.objet);
         continue;
       }
       if (a.derniere) {
@@ -698,6 +729,9 @@ void BalayageFenetres::visiter(QWidget* w, const QString& chemin, int profondeur
     std::vector<const Action*> lot = enPage;
     if (lot.empty() && !pages.empty()) lot = {pages.front()};
     if (lot.empty()) lot = horsPage;
+    // A page offered and gone out of sight before its turn (an action showed
+    // another page around it): the pages around it shown again, once.
+    if (lot.empty() && revelerPage(w, chemin)) continue;
     if (lot.empty() && racine && !remplir) {
       faites << clePhase;
       continue;

@@ -117,6 +117,9 @@ private:
   std::vector<Action> actions(QWidget* w, const QSet<QString>& faites, bool phaseRemplir);
   void popups(QWidget* w, const QString& page, std::vector<Action>& liste);
   void visiter(QWidget* w, const QString& chemin, int profondeur, QSet<QString>& faites, bool& fermee);
+  // A page of `w` offered, never shown and now out of sight: the pages around
+  // its container are made current again. True when it is in sight.
+  bool revelerPage(QWidget* w, const QString& chemin);
   bool executer(QWidget* w, const Action& a, const QString& chemin, int profondeur, QSet<QString>& faites);
   bool declencher(QWidget* w, const Action& a);
   bool saisir(QWidget* w, const Action& a);
@@ -147,6 +150,8 @@ private:
   QSet<QString> pagesSaisies_;
   // The pages offered in the window swept and its windows ("path : page"), and whether each was shown.
   QHash<QString, bool> pagesOffertes_;
+  QHash<QString, QPointer<QObject>> pagesCibles_;  // each page offered: its container
+  QSet<QString> pagesRevelees_;                     // the pages offered shown again by revelerPage
   // The entries of each pop-up menu, listed once per page (and again once fields were filled).
   QHash<QString, QStringList> entreesListees_;
   // The pop-up requested by the action running: its entry to choose (empty:

@@ -31,6 +31,7 @@
 #include "platform/testing/school_valeurs_longues.h"
 #include "platform/testing/test_support.h"
 #include "program/balayage_fenetres.h"
+#include "program/fenetres_registre.h"
 #include "program/lancement.h"
 #include "program/programme_consultation.h"
 #include <QtCore/QDir>
@@ -896,7 +897,7 @@ TEST_P(BalayageFenetresTest, NoWindowWritesUnderAConsultOnlyLogin) {
     // reads the letters, belongs to the application: let go with the
     // program's engine too, not after it.
     delete DataModCourrier();
-    f.close();
+    EXPECT_EQ(FermerPrincipale(f).toStdString(), "") << "windows kept the program from closing";
     QCoreApplication::quit();
   };
   EXPECT_EQ(LancerProgramme(*qApp, {"VarnokeCSv2"}, options), 0);
@@ -1168,7 +1169,7 @@ TEST_P(BalayageFenetresTest, NoWindowShowsAnErrorOnTheLongestValues) {
     // reads the letters, belongs to the application: let go with the
     // program's engine too, not after it.
     delete DataModCourrier();
-    f.close();
+    EXPECT_EQ(FermerPrincipale(f).toStdString(), "") << "windows kept the program from closing";
     QCoreApplication::quit();
   };
   EXPECT_EQ(LancerProgramme(*qApp, {"VarnokeCSv2"}, options), 0);

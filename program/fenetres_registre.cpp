@@ -19,6 +19,7 @@
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QScrollArea>
 #include <algorithm>
@@ -197,11 +198,36 @@ void FermerFenetreBalayee(QWidget* w) {
   if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
   else w->close();
   if (pw && pw->isVisible()) {
-    if (auto* nav = pw->findChild<TNavFrame*>(); nav && nav->Annuler->isVisible() && nav->Annuler->isEnabled())
+    if (auto* nav = pw->findChild<TNavFrame*>(); nav && nav->Annuler->isVisible() && nav->Annuler->isEnabled()) {
       nav->Annuler->click();
+    } else {
+      // A window of its own buttons: its "Annuler" (BtnAnnuler, ButtonAnnuler…).
+      for (QAbstractButton* b : pw->findChildren<QAbstractButton*>())
+        if (b->objectName().contains(QLatin1String("Annuler"), Qt::CaseInsensitive) && b->isVisible() &&
+            b->isEnabled()) {
+          b->click();
+          break;
+        }
+    }
     if (pw) pw->close();
-    if (pw && pw->isVisible()) pw->hide();
+    if (pw && pw->isVisible()) {
+      // Hidden with its frame in the main window's area, or that frame would
+      // keep the program from closing.
+      if (auto* cadre = qobject_cast<QMdiSubWindow*>(pw->parentWidget())) cadre->hide();
+      pw->hide();
+    }
   }
+}
+
+QString FermerPrincipale(TFClientMain& principale) {
+  principale.close();
+  if (!principale.isVisible()) return QString();
+  QStringList restees;
+  for (QMdiSubWindow* cadre : principale.findChildren<QMdiSubWindow*>())
+    if (cadre->isVisible()) restees << (cadre->widget() ? TgestionForm::NomClasse(cadre->widget()) : cadre->windowTitle());
+  principale.FermetureForcee = true;
+  principale.close();
+  return restees.isEmpty() ? QStringLiteral("(main window)") : restees.join(QStringLiteral(", "));
 }
 
 bool OuvrirFenetreRegistre(TFClientMain& principale, GardeModale& garde, const FenetreRegistre& fenetre,

@@ -84,8 +84,14 @@ std::function<bool(QWidget*)> RepondreFenetreMessage(UtilisateurOui* utilisateur
 
 // Closes a window the sweep opened, as a user does: a dialog rejected, any
 // other closed; one that refuses (a record being typed) has its navigator's
-// "Annuler" pressed and is closed again, hidden as a last resort.
+// "Annuler" pressed (or its own "Annuler" button) and is closed again,
+// hidden with its frame as a last resort.
 void FermerFenetreBalayee(QWidget* w);
+
+// Closes the main window at the end of a test: empty when it closed, else
+// the windows of its area that kept it open (the main window is then closed
+// all the same, so that the program ends and the test reports them).
+QString FermerPrincipale(TFClientMain& principale);
 
 // Opens the registered window as its menu command does (a class no command
 // opens: by its factory) and hands it to `agir` once it shows: an editor in

@@ -24,6 +24,7 @@
 #include "platform/ui/db_edit.h"
 #include "platform/ui/db_lookup_combo_box.h"
 #include "program/balayage_fenetres.h"
+#include "program/fenetres_registre.h"
 #include "program/programme_consultation.h"
 #include <QtCore/QPointer>
 #include <QtCore/QRegularExpression>
@@ -424,7 +425,7 @@ TEST_P(SaisieEnCoursTest, ARecordBeingTypedSurvivesEveryMoveAndRefresh) {
       EXPECT_GT(essais, 0);
     }
     TFormSelectSQL::OublierConnexion();
-    principale.close();
+    EXPECT_EQ(FermerPrincipale(principale).toStdString(), "") << "windows kept the program from closing";
     QCoreApplication::quit();
   };
   EXPECT_EQ(LancerProgramme(*qApp, {"VarnokeCSv2"}, options), 0);

@@ -21,6 +21,7 @@
 #include "platform/db/transaction.h"
 #include "platform/testing/test_support.h"
 #include "program/balayage_fenetres.h"
+#include "program/fenetres_registre.h"
 #include "program/programme_consultation.h"
 #include <QtCore/QDir>
 #include <QtCore/QPointer>
@@ -233,7 +234,7 @@ TEST_F(SuppressionsReferencesTest, ARowOtherRowsNameIsKeptOrDeletedWithThem) {
     EXPECT_EQ(supprimees, 3);
     std::cout << essais.size() << " deletions tried, " << refusees << " kept, " << supprimees << " deleted" << std::endl;
     TFormSelectSQL::OublierConnexion();
-    f.close();
+    EXPECT_EQ(FermerPrincipale(f).toStdString(), "") << "windows kept the program from closing";
     QCoreApplication::quit();
   };
   EXPECT_EQ(LancerProgramme(*qApp, {"VarnokeCSv2"}, options), 0);

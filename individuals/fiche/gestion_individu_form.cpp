@@ -1684,6 +1684,12 @@ bool TFGestionIndividu::eventFilter(QObject* watched, QEvent* event) {
     FramePhotoDisplay1Panel1MouseDown(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
     return true;
   }
+  // The red "Badge non enrolé" strip opens the card registration, as its button does.
+  if (event->type() == QEvent::MouseButtonPress && watched == PanelNoBadgeNum &&
+      static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    GuardedSlot([this] { ButtonEnregistrerbadgeClick(); })();
+    return true;
+  }
   // Editing, the forfait's debit kinds wait for their "Prélèvement": a click on them says so.
   if (event->type() == QEvent::MouseButtonPress && !BrowseMode && !DBRadioGroupPrelevForfait->isEnabled() &&
       (watched == DBRadioGroupPrelevForfait || DBRadioGroupPrelevForfait->isAncestorOf(qobject_cast<QWidget*>(watched)))) {

@@ -274,6 +274,30 @@ TEST_F(FicheFormTest, TheBadgeButtonReachesTheCardRegistrationsThroughTheirFunct
   EXPECT_EQ(korrigo.size(), 1);
 }
 
+// The red "Badge non enrolé" strip is the way to the card registration too:
+// a click on it opens it with the individual's badge, and the strip follows
+// the number registered.
+TEST_F(FicheFormTest, AClickOnTheNotEnrolledStripOpensTheCardRegistration) {
+  ini->EnregistrementBadgesProx = 1;
+  exec(U("update INDIVIDU set BADGE = 1005 where ID = ?"), {Ind::BernardEmma});
+  exec(U("delete from BADGE where BADGE in (1005, 1006)"));
+  exec(U("insert into BADGE (BADGE, BADGE_NUM, IS_BADGE2, TYPE_BADGE, DATE_CREATE, INDIVIDU, INACTIF) "
+         "values (1006, '0A0004A1B2C3D6', 0, 0, '2024-09-02 08:00:00', null, 0)"));
+  QList<QPair<int, int>> cartes;
+  TFGestionIndividu::SetEnregistrerCarte([&](int individu, int badge) {
+    cartes.append({individu, badge});
+    return 1006;
+  });
+  const auto oubli = qScopeGuard([] { TFGestionIndividu::SetEnregistrerCarte(nullptr); });
+  TFGestionIndividu& f = ouvrir(Ind::BernardEmma);
+  ASSERT_FALSE(f.PanelNoBadgeNum->isHidden());
+  ui.answers = {MsgButton::Non};  // the old number not kept as the temporary badge
+  QTest::mouseClick(f.PanelNoBadgeNum, Qt::LeftButton);
+  EXPECT_EQ(cartes, (QList<QPair<int, int>>{{Ind::BernardEmma, 1005}}));
+  EXPECT_EQ(scalar(U("select BADGE from INDIVIDU where ID = ?"), {Ind::BernardEmma}).toInt(), 1006) << ui.lastText().toStdString();
+  EXPECT_TRUE(f.PanelNoBadgeNum->isHidden()) << "the number registered is enrolled";
+}
+
 // "Badges disponibles" beside the badge edit: only while editing, and the
 // number chosen becomes the record's badge, stored at "Valider"; none
 // chosen changes nothing; without the dialog registered, no button.

@@ -357,7 +357,6 @@ TFRechercheIndiv::TFRechercheIndiv(DataSet* liste, QWidget* parent)
   connect(BtnMoins, &QPushButton::clicked, this, [this] { Moins(); });
 
   const bool badge2 = BadgeTempoActifParam();
-  PanelBadge2->setVisible(badge2);
 
   const RequetesRechercheIndiv r = ConstruireRequetesRechercheIndiv(EtabSelected, badge2);
   for (TZylClientDataSet* ds : {&DivisionsCDS, &RegimesCDS, &EtablissementsCDS, &StatutsCDS, &ListeCDS})
@@ -372,8 +371,15 @@ TFRechercheIndiv::TFRechercheIndiv(DataSet* liste, QWidget* parent)
     ListeCDS.OpenSQL(r.liste);
     SetListe(&ListeCDS);
   }
+  // A caller's list may lack a column the dialog searches or filters on:
+  // that edit or filter is not offered (a filter on a column the list has
+  // not would be refused, and every later one with it).
+  const bool badge2Liste = badge2 && Liste()->FindField(QStringLiteral("badge_tempo"));
+  PanelBadge2->setVisible(badge2Liste);
+  for (TZylDatasetComboBox* c : {ComboBoxDivision, ComboBoxRegime, ComboBoxStatut, ComboBoxEtablissement})
+    c->setEnabled(Liste()->FindField(c->Fieldname()) != nullptr);
   QList<TColonneGrille> colonnes{{QStringLiteral("BADGE"), QStringLiteral("Badge"), 70}};
-  if (badge2 && Liste()->FindField(QStringLiteral("badge_tempo")))
+  if (badge2Liste)
     colonnes << TColonneGrille{QStringLiteral("badge_tempo"), QStringLiteral("Badge2"), 70};
   colonnes << TColonneGrille{QStringLiteral("NOM"), QStringLiteral("Nom"), 120}
            << TColonneGrille{QStringLiteral("PRENOM"), QStringLiteral("Prenom"), 100}
@@ -382,10 +388,30 @@ TFRechercheIndiv::TFRechercheIndiv(DataSet* liste, QWidget* parent)
   Grille->SetDataSet(Liste());
   Grille->SetColonnes(colonnes);
   chargerCombos(DivisionsCDS, RegimesCDS, StatutsCDS, EtablissementsCDS);
+  // The keypad's "+" and "-" reach the side list from whichever control has
+  // the focus: an edit or the grid would take them as typed text.
+  for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
   Filtrer();
 }
 
 TFRechercheIndiv::~TFRechercheIndiv() = default;
+
+bool TFRechercheIndiv::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && listeLateraleVisible()) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() & Qt::KeypadModifier) {
+      if (key->key() == Qt::Key_Plus) {
+        Plus();
+        return true;
+      }
+      if (key->key() == Qt::Key_Minus) {
+        Moins();
+        return true;
+      }
+    }
+  }
+  return TFRechercheBase::eventFilter(watched, event);
+}
 
 void TFRechercheIndiv::AfficherListe(bool visible) {
   PanelListe->setVisible(visible);
@@ -415,7 +441,7 @@ void TFRechercheIndiv::showEvent(QShowEvent* event) {
 }
 
 void TFRechercheIndiv::keyPressEvent(QKeyEvent* event) {
-  if (event->modifiers() & Qt::KeypadModifier) {
+  if ((event->modifiers() & Qt::KeypadModifier) && listeLateraleVisible()) {
     if (event->key() == Qt::Key_Plus) return Plus();
     if (event->key() == Qt::Key_Minus) return Moins();
   }

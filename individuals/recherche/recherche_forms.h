@@ -114,6 +114,7 @@ protected:
   void doubleClic() override;
   void showEvent(QShowEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 // The entry routines; the shared instances keep filters, sort and side list

@@ -1,6 +1,7 @@
 // The search dialogs on the school's central list, under offscreen Qt.
 #include "individuals/recherche/recherche_forms.h"
 #include "aids/quotient/forms_ogil.h"
+#include "foundation/data/global_connection.h"
 #include "individuals/fenetres_individus.h"
 #include "app/data/cdm_test_support.h"
 #include "foundation/ui/clavier_azerty_frame.h"
@@ -228,6 +229,82 @@ TEST_F(RechercheFormsTest, SecondDialogWithItsSideList) {
   EXPECT_FALSE(f.BadgeTrouve);
   f.EditBadge->clear();
   RenderScreenshot(f, U("individuals_recherche_indiv_liste.png"));
+  f.close();
+}
+
+// The keypad's "+" and "-" act as the buttons whichever control has the
+// focus (the dialog opens on "Badge"); they type nothing in the edits. With
+// the side list hidden they add nothing to it.
+TEST_F(RechercheFormsTest, KeypadPlusAndMinusFromEveryControl) {
+  TFRechercheIndiv f;
+  f.AfficherListe(true);
+  f.show();
+  QTest::keyClicks(f.EditNom, U("MARTIN"));
+  const QString nomTape = f.EditNom->text();
+  const QList<QWidget*> controles{f.EditBadge, f.EditNom, f.Grille, f.ComboBoxDivision, f.ListBoxIndividus};
+  int essais = 0;
+  for (QWidget* w : controles) {
+    SCOPED_TRACE(w->metaObject()->className());
+    w->setFocus();
+    QTest::keyClick(w, Qt::Key_Plus, Qt::KeypadModifier);
+    ASSERT_EQ(f.ListBoxIndividus->Items().Count(), 1);
+    f.ListBoxIndividus->setCurrentIndex(f.ListBoxIndividus->model()->index(0, 0));
+    w->setFocus();
+    QTest::keyClick(w, Qt::Key_Minus, Qt::KeypadModifier);
+    EXPECT_EQ(f.ListBoxIndividus->Items().Count(), 0);
+    EXPECT_TRUE(f.EditBadge->text().isEmpty());
+    EXPECT_EQ(f.EditNom->text(), nomTape);
+    ++essais;
+  }
+  EXPECT_EQ(essais, controles.size());
+  f.AfficherListe(false);
+  f.EditNom->setFocus();
+  QTest::keyClick(f.EditNom, Qt::Key_Plus, Qt::KeypadModifier);
+  EXPECT_EQ(f.ListBoxIndividus->Items().Count(), 0);
+  f.close();
+}
+
+// The temporary badge, in use or not: its edit, its column and the list's column.
+TEST_F(RechercheFormsTest, TemporaryBadgeInUseOrNot) {
+  int cas = 0;
+  for (const int actif : {0, 1}) {
+    SCOPED_TRACE(actif);
+    exec(U("update PARAM_APPLI set BADGE_TEMPO_ACTIF = %1").arg(actif));
+    TFRechercheIndiv f;
+    f.show();
+    EXPECT_EQ(f.PanelBadge2->isVisible(), actif == 1);
+    EXPECT_EQ(f.ListeCDS.FindField(U("BADGE_TEMPO")) != nullptr, actif == 1);
+    QStringList titres;
+    for (const TColonneGrille& c : f.Grille->Colonnes()) titres << c.Title;
+    EXPECT_EQ(titres.contains(U("Badge2")), actif == 1) << titres.join(U(",")).toStdString();
+    f.close();
+    ++cas;
+  }
+  EXPECT_EQ(cas, 2);
+}
+
+// A caller's list may lack a column the dialog searches or filters on (here
+// no establishment nor temporary badge): that filter and that edit are not
+// offered, and the others work.
+TEST_F(RechercheFormsTest, ListOfTheCallerWithoutSomeColumns) {
+  auto liste = std::make_unique<TZylClientDataSet>();
+  BindToGlobalConnection(*liste);
+  liste->OpenSQL(U("select i.ID, i.NOM, i.PRENOM, i.BADGE, i.STATUT, i.REGIME, i.DIVISION, d.DESIGNATION as "
+                   "DLDIVISION, r.DESIGNATION as DLREGIME from INDIVIDU i left join DIVISION d on d.ID = i.DIVISION "
+                   "left join REGIME r on r.ID = i.REGIME order by i.NOM"));
+  ASSERT_FALSE(liste->FindField(U("ETABLISSEMENT")));
+  ASSERT_FALSE(liste->FindField(U("BADGE_TEMPO")));
+  TFRechercheIndiv f(liste.get());
+  f.show();
+  EXPECT_FALSE(f.PanelBadge2->isVisible());
+  EXPECT_FALSE(f.ComboBoxEtablissement->isEnabled());
+  EXPECT_TRUE(f.ComboBoxDivision->isEnabled());
+  ASSERT_TRUE(f.ComboBoxEtablissement->SelectID(U("1")));
+  ASSERT_TRUE(f.ComboBoxDivision->SelectID(U("3")));
+  EXPECT_NO_THROW(emit f.ComboBoxDivision->activated(f.ComboBoxDivision->currentIndex()));
+  EXPECT_EQ(liste->Filter(), U("division=3"));
+  EXPECT_TRUE(liste->Filtered());
+  EXPECT_EQ(visibles(liste.get()), (QList<int>{Ind::DupontNathan, Ind::BernardEmma, Ind::FournierJules, Ecole::Supprime::Individu}));
   f.close();
 }
 

@@ -435,6 +435,31 @@ TEST_F(ReportPreviewTest, ADocumentPrintsOnAPrinterAsItsPdf) {
   EXPECT_EQ(PdfText(path(QStringLiteral("lettre_imprimee.pdf"))), PdfText(path(QStringLiteral("lettre.pdf"))));
 }
 
+// A print sent to the workstation's printer where there is none (a letter
+// printed at once, a report without its dialog) says so, for a document and
+// for a report alike; nothing is half-printed.
+TEST_F(ReportPreviewTest, APrintWithNoPrinterSaysThereIsNone) {
+  QTextDocument doc;
+  doc.setPlainText(QStringLiteral("Lettre"));
+  DocumentPdf document(true, false);
+  document.Source = &doc;
+  QPrinter absente(QPrinter::HighResolution);
+  absente.setPrinterName(QStringLiteral("Imprimante absente de ce poste"));
+  QPrinter sansFichier(QPrinter::HighResolution);
+  sansFichier.setOutputFormat(QPrinter::PdfFormat);
+  int essais = 0;
+  for (QPrinter* printer : {&absente, &sansFichier}) {
+    ++essais;
+    try {
+      printDocument(*printer, document);
+      ADD_FAILURE() << "a document printed with no printer";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.message(), U("Aucune imprimante n'est installée sur ce poste : l'impression est impossible"));
+    }
+  }
+  EXPECT_EQ(essais, 2);
+}
+
 // ---------------------------------------------------------------- page setup
 
 TEST_F(ReportPreviewTest, PageSetupInLandscapePreparesTheReportAgain) {

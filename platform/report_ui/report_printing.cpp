@@ -6,8 +6,22 @@
 #include <QtPrintSupport/QPrinter>
 #include <QtPrintSupport/QPrinterInfo>
 
+namespace {
+
+// A print sent to the workstation's printer where there is none (or to a
+// PDF file with no name) could not begin: said in the user's words.
+void exigerImprimante(const QPrinter& printer) {
+  const bool absente = printer.outputFormat() == QPrinter::NativeFormat
+                           ? QPrinterInfo::printerInfo(printer.printerName()).isNull()
+                           : printer.outputFileName().isEmpty();
+  if (absente) throw Error(QStringLiteral("Aucune imprimante n'est installée sur ce poste : l'impression est impossible"));
+}
+
+}  // namespace
+
 void printPrepared(const PreparedReport& prepared, QPrinter& printer, const BeforePrint& onBeforePrint) {
   if (prepared.pageCount() == 0) throw Error(QStringLiteral("L'état n'a aucune page à imprimer"));
+  exigerImprimante(printer);
   if (onBeforePrint) onBeforePrint(prepared);
   int first = 1, last = prepared.pageCount();
   if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
@@ -36,6 +50,7 @@ void printReport(Report& report, const QString& printerName, int copies) {
 }
 
 void printDocument(QPrinter& printer, const DocumentPdf& document) {
+  exigerImprimante(printer);
   printer.setFullPage(true);
   document.dessiner(printer);
 }

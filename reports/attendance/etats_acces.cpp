@@ -9,65 +9,16 @@
 #include <cmath>
 
 namespace EtatsAcces {
+using EtatsPassages::AjouterHeures;
+using EtatsPassages::AjouterPeriode;
+using EtatsPassages::AjouterPeriodeInstant;
+using EtatsPassages::AjouterRepas;
+using EtatsPassages::ConditionsListes;
+using EtatsPassages::Heure1899;
+using EtatsPassages::TriA;
+using EtatsPassages::Where;
+
 namespace {
-
-const Tri& TriA(const QList<Tri>& tris, int i) { return tris[i >= 0 && i < tris.size() ? i : 0]; }
-
-QString ConditionsListes(const QStringList& conditions) {
-  QString t;
-  for (const QString& c : conditions)
-    if (!c.trimmed().isEmpty()) t += S(" and ") + c;
-  return t;
-}
-
-QDateTime Heure1899(const QTime& t) { return QDateTime(QDate(1899, 12, 30), t); }
-
-void AjouterPeriode(QString& where, Requete& r, const QString& champ, const Periode& p) {
-  if (p.debut) {
-    where += S(" and ") + champ + S(" >= :DEBUT");
-    r.valeurs.append({S("DEBUT"), *p.debut});
-  }
-  if (p.fin) {
-    where += S(" and ") + champ + S(" <= :FIN");
-    r.valeurs.append({S("FIN"), *p.fin});
-  }
-}
-
-void AjouterPeriodeInstant(QString& where, Requete& r, const QString& champ, const Periode& p) {
-  if (p.debut) {
-    where += S(" and ") + champ + S(" >= :DEBUT");
-    r.valeurs.append({S("DEBUT"), QDateTime(*p.debut, QTime(0, 0))});
-  }
-  if (p.fin) {
-    where += S(" and ") + champ + S(" < :FIN");
-    r.valeurs.append({S("FIN"), QDateTime(p.fin->addDays(1), QTime(0, 0))});
-  }
-}
-
-void AjouterHeures(QString& where, Requete& r, const QString& champ, const Heures& h) {
-  if (h.debut) {
-    where += S(" and ") + champ + S(" >= :HEURE_DEBUT");
-    r.valeurs.append({S("HEURE_DEBUT"), Heure1899(*h.debut)});
-  }
-  if (h.fin) {
-    where += S(" and ") + champ + S(" <= :HEURE_FIN");
-    r.valeurs.append({S("HEURE_FIN"), Heure1899(*h.fin)});
-  }
-}
-
-void AjouterRepas(QString& where, Requete& r, const QString& champ, int repas, const QString& nom = S("REPAS")) {
-  if (repas < 0) return;
-  if (repas == 0) {
-    where += S(" and ") + champ + S(" is null");
-    return;
-  }
-  where += S(" and ") + champ + S(" = :") + nom;
-  r.valeurs.append({nom, repas});
-}
-
-QString Where(const QString& conditions) {
-  return conditions.isEmpty() ? QString() : S(" where ") + conditions.mid(5);
-}
 
 const QString kJointures = S(
     " left join ETABLISSEMENT on ETABLISSEMENT.id = INDIVIDU.etablissement "

@@ -9,70 +9,16 @@
 #include "platform/data/field.h"
 
 namespace EtatsCafeteria {
+using EtatsPassages::AjouterHeures;
+using EtatsPassages::AjouterPeriode;
+using EtatsPassages::AjouterPeriodeInstant;
+using EtatsPassages::AjouterRepas;
+using EtatsPassages::ConditionsListes;
+using EtatsPassages::Heure1899;
+using EtatsPassages::TriA;
+using EtatsPassages::Where;
+
 namespace {
-
-const Tri& TriA(const QList<Tri>& tris, int i) { return tris[i >= 0 && i < tris.size() ? i : 0]; }
-
-// The lists' conditions, each after " and ".
-QString ConditionsListes(const QStringList& conditions) {
-  QString t;
-  for (const QString& c : conditions)
-    if (!c.trimmed().isEmpty()) t += S(" and ") + c;
-  return t;
-}
-
-QDateTime Heure1899(const QTime& t) { return QDateTime(QDate(1899, 12, 30), t); }
-
-// The period on a day column, bound as DEBUT and FIN.
-void AjouterPeriode(QString& where, Requete& r, const QString& champ, const Periode& p) {
-  if (p.debut) {
-    where += S(" and ") + champ + S(" >= :DEBUT");
-    r.valeurs.append({S("DEBUT"), *p.debut});
-  }
-  if (p.fin) {
-    where += S(" and ") + champ + S(" <= :FIN");
-    r.valeurs.append({S("FIN"), *p.fin});
-  }
-}
-
-// The period on an instant column: from the first day's start to before the
-// day after the last.
-void AjouterPeriodeInstant(QString& where, Requete& r, const QString& champ, const Periode& p) {
-  if (p.debut) {
-    where += S(" and ") + champ + S(" >= :DEBUT");
-    r.valeurs.append({S("DEBUT"), QDateTime(*p.debut, QTime(0, 0))});
-  }
-  if (p.fin) {
-    where += S(" and ") + champ + S(" < :FIN");
-    r.valeurs.append({S("FIN"), QDateTime(p.fin->addDays(1), QTime(0, 0))});
-  }
-}
-
-void AjouterHeures(QString& where, Requete& r, const QString& champ, const Heures& h) {
-  if (h.debut) {
-    where += S(" and ") + champ + S(" >= :HEURE_DEBUT");
-    r.valeurs.append({S("HEURE_DEBUT"), Heure1899(*h.debut)});
-  }
-  if (h.fin) {
-    where += S(" and ") + champ + S(" <= :HEURE_FIN");
-    r.valeurs.append({S("HEURE_FIN"), Heure1899(*h.fin)});
-  }
-}
-
-// The meal: -1 every meal, 0 none ("Aucun"), else that meal.
-void AjouterRepas(QString& where, Requete& r, const QString& champ, int repas) {
-  if (repas < 0) return;
-  if (repas == 0) {
-    where += S(" and ") + champ + S(" is null");
-    return;
-  }
-  where += S(" and ") + champ + S(" = :REPAS");
-  r.valeurs.append({S("REPAS"), repas});
-}
-
-QString Where(const QString& conditions) {
-  return conditions.isEmpty() ? QString() : S(" where ") + conditions.mid(5);
-}
 
 const QString kJointuresIndividu = S(
     " left join ETABLISSEMENT on ETABLISSEMENT.id = INDIVIDU.etablissement "

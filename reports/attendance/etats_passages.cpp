@@ -14,7 +14,8 @@ QString Ids(const QList<int>& ids) {
   return t.join(QStringLiteral(", "));
 }
 
-// The period's bounds on `champ`, each after " and ", bound as DEBUT and FIN.
+}  // namespace
+
 void AjouterPeriode(QString& where, Requete& r, const QString& champ, const Periode& p) {
   if (p.debut) {
     where += QStringLiteral(" and ") + champ + QStringLiteral(" >= :DEBUT");
@@ -23,6 +24,17 @@ void AjouterPeriode(QString& where, Requete& r, const QString& champ, const Peri
   if (p.fin) {
     where += QStringLiteral(" and ") + champ + QStringLiteral(" <= :FIN");
     r.valeurs.append({QStringLiteral("FIN"), *p.fin});
+  }
+}
+
+void AjouterPeriodeInstant(QString& where, Requete& r, const QString& champ, const Periode& p) {
+  if (p.debut) {
+    where += QStringLiteral(" and ") + champ + QStringLiteral(" >= :DEBUT");
+    r.valeurs.append({QStringLiteral("DEBUT"), QDateTime(*p.debut, QTime(0, 0))});
+  }
+  if (p.fin) {
+    where += QStringLiteral(" and ") + champ + QStringLiteral(" < :FIN");
+    r.valeurs.append({QStringLiteral("FIN"), QDateTime(p.fin->addDays(1), QTime(0, 0))});
   }
 }
 
@@ -39,7 +51,16 @@ void AjouterHeures(QString& where, Requete& r, const QString& champ, const Heure
   }
 }
 
-// The lists' conditions, each after " and ".
+void AjouterRepas(QString& where, Requete& r, const QString& champ, int repas, const QString& nom) {
+  if (repas < 0) return;
+  if (repas == 0) {
+    where += QStringLiteral(" and ") + champ + QStringLiteral(" is null");
+    return;
+  }
+  where += QStringLiteral(" and ") + champ + QStringLiteral(" = :") + nom;
+  r.valeurs.append({nom, repas});
+}
+
 QString ConditionsListes(const QStringList& conditions) {
   QString t;
   for (const QString& c : conditions)
@@ -47,9 +68,11 @@ QString ConditionsListes(const QStringList& conditions) {
   return t;
 }
 
-const Tri& TriA(const QList<Tri>& tris, int i) { return tris[i >= 0 && i < tris.size() ? i : 0]; }
+QString Where(const QString& conditions) {
+  return conditions.isEmpty() ? QString() : QStringLiteral(" where ") + conditions.mid(5);
+}
 
-}  // namespace
+const Tri& TriA(const QList<Tri>& tris, int i) { return tris[i >= 0 && i < tris.size() ? i : 0]; }
 
 void Requete::Appliquer(ClientDataSet& ds) const {
   ds.Close();

@@ -42,6 +42,26 @@ struct Heures {
   std::optional<QTime> debut, fin;
 };
 
+// The pieces of the selection panels' statements: each condition is added
+// to `where` after " and ", its values bound in `r`.
+// The period on a day column, bound as DEBUT and FIN.
+void AjouterPeriode(QString& where, Requete& r, const QString& champ, const Periode& p);
+// The period on an instant column: from the first day's start to before the
+// day after the last.
+void AjouterPeriodeInstant(QString& where, Requete& r, const QString& champ, const Periode& p);
+// The hours on a time column (kept on 30/12/1899), bound as HEURE_DEBUT and HEURE_FIN.
+void AjouterHeures(QString& where, Requete& r, const QString& champ, const Heures& h);
+QDateTime Heure1899(const QTime& t);
+// The meal: -1 every meal, 0 none ("Aucun"), else that meal, bound as `nom`.
+void AjouterRepas(QString& where, Requete& r, const QString& champ, int repas,
+                  const QString& nom = QStringLiteral("REPAS"));
+// The lists' conditions, each after " and ".
+QString ConditionsListes(const QStringList& conditions);
+// Conditions built after " and " made a where clause (empty: none).
+QString Where(const QString& conditions);
+// The sort `i` of `tris`, the first when out of range.
+const Tri& TriA(const QList<Tri>& tris, int i);
+
 // ---------------------------------------------------------------- "Passages"
 // One item of a check list: its row's id (each row keeps its own, so two
 // rows sharing a designation are two items) and its caption. The first item
