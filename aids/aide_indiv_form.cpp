@@ -252,8 +252,16 @@ void TFAideIndiv::DateEditChange() {
 void TFAideIndiv::MontantSelectKeyUp() {
   if (affichage_ || ligne_ > aides_.Lignes().size()) return;
   const QString texte = MontantSelect->text().trimmed();
-  aides_.SaisirMontant(ligne_, texte.isEmpty() ? std::optional<Money>() : std::optional<Money>(MontantSaisi(texte)));
+  // A text that is no amount leaves the row as it was: the validation
+  // refuses it on the editor, it is never read as 0 or as its first digits.
+  const std::optional<Money> montant = MontantSaisiVerifie(texte);
+  if (!texte.isEmpty() && !montant) return;
+  aides_.SaisirMontant(ligne_, montant);
   afficherLigneGrille(ligne_);
+}
+
+void TFAideIndiv::controlerMontant() {
+  if (MontantSelect->isEnabled()) MontantSaisiControle(MontantSelect, MontantSelect->text());
 }
 
 void TFAideIndiv::ComboTrimestreClick() {
@@ -272,6 +280,7 @@ void TFAideIndiv::ComboFTClick() {
 
 void TFAideIndiv::ValiderClick() {
   ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);
+  controlerMontant();
   aides_.Valider();
   afficherGrille();
   AfficherTotaux();
@@ -281,6 +290,7 @@ void TFAideIndiv::AnnulerClick() { SetModalResult(2); }
 
 void TFAideIndiv::FermerClick() {
   if (aides_.Modifie() && Confirmer(S("Voulez-vous appliquer les modifications effectuées ? "))) {
+    controlerMontant();
     if (!aides_.Valider()) return;
   }
   SetModalResult(1);

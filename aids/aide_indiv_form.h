@@ -55,6 +55,9 @@ private:
   void AfficherLigne();
   void AfficherTotaux();
   void appliquerDroits();
+  // The amount editor holds an amount or nothing; otherwise a
+  // TSaisieException on it, "Montant invalide : <text>".
+  void controlerMontant();
 
   TAidesIndividu aides_;
   int ligne_ = 0;

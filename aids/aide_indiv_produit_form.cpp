@@ -5,6 +5,7 @@
 #include "app/window_classes.h"
 #include "foundation/common/amount_routines.h"
 #include "foundation/common/date_routines.h"
+#include "foundation/common/montant_saisi.h"
 #include "foundation/common/messages.h"
 #include "foundation/data/varnoke_ini.h"
 #include "foundation/ui/exception_boundary.h"
@@ -251,7 +252,11 @@ void TFAideIndivProduit::DateEditChange() {
 
 void TFAideIndivProduit::EditMontantKeyUp() {
   if (affichage_) return;
-  aides_.SaisirMontant(ligne_, EditMontant->text());
+  // A text that is no amount leaves the row as it was: the saving refuses
+  // it on the editor, it is never read as 0 or as its first digits.
+  const QString texte = EditMontant->text();
+  if (!texte.trimmed().isEmpty() && !MontantSaisiVerifie(texte)) return;
+  aides_.SaisirMontant(ligne_, texte);
   afficherLigneGrille(ligne_);
 }
 
@@ -281,6 +286,14 @@ void TFAideIndivProduit::ButtonAddAideClick() {
 
 bool TFAideIndivProduit::enregistrer() {
   if (!aides_.Modifie()) return true;
+  // The amount editor holds an amount or nothing; otherwise it is said on
+  // the editor and nothing is written.
+  bool lisible = false;
+  GuardedSlot([&] {
+    if (EditMontant->isEnabled()) MontantSaisiControle(EditMontant, EditMontant->text());
+    lisible = true;
+  })();
+  if (!lisible) return false;
   if (!aides_.Enregistrer()) {
     afficherGrille();
     return false;

@@ -162,6 +162,61 @@ TEST_F(AidesFormsTest, TypedAmountsOfIndividualAidsGoToTheCent) {
             attendus.join(U(" ")));
 }
 
+// A text that is no amount, typed in the amount editor of either aids
+// window (the quarter aids and the aids on products): the row keeps the
+// amount it had, and the validation refuses the text on its editor instead
+// of storing 0.
+TEST_F(AidesFormsTest, ATextThatIsNoAmountIsRefusedOnTheAmountEditor) {
+  namespace A = Ecole::Aides;
+  for (const char* tape : {"12x", "1,2,3"}) {
+    SCOPED_TRACE(tape);
+    {
+      TFAideIndiv f;
+      f.Aides() = TAidesIndividu(calcul.get());
+      f.ChargerIndividu(A::Bruno);
+      f.AideGrid->setCurrentCell(0, 1);
+      f.DesignationSelect->setCurrentIndex(f.DesignationSelect->findText(U("AIDE MONTANT")));
+      f.DesignationSelectClick();
+      f.ComboTrimestre->setCurrentIndex(1);
+      f.ComboTrimestreClick();
+      QTest::keyClicks(f.MontantSelect, U("12,5"));
+      // Pasted over the amount: one edit of the whole text.
+      f.MontantSelect->setText(U(tape));
+      f.MontantSelectKeyUp();
+      EXPECT_EQ(cellule(f.AideGrid, 0, 2), U("12,50")) << "the row keeps its amount";
+      ui.shown.clear();
+      f.Valider->click();
+      EXPECT_EQ(ui.texts(), QStringList{U("Montant invalide : ") + U(tape)});
+      EXPECT_EQ(scalar(U("select count(*) from AIDE_INDIV where INDIVIDU = ?"), {A::Bruno}).toInt(), 0);
+      EXPECT_TRUE(f.Aides().Modifie());
+    }
+    {
+      TFAideIndivProduit f;
+      f.ChargerIndividu(A::Paul);
+      const QString avant =
+          scalar(U("select list(ID || ':' || MONTANT, ' ') from AIDE_INDIV_PRODUIT where INDIVIDU = ?"), {A::Paul})
+              .toString();
+      f.AideGrid->setCurrentCell(3, 1);
+      f.DesignationSelect->setCurrentIndex(f.DesignationSelect->findText(U("AIDE PRODUITS")));
+      f.DesignationSelectClick();
+      f.EditMontant->setText(U("12,5"));
+      f.EditMontantKeyUp();
+      f.FraisCB->setCurrentIndex(f.Aides().IndexChoixLien(A::PaulLienVoyage));
+      f.FraisCBClick();
+      ASSERT_EQ(cellule(f.AideGrid, 3, 2), U("12,50"));
+      f.EditMontant->setText(U(tape));
+      f.EditMontantKeyUp();
+      EXPECT_EQ(cellule(f.AideGrid, 3, 2), U("12,50")) << "the row keeps its amount";
+      ui.shown.clear();
+      f.Valider->click();
+      EXPECT_EQ(ui.texts(), QStringList{U("Montant invalide : ") + U(tape)});
+      EXPECT_EQ(scalar(U("select list(ID || ':' || MONTANT, ' ') from AIDE_INDIV_PRODUIT where INDIVIDU = ?"), {A::Paul})
+                    .toString(),
+                avant);
+    }
+  }
+}
+
 // The collective attribution's amount, typed below the cent: held, shown
 // once left and given to every individual at the cent of the rule.
 TEST_F(AidesFormsTest, TypedAmountsOfACollectiveAidGoToTheCent) {
@@ -189,6 +244,37 @@ TEST_F(AidesFormsTest, TypedAmountsOfACollectiveAidGoToTheCent) {
                 attendu.toFixed(2));
     }
   }
+}
+
+// A text that is no amount typed in the amount of a collective aid or of an
+// endowment: refused on the edit before any question or run, never read as
+// a nought amount (the collective aid asked whether the aid was meant to be
+// nought, and granted it to everyone on "Oui").
+TEST_F(AidesFormsTest, ATextThatIsNoAmountIsRefusedByTheCollectiveRuns) {
+  const int finances = scalar(U("select count(*) from FINANCES")).toInt();
+  {
+    TAidesCollectivesForm f;
+    f.Attribution().AfficherLignes = [](const QStringList&, const QString&, const QString&) {};
+    f.ComboAide->setCurrentIndex(f.ComboAide->findText(U("AIDE MONTANT")));
+    f.FrameSelect->Selection().Individus.Items().Add(QString::number(Ecole::Aides::Henri), U("DOTA Henri"));
+    QTest::keyClicks(f.EditMontant, U("12x"));
+    ui.answers = {MsgButton::Oui, MsgButton::Oui};
+    f.ButtonExecuter->click();
+    EXPECT_EQ(ui.texts(), QStringList{U("Montant invalide : 12x")});
+    EXPECT_EQ(scalar(U("select count(*) from AIDE_INDIV where INDIVIDU = ?"), {Ecole::Aides::Henri}).toInt(), 0);
+  }
+  ui.shown.clear();
+  ui.answers.clear();
+  {
+    TFDotation f;
+    f.GroupeService->button(2)->setChecked(true);
+    QTest::keyClicks(f.EditMontant, U("12x"));
+    f.Dotation().ConditionSelection = QString();
+    ui.answers = {MsgButton::Oui};
+    f.ButtonOK->click();
+    EXPECT_EQ(ui.texts(), QStringList{U("Montant invalide : 12x")});
+  }
+  EXPECT_EQ(scalar(U("select count(*) from FINANCES")).toInt(), finances);
 }
 
 TEST_F(AidesFormsTest, ReadOnlyConsultationChangesNothing) {

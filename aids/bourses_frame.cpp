@@ -29,6 +29,12 @@
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
+// An amount typed, to the cent as every amount typed is read: 0 for a blank
+// text, nullopt for a text that is no amount.
+std::optional<Money> montantTape(const QString& texte) {
+  if (texte.trimmed().isEmpty()) return Money();
+  return MontantSaisiVerifie(texte);
+}
 QFont gras(QFont f) {
   f.setBold(true);
   return f;
@@ -172,11 +178,13 @@ void TBoursesFrame::construire() {
       TBourseDM* m = Module();
       if (!m || lectureSeule_) return;
       // BOURSE_INDIV.QUOTIENTn keeps two decimals: the percentage computed
-      // with is the one stored.
-      const Money q = MontantSaisi(t);
+      // with is the one stored. A text that is no amount changes nothing
+      // (the file's checks refuse it on the edit).
+      const std::optional<Money> q = montantTape(t);
+      if (!q) return;
       Money* cibles[] = {&m->BourseIndiv.Quotient1, &m->BourseIndiv.Quotient2, &m->BourseIndiv.Quotient3,
                          &m->BourseIndiv.Quotient4};
-      *cibles[i] = q;
+      *cibles[i] = *q;
       TimerDoBourseChange->start();
     });
   }
@@ -262,8 +270,10 @@ void TBoursesFrame::construire() {
   });
   connect(DBEditMontantDeduction, &QLineEdit::textEdited, this, [this](const QString& t) {
     if (TBourseDM* m = Module(); m && !lectureSeule_) {
+      const std::optional<Money> montant = montantTape(t);
+      if (!montant) return;
       m->BourseIndiv.DeductionMontantVide = t.trimmed().isEmpty();
-      m->BourseIndiv.DeductionMontant = MontantSaisi(t);
+      m->BourseIndiv.DeductionMontant = *montant;
     }
   });
   DBEditMontantDeduction->installEventFilter(this);
@@ -542,6 +552,11 @@ void TBoursesFrame::ComboDeductionChange() {
 }
 
 void TBoursesFrame::ValiderDeduction() {
+  // Every amount edit holds an amount or nothing, else it is refused on it.
+  QList<QLineEdit*> montants{Valeur, DBEditMontantDeduction};
+  montants << DBEditQuotient;
+  for (QLineEdit* e : montants)
+    if (e->isVisibleTo(this) && e->isEnabled()) MontantSaisiControle(e, e->text());
   const bool montant = RadiosDeduction[1]->isChecked() || RadiosDeduction[2]->isChecked();
   if (montant && DBEditMontantDeduction->text().trimmed().isEmpty())
     throw TSaisieException(DBEditMontantDeduction,
@@ -614,7 +629,8 @@ void TBoursesFrame::ComboBox1Click() {
 void TBoursesFrame::ValeurChange() {
   if (selection_ || lectureSeule_) return;
   const int l = Grid->currentRow();
-  if (Grille.SetValeur(l, MontantSaisi(Valeur->text()))) ecrireLigneGrille(l);
+  const std::optional<Money> valeur = montantTape(Valeur->text());
+  if (valeur && Grille.SetValeur(l, *valeur)) ecrireLigneGrille(l);
 }
 
 void TBoursesFrame::GridKeyDown(int key) {

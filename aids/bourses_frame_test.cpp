@@ -235,6 +235,45 @@ TEST_F(BoursesFrameTest, ATypedQuotientIsTheOneComputedShownAndStored) {
   EXPECT_EQ(rouverte.DBEditQuotient[0]->text(), montre);
 }
 
+// A text that is no amount typed in any amount edit of the page (the other
+// scholarship's value, the deduction amount, a quotient percentage): what
+// the page holds stays what it was, and the file's checks refuse the text
+// on its edit instead of the page reading it as 0 or as its first digits.
+TEST_F(BoursesFrameTest, ATextThatIsNoAmountIsRefusedOnItsEdit) {
+  exec(S("update PARAM_BOURSES set USE_QUOTIENT_BOURSE = 1"));
+  struct Cas {
+    const char* edit;
+    const char* tape;
+  };
+  const QList<Cas> cas{{"Valeur", "12x"}, {"DBEditMontantDeduction", "12x"}, {"DBEditQuotient1", "1,2,3"}};
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.edit);
+    TBoursesFrame& f = ouvrir(Boursier::Traite);
+    const int autre = ligne("Bourse départementale");
+    ASSERT_GT(autre, 0);
+    f.Grid->setCurrentCell(autre, 2);
+    f.RadiosDeduction[1]->click();  // "Limitée"
+    auto* e = f.findChild<QLineEdit*>(S(c.edit));
+    ASSERT_NE(e, nullptr);
+    taper(e, S("12,5"));
+    // What the page holds for each edit: the grid's value, the deduction, the quotient.
+    auto tenu = [&] {
+      return f.Grid->item(autre, 3)->text().trimmed() + S("/") + module_->BourseIndiv.DeductionMontant.toString() +
+             S("/") + module_->BourseIndiv.Quotient1.toString();
+    };
+    const QString avant = tenu();
+    taper(e, S(c.tape));
+    EXPECT_EQ(tenu(), avant);
+    try {
+      f.ValiderDeduction();
+      ADD_FAILURE() << "accepted";
+    } catch (const TSaisieException& x) {
+      EXPECT_EQ(x.message(), S("Montant invalide : ") + S(c.tape));
+      EXPECT_EQ(x.Controle(), e);
+    }
+  }
+}
+
 TEST_F(BoursesFrameTest, ARefusedLineRollsTheValidationBack) {
   TBoursesFrame& f = ouvrir(Boursier::Taux);
   f.EditParts->setValue(3);

@@ -1,4 +1,5 @@
 #include "aids/dotation_form.h"
+#include "foundation/common/montant_saisi.h"
 #include "app/session/droits_actions.h"
 #include "aids/bourse_dm.h"
 #include "app/data/listes_references.h"
@@ -183,7 +184,8 @@ void TFDotation::ValiderClick() {
   dotation_.Boursier = GroupeBoursier->checkedId() < 0 ? 0 : GroupeBoursier->checkedId();
   dotation_.Echelon = BourseDM() && BourseDM()->UseEchelon();
   dotation_.Service = GroupeService->checkedId();
-  dotation_.Montant = EditMontant->Valeur().value_or(Money());
+  // A text that is no amount is refused on the edit, never run as nought.
+  dotation_.Montant = MontantSaisiControle(EditMontant, EditMontant->text());
   dotation_.MontantTexte = EditMontant->text().trimmed();
   dotation_.Reference = EditReference->text();
   dotation_.Executer();

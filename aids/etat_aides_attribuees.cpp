@@ -21,6 +21,11 @@ const QString kJointuresProduit = S(
 // The quarter aids of the current school year: AIDE_INDIV keeps the earlier
 // years' rows, whose quarters 1 to 3 would otherwise add to this year's.
 const QString AnneeCourante = S(" and ai.ANNEE = (select ANNEECOURANTE from PARAMETRES_GENERAUX) ");
+// The aids on products of the current school year: those of its products
+// wallets (the earlier years' wallets keep theirs).
+const QString AnneeCouranteProduits =
+    S(" and (ai.PORTE_MONNAIE is null or exists (select 1 from PORTE_MONNAIE pma where pma.ID = ai.PORTE_MONNAIE and "
+      "pma.ANNEE = (select ANNEECOURANTE from PARAMETRES_GENERAUX))) ");
 
 // One integer of a one-row statement; false when the statement fails.
 bool lireEntier(const QString& sql, int& valeur) {
@@ -104,8 +109,9 @@ TCalculSoldes& TEtatAidesAttribuees::Calcul() {
 
 void TEtatAidesAttribuees::LireSwitches() {
   Switches = TSwitchesAidesAttribuees();
-  Switches.QuotientFamilial = switchLu("select USE_QUOTIENT_FAMILIAL from PARAMETRES_GENERAUX");
+  // All off for the aids on products, which have no tranche.
   if (typeAide_ == 2) return;
+  Switches.QuotientFamilial = switchLu("select USE_QUOTIENT_FAMILIAL from PARAMETRES_GENERAUX");
   Switches.Pourcent = switchLu("select USE_AIDES_POURCENT from PARAM_BOURSES");
   Switches.TicketRepas = switchLu("select USE_AIDE_TICKET_REPAS from PARAM_BOURSES");
   // The granted rows of a capped aid (no other table holds granted aids).
@@ -158,7 +164,8 @@ QString TEtatAidesAttribuees::RequeteSommaire(const QString& where) const {
     return S("SELECT AIDES.designation as AIDE, AIDES.ID IDAIDE,  sum(ai.montant) as MONTANT, count(INDIVIDU.id) as "
              "NOMBRE FROM INDIVIDU inner join AIDE_INDIV_PRODUIT ai on ai.individu=INDIVIDU.id inner join AIDES on "
              "AIDES.id = ai.aide ") +
-           kJointuresProduit + kJointures + where + S(" group by AIDES.designation,AIDES.ID order by AIDES.designation");
+           kJointuresProduit + kJointures + where + AnneeCouranteProduits +
+           S(" group by AIDES.designation,AIDES.ID order by AIDES.designation");
   const bool zero = Switches.Pourcent || Switches.TicketRepas;
   return S("SELECT AIDES.designation as AIDE, AIDES.ID IDAIDE, ") +
          (zero ? S("cast(0 as numeric(10,2))  as MONTANT, 0 as NREPAS,")
@@ -178,7 +185,7 @@ QString TEtatAidesAttribuees::RequeteDetail(const QString& where, const QString&
              "AIDE, ai.montant as montantbrut, FRAIS.designation as PRODUIT, ai.DATE_ATTRIBUTION, AIDES.POURCENT, "
              "0.00 as MONTANT_TICKET_REPAS ,ai.ID as AIDESINDIV_ID, AIDES.ID AIDEID, null as QF, null as QFDisplay, "
              "0 as trimestre FROM INDIVIDU inner join AIDE_INDIV_PRODUIT ai on ai.individu=INDIVIDU.id ") +
-           kJointuresProduit + kJointures + S("left join AIDES on AIDES.id=ai.aide ") + where + tri;
+           kJointuresProduit + kJointures + S("left join AIDES on AIDES.id=ai.aide ") + where + AnneeCouranteProduits + tri;
   return S("SELECT INDIVIDU.id AS INDIVIDU, INDIVIDU.badge, INDIVIDU.nom, INDIVIDU.prenom, ETABLISSEMENT.code as "
            "ETABLISSEMENT, DIVISION.designation as division, REGIME.designation as regime, AIDES.designation as AIDE, "
            "ai.montant as montantbrut, ai.trimestre as trimestre,ai.DATE_ATTRIBUTION, AIDES.POURCENT, ") +
@@ -204,7 +211,7 @@ QString TEtatAidesAttribuees::RequeteTranches(const QString& where) const {
 QString TEtatAidesAttribuees::RequeteProduits(const QString& where) const {
   return S("SELECT FRAIS.designation as PRODUIT, FRAIS.ID IDPRODUIT,  sum(ai.montant) as MONTANT, count(INDIVIDU.id) "
            "as NOMBRE FROM INDIVIDU inner join AIDE_INDIV_PRODUIT ai on ai.individu=INDIVIDU.id ") +
-         kJointuresProduit + kJointures + S("left join AIDES on AIDES.id=ai.aide ") + where +
+         kJointuresProduit + kJointures + S("left join AIDES on AIDES.id=ai.aide ") + where + AnneeCouranteProduits +
          S(" group by FRAIS.designation,FRAIS.ID order by FRAIS.designation");
 }
 

@@ -3,6 +3,8 @@
 // amounts, summaries, variables) and its text against the templates' golden
 // files, "Rien à afficher", with pictures of the forms and previews.
 #include "aids/etat_aides_attribuees_form.h"
+#include "app/session/login_consultation_test_support.h"
+#include "platform/testing/school_droits.h"
 #include "app/window_classes.h"
 #include "foundation/ui/skin_test_support.h"
 #include "foundation/ui/zyl_check_list_box.h"
@@ -132,6 +134,35 @@ TEST_F(EtatAidesAttribueesFormTest, FamilyQuotientRefreshAndTotalsPerTranche) {
   const QString texte = PdfText(pdf);
   EXPECT_TRUE(texte.contains(U("Totaux par tranche"))) << texte.toStdString();
   EXPECT_TRUE(texte.contains(U("52,50"))) << texte.toStdString();
+  TQuotientFamilialAide::SetEcrireAidesIndiv(false);
+}
+
+// A consult-only profile views the report: the family-quotient aids are
+// computed without being written (its profile may not write the aids, nor
+// move their counter), and the report shows what is stored, with no error.
+TEST_F(EtatAidesAttribueesFormTest, AConsultOnlyProfileViewsTheReportWithoutWriting) {
+  namespace Q = Ecole::QuotientAide;
+  Q::Ajouter(*db);
+  Ecole::Droits::AjouterConsultation(*db);
+  TQuotientfamilialParams::Recreer(nullptr, nullptr);
+  TQuotientFamilialAide::SetEcrireAidesIndiv(true);
+  const QString aides = U("select count(*) || '/' || coalesce(sum(MONTANT), 0) || '/' || gen_id(AIDE_INDIV, 0) || '/' ||"
+                          " (select count(*) from AIDES) from AIDE_INDIV");
+  const QString avant = scalar(aides).toString();
+  {
+    LoginConsultation login(*db);
+    TFEtatGeneralAidesAttribuees f;
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    const QString division = scalar(U("select DIVISION from INDIVIDU where ID = ?"), {Q::Aide}).toString();
+    selection(f, division.toLatin1().constData());
+    Report* vu = nullptr;
+    f.MontrerEtat = [&](Report& r) { vu = &r; };
+    f.Visualiser->click();
+    EXPECT_NE(vu, nullptr);
+    EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join(U("\n")).toStdString();
+  }
+  EXPECT_EQ(scalar(aides).toString(), avant);
   TQuotientFamilialAide::SetEcrireAidesIndiv(false);
 }
 }  // namespace

@@ -190,6 +190,36 @@ TEST_F(EtatAidesAttribueesTest, ProductAidsAndTheirSummaries) {
   EXPECT_EQ(sommaire(e.Sommaire), (QStringList{U("FONDS SOCIAL:13.00::2")}));
 }
 
+// Kind 2 as kind 1: the aids on the products of the current school year
+// only. Paul's aid of 2023 (on the 2023 products wallet) is neither listed
+// nor added to its aid's or its product's total, with no period chosen; the
+// tranche switch is not read (the products report has no tranche).
+TEST_F(EtatAidesAttribueesTest, LastYearsProductAidsAreNotCounted) {
+  namespace P = Ecole::Aides;
+  P::Ajouter(*db);
+  exec(U("update PARAMETRES_GENERAUX set USE_QUOTIENT_FAMILIAL = 1"));
+  creer();
+  TEtatAidesAttribuees e(2);
+  e.LireSwitches();
+  EXPECT_FALSE(e.Switches.QuotientFamilial);
+  TSelectionAidesAttribuees s;
+  s.Etablissements = U("INDIVIDU.ID = ") + QString::number(P::Paul);
+  e.Calculer(s, U("3,4,2,8"));
+  EXPECT_EQ(lignes(e.Detail), (QStringList{U("640001:10.00:"), U("640002:20.00:")}));
+  EXPECT_EQ(sommaire(e.Sommaire), (QStringList{U("AIDE PRODUITS:10.00::1"), U("AIDE SORTIES:20.00::1")}));
+  QStringList parProduit;
+  for (e.Produits.First(); !e.Produits.Eof(); e.Produits.Next())
+    parProduit << e.Produits.FieldByName(U("PRODUIT")).AsString() + U(":") +
+                      e.Produits.FieldByName(U("MONTANT")).AsMoney().toFixed(2);
+  EXPECT_EQ(parProduit, (QStringList{U("<non ventilé>:10.00"), U("Voyage à Londres:20.00")}));
+  // Recounted by SQL: this year's products wallets' aids of Paul.
+  EXPECT_EQ(scalar(U("select sum(ai.MONTANT) from AIDE_INDIV_PRODUIT ai join PORTE_MONNAIE pm on pm.ID = ai.PORTE_MONNAIE"
+                     " where ai.INDIVIDU = ? and pm.ANNEE = (select ANNEECOURANTE from PARAMETRES_GENERAUX)"),
+                   {P::Paul})
+                .value<Money>(),
+            Money::fromString(u"30.00"));
+}
+
 // The family quotient in use: the refresh computes the selected
 // individuals of a quotient regime and tranche (not 0, 9, 10) and writes
 // their family-quotient aids; the detail then names the tranches and the

@@ -3,6 +3,7 @@
 #include "aids/quotient_familial_params.h"
 #include "foundation/common/amount_routines.h"
 #include "foundation/common/constants.h"
+#include "foundation/data/dataset_attachment.h"
 #include "foundation/data/identifiers.h"
 #include "foundation/data/logger.h"
 #include "foundation/data/named_lock.h"
@@ -10,6 +11,7 @@
 #include "platform/data/field.h"
 #include "platform/base/program_state.h"
 #include "platform/data/params.h"
+#include "platform/db/garde_ecriture.h"
 #include <QtCore/QVariant>
 #include <algorithm>
 
@@ -62,6 +64,21 @@ QVariant M(Money m) { return QVariant::fromValue(m); }
 QVariant D(DateTime d) { return QVariant::fromValue(d); }
 
 void arreterEcriture() { TQuotientFamilialAide::SetEcrireAidesIndiv(false); }
+
+// Whether the session may write the individuals' aids (the rows and their
+// counter): a profile that may not, a consult-only one opening a file or a
+// report, gets the aids computed without them being written, instead of the
+// data layer's refusal stopping what it reads.
+bool aidesInscriptibles(const TZylClientDataSet& ds) {
+  try {
+    const Attachment& base = BoundAttachment(ds);
+    VerifierEcriture(base, QStringLiteral("insert into AIDE_INDIV (ID) values (0)"));
+    VerifierEcriture(base, QStringLiteral("select gen_id(AIDE_INDIV, 1) from RDB$DATABASE"));
+    return true;
+  } catch (const Error&) {
+    return false;
+  }
+}
 [[maybe_unused]] const bool ecritureResetRegistered = RegisterProgramStateReset(&arreterEcriture);
 }  // namespace
 
@@ -481,7 +498,7 @@ void TQuotientFamilialAide::RegrouperParPrestation() {
 // the holder, which writes the same figures.
 void TQuotientFamilialAide::EcrireAidesIndiv() {
   SqlConnection* connexion = GlobalSQLConnection();
-  if (!connexion || connexion->InTransaction()) return;
+  if (!connexion || connexion->InTransaction() || !aidesInscriptibles(*ds2_)) return;
   TLock verrou(QStringLiteral("QuotientFamilialAides"), connexion);
   verrou.AddLockRow(QStringLiteral("QF_AIDES"), QString::number(IndividuCalcule));
   if (!verrou.Acquire()) return;

@@ -1,5 +1,6 @@
 #include "banking/bic_code_banque.h"
 #include "banking/bic_data_module.h"
+#include "foundation/common/bic.h"
 #include "foundation/common/messages.h"
 #include "foundation/data/dataset_export.h"
 #include "foundation/data/dataset_utils.h"
@@ -11,6 +12,7 @@
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
 #include "platform/data/write_guard.h"
+#include <QtCore/QRegularExpression>
 
 namespace {
 const QString Banque = QStringLiteral("CODE_BANQUE");
@@ -124,14 +126,23 @@ void TBICCodeBanque::ecrireEtAppliquer(int banque, int guichet, const QString& b
   }
 }
 
-void TBICCodeBanque::Ajouter(const QString& banque, const QString& guichet, const QString& bic) {
+void TBICCodeBanque::Ajouter(const QString& banque, const QString& guichet, const QString& bicTape) {
   TZylClientDataSet& ds = Table();
-  verifierSaisie(banque, guichet, bic);
+  verifierSaisie(banque, guichet, bicTape);
   const int b = entier(banque), g = entier(guichet);
+  const QString bic = BICSaisi(bicTape);
   if (ds.Locate(QStringLiteral("BIC;CODE_BANQUE;CODE_GUICHET"), QVariantList{bic, b, g}))
     throw Error(QStringLiteral("Cet enregistrement existe déjà"));
   ds.Append();
   ecrireEtAppliquer(b, g, bic);
+}
+
+QString TBICCodeBanque::BICSaisi(const QString& bic) {
+  QString b = bic;
+  b.remove(QRegularExpression(QStringLiteral("\\s")));
+  b = b.toUpper();
+  TBIC::Verifier(b);
+  return b;
 }
 
 QString TBICCodeBanque::QuestionModifier() {
@@ -139,11 +150,12 @@ QString TBICCodeBanque::QuestionModifier() {
       "Voulez vous mettre à jour les BIC des responsables qui ont les même code banque, code guichet et ancien BIC");
 }
 
-void TBICCodeBanque::Modifier(const QString& banque, const QString& guichet, const QString& bic) {
+void TBICCodeBanque::Modifier(const QString& banque, const QString& guichet, const QString& bicTape) {
   TZylClientDataSet& ds = Table();
   if (ds.RecordCount() == 0) return;
-  verifierSaisie(banque, guichet, bic);
+  verifierSaisie(banque, guichet, bicTape);
   const int b = entier(banque), g = entier(guichet);
+  const QString bic = BICSaisi(bicTape);
   const QString ancien = ds.FieldByName(Bic).AsString();
   if (DemandeOuiNon(QuestionModifier(), false)) module_->RemplacerBICResponsables(banque, guichet, bic, ancien);
   ds.Edit();
@@ -284,9 +296,17 @@ TResultatImport TBICCodeBanque::Importer(const QString& fichier) {
     const int b = entier(lu->Fields(0).AsString());
     const int g = entier(lu->Fields(1).AsString());
     if (ds.Locate(QStringLiteral("CODE_BANQUE;CODE_GUICHET"), QVariantList{b, g})) continue;
-    const QString bic = lu->Fields(2).AsString().trimmed();
-    if (bic.size() > LargeurBic) {
-      r.Erreurs << LigneRefusee({lignes[size_t(lu->RecNo() - 1)], QStringLiteral("BIC"), bic, LargeurBic});
+    const QString lu3 = lu->Fields(2).AsString().trimmed();
+    const int ligne = lignes[size_t(lu->RecNo() - 1)];
+    if (lu3.size() > LargeurBic) {
+      r.Erreurs << LigneRefusee({ligne, QStringLiteral("BIC"), lu3, LargeurBic});
+      continue;
+    }
+    // A BIC in small letters is the same BIC; another shape is refused (an
+    // empty one is refused by the table's own rule below).
+    const QString bic = lu3.toUpper();
+    if (const QString erreur = bic.isEmpty() ? QString() : TBIC::Erreur(bic); !erreur.isEmpty()) {
+      r.Erreurs << QStringLiteral("Ligne %1 refusée : BIC « %2 » : %3").arg(ligne).arg(lu3, erreur);
       continue;
     }
     ++r.Importes;

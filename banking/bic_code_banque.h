@@ -47,6 +47,9 @@ public:
   // the branch with the row's old BIC take the new one.
   void Modifier(const QString& banque, const QString& guichet, const QString& bic);
   static QString QuestionModifier();
+  // The BIC typed, as the table keeps it: blanks dropped, in capitals, of a
+  // BIC's shape, else its rule's message (before anything is written or asked).
+  static QString BICSaisi(const QString& bic);
   // Asks, then asks about the guardians; the row's deletion waits for Valider.
   void Supprimer();
   static QString QuestionSupprimer(const QString& bic) {

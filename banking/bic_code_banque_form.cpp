@@ -365,6 +365,7 @@ void TBICCodeBanqueForm::editIBANExit() {
 
 void TBICCodeBanqueForm::ButtonValideChangeBICClick() {
   ExigerDroitFonction(FonctionOutils);  // the page stays, with what was typed
+  if (!editBIC->text().trimmed().isEmpty()) TBICCodeBanque::BICSaisi(editBIC->text());  // the same
   FermerSaisie();
   const QString bic = editBIC->text().trimmed().toUpper();
   if (ajout_)

@@ -5,6 +5,7 @@
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/errors.h"
 #include "platform/data/field.h"
+#include "platform/testing/lignes_tables.h"
 #include "platform/testing/recording_user_interaction.h"
 #include "platform/testing/test_support.h"
 #include <QtCore/QFile>
@@ -89,6 +90,56 @@ TEST_F(BICCodeBanqueTest, AddingAnExistingRowIsRefused) {
   EXPECT_TRUE(ligneExiste(30004, 820, "BNPAFRPPPAC"));
   EXPECT_EQ(lignes(), avant + 1);
 }
+
+// The BIC typed in the entry panel: its blanks and small letters are the
+// same BIC, a text of another shape is refused before anything is written
+// or asked, adding or changing alike (the guardians of the branch would take
+// it, and the debit files refuse it).
+struct SaisieBICCase {
+  const char* name;
+  bool modifier;
+  const char* tape;
+  const char* stocke;  // "" when refused
+  const char* message;
+};
+class BICSaisieTest : public BICCodeBanqueTest, public ::testing::WithParamInterface<SaisieBICCase> {};
+
+TEST_P(BICSaisieTest, TheTypedBICIsABIC) {
+  const SaisieBICCase& c = GetParam();
+  exec(U("update RESPONSABLE set BIC = 'BNPAFRPPXXX' where ID = ?"), {B::IbanSansBic});
+  TBICCodeBanque& t = ouvrir();
+  ASSERT_TRUE(t.Table().Locate(U("BIC"), U("BNPAFRPPXXX")));
+  const QStringList avant = LignesTables(*db, {"BIC_CODE_BANQUE", "RESPONSABLE"});
+  ui.answers = {MsgButton::Oui};
+  try {
+    if (c.modifier) t.Modifier(U("30004"), U("00819"), U(c.tape));
+    else t.Ajouter(U("30004"), U("00820"), U(c.tape));
+    EXPECT_STREQ(c.message, "");
+  } catch (const Error& e) {
+    EXPECT_EQ(e.message(), U(c.message));
+  }
+  if (*c.stocke == 0) {
+    EXPECT_EQ(LignesTables(*db, {"BIC_CODE_BANQUE", "RESPONSABLE"}), avant);
+    EXPECT_TRUE(ui.texts().isEmpty());
+    EXPECT_FALSE(t.Modifie());
+  } else {
+    EXPECT_TRUE(ligneExiste(30004, c.modifier ? 819 : 820, c.stocke));
+    if (c.modifier) EXPECT_EQ(bic(B::IbanSansBic), U(c.stocke));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BICSaisieTest,
+    ::testing::Values(
+        SaisieBICCase{"AddBlanksAndSmallLetters", false, "bnpa frpp", "BNPAFRPP", ""},
+        SaisieBICCase{"ChangeBlanksAndSmallLetters", true, " bnpa frpp pac", "BNPAFRPPPAC", ""},
+        SaisieBICCase{"AddTooShort", false, "BNPA FRP", "", "Le BIC doit avoir 8 ou 11 caractères"},
+        SaisieBICCase{"AddDigitInTheBank", false, "BNP1FRPP", "",
+                      "Les 6 premiers caractères du BIC doivent être des lettres"},
+        SaisieBICCase{"ChangeNineCharacters", true, "BNPAFRPPX", "", "Le BIC doit avoir 8 ou 11 caractères"},
+        SaisieBICCase{"ChangePunctuation", true, "BNPAFRPP-PA", "",
+                      "Les caractères du BIC doivent être des lettres ou des chiffres"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Changing a row's BIC: on "oui" the guardians of the branch that had the
 // old BIC take the new one; the plain-RIB guardian is never reached.
@@ -244,6 +295,21 @@ TEST_F(BICFichierTest, ARefusedRowIsListed) {
   EXPECT_EQ(r.Erreurs, (QStringList{U("Impossible d'importer REFUFRPP"), U("Impossible d'importer ")}));
   EXPECT_TRUE(ligneExiste(22222, 2, "BONSFRPP"));
   EXPECT_FALSE(t.Modifie());
+}
+
+// A BIC of the file is a BIC: small letters are taken in capitals, another
+// shape refuses its line, named with its rule, and the rest goes on.
+TEST_F(BICFichierTest, ABICOfAnotherShapeRefusesItsLine) {
+  TBICCodeBanque& t = ouvrir();
+  const int avant = lignes();
+  const TResultatImport r =
+      t.Importer(fichier("a;b;c\r\n44444;4;bnpa12pp\r\n55555;5;agrifrpp\r\n66666;6;CMCI FR2A\r\n"));
+  EXPECT_EQ(r.Importes, 1);
+  EXPECT_EQ(r.Erreurs, (QStringList{U("Ligne 2 refusée : BIC « bnpa12pp » : Les 6 premiers caractères du BIC doivent "
+                                      "être des lettres"),
+                                    U("Ligne 4 refusée : BIC « CMCI FR2A » : Le BIC doit avoir 8 ou 11 caractères")}));
+  EXPECT_TRUE(ligneExiste(55555, 5, "AGRIFRPP"));
+  EXPECT_EQ(lignes(), avant + 1);
 }
 
 TEST_F(BICFichierTest, ANonNumericCodeStopsTheImport) {

@@ -102,6 +102,9 @@ void TClotureAnnuelle::executer() {
     if (calendrier) {
       try {
         calendrier->CopierAnneeSuivante(i);
+      } catch (const ECalendrierSansDebut&) {
+        // No day in the year's first week (most have no calendar at all):
+        // nothing to copy, as the calendar's own change of year says.
       } catch (const Error&) {
         AjouterInfo(S("Erreur dans la copie du calendrier de ") + ind.FieldByName(S("NOM")).AsString() + S(" ") +
                     ind.FieldByName(S("PRENOM")).AsString());

@@ -190,6 +190,30 @@ TEST_P(ClotureAnnuelleOptionTest, OnAndOff) {
 INSTANTIATE_TEST_SUITE_P(Options, ClotureAnnuelleOptionTest,
                          ::testing::Combine(::testing::Range(0, 5), ::testing::Bool()));
 
+// "Recopier les calendriers": each calendar goes on into the next year; an
+// individual whose calendar has no day in the year's first week (none at
+// all, as most have) has nothing to copy and is no error, while a calendar
+// the database refuses is named.
+TEST_F(ClotureAnnuelleTest, CalendarsAreCopiedAndOnlyARefusedOneIsAnError) {
+  auto jours = [this](int individu) {
+    return scalar(U("select count(*) from CALENDRIER_ACCES where INDIVIDU = ?"), {individu}).toInt();
+  };
+  const int garcia = jours(16), roux = jours(18);
+  ASSERT_GT(garcia, 0);
+  ASSERT_GT(roux, 0);
+  ASSERT_GT(scalar(U("select count(*) from INDIVIDU i where not exists (select 1 from CALENDRIER_ACCES c where "
+                     "c.INDIVIDU = i.ID)")).toInt(), 10);
+  exec(U("create exception E_CALENDRIER_REFUSE 'calendrier refusé'"));
+  exec(U("create trigger T_CALENDRIER_REFUSE for CALENDRIER_ACCES before insert as begin "
+         "if (new.INDIVIDU = 18) then exception E_CALENDRIER_REFUSE; end"));
+  cloture->CopierCalendriers = true;
+  cloture->Execute();
+  EXPECT_GT(jours(16), garcia);
+  EXPECT_EQ(jours(18), roux);
+  EXPECT_EQ(cloture->Infos.filter(U("Erreur dans la copie du calendrier")),
+            QStringList{U("Erreur dans la copie du calendrier de ROUX Alice")});
+}
+
 TEST_F(ClotureAnnuelleTest, TemporaryDivisionsPerEstablishment) {
   cloture->TempoEleves = true;
   cloture->Execute();

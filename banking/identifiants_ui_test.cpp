@@ -406,6 +406,13 @@ TEST_F(BICFormTest, EntryPanelSearchAndPictures) {
   emit f.editIBAN->editingFinished();
   EXPECT_EQ(f.editCodeBanque->text(), U("10278"));
   EXPECT_EQ(f.editCodeGuichet->text(), U("06001"));
+  // A BIC of another shape says why, and the page keeps what was typed.
+  f.editBIC->setText(U("cmci fr2"));
+  f.ButtonValideChangeBIC->click();
+  EXPECT_EQ(ui.lastText(), U("Le BIC doit avoir 8 ou 11 caractères"));
+  EXPECT_EQ(f.Pages->currentWidget(), f.GroupBoxchangeBIC);
+  EXPECT_EQ(f.editBIC->text(), U("cmci fr2"));
+  EXPECT_EQ(f.editCodeGuichet->text(), U("06001"));
   f.editBIC->setText(U("cmcifrppxxx"));
   ASSERT_TRUE(SaveScreenshot(f, U("banking_bic_saisie.png")));
   f.ButtonValideChangeBIC->click();

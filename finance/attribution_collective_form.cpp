@@ -1,4 +1,5 @@
 #include "finance/attribution_collective_form.h"
+#include "foundation/common/montant_saisi.h"
 #include "foundation/ui/currency_edit.h"
 #include "foundation/ui/exception_boundary.h"
 #include "foundation/ui/rich_edit_info_form.h"
@@ -81,7 +82,9 @@ void TAttributionCollectiveForm::brancher() {
 
 void TAttributionCollectiveForm::executer(const std::function<void()>& run) {
   attribution_->Date = DateEdit->Date();
-  attribution_->Montant = EditMontant->Valeur().value_or(Money());
+  // A text that is no amount is refused on the edit, never run as nought.
+  attribution_->Montant = EditMontant->isEnabled() ? MontantSaisiControle(EditMontant, EditMontant->text())
+                                                   : EditMontant->Valeur().value_or(Money());
   ButtonResult->hide();
   run();
   ButtonResult->setVisible(attribution_->ResultatVisible());

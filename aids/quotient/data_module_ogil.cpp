@@ -121,7 +121,12 @@ bool saisirNoms(QString& nom, QString& prenom) {
   prenom = g_saisie(QStringLiteral("Prénom d'utilisateur"), QStringLiteral("Renseigner le prénom d'utilisateur"),
                     QStringLiteral("Zidovove"))
                .trimmed();
-  return !prenom.isEmpty();
+  if (prenom.isEmpty()) return false;
+  // OGIL_INDIVIDU.NOM_USER and PRENOM_USER keep 100 characters each:
+  // refused before anything is written rather than by the engine.
+  if (nom.size() > 100 || prenom.size() > 100)
+    throw Error(QStringLiteral("Le nom et le prénom d'utilisateur tiennent en 100 caractères chacun"));
+  return true;
 }
 }  // namespace
 

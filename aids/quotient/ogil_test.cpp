@@ -222,6 +222,37 @@ TEST_F(OgilTest, AttributionAsksAndNamesTheOperator) {
   TDataModuleOGIL::SetSaisieTexte(nullptr);
 }
 
+// An operator's name or first name typed longer than OGIL_INDIVIDU keeps
+// (100 characters each): both menu entries refuse it in French before any
+// write, instead of the engine's truncation error after the questions.
+TEST_F(OgilTest, AnOperatorNameLongerThanTheColumnIsRefused) {
+  const QString long101 = QString(101, QChar(u'É'));
+  struct Cas {
+    QString nom, prenom;
+    bool attribution;
+  };
+  const QList<Cas> cas{{long101, S("Zidovove"), false}, {S("Zyl"), long101, false}, {long101, S("Zidovove"), true},
+                       {S("Zyl"), long101, true}};
+  exec(S("update OGIL_INDIVIDU set NOM_USER = null"));
+  const QString avant = texte(S("select count(*) || '/' || count(NOM_USER) from OGIL_INDIVIDU"));
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(QString::number(c.nom.size()).toStdString() + (c.attribution ? " attribution" : " noms"));
+    TDataModuleOGIL::SetSaisieTexte([&](const QString& caption, const QString&, const QString&) {
+      return caption == S("Nom d'utilisateur") ? c.nom : c.prenom;
+    });
+    ui.answers = {MsgButton::Oui};
+    try {
+      if (c.attribution) TDataModuleOGIL::Instance().AttribuerTypesJustificatif();
+      else TDataModuleOGIL::Instance().SaisirUtilisateurOGIL();
+      ADD_FAILURE() << "accepted";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.message(), S("Le nom et le prénom d'utilisateur tiennent en 100 caractères chacun"));
+    }
+    EXPECT_EQ(texte(S("select count(*) || '/' || count(NOM_USER) from OGIL_INDIVIDU")), avant);
+  }
+  TDataModuleOGIL::SetSaisieTexte(nullptr);
+}
+
 TEST_F(OgilTest, ReferenceListsAndTranches) {
   TDataModuleOGIL& m = TDataModuleOGIL::Instance();
   QStringList codes;

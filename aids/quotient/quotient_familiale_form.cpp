@@ -398,7 +398,9 @@ void TQuotientFamilialeForm::Ouvrir() {
   else Label2->setVisible(false);
   for (const char* champ : {"MONTANT", "MONTANT_TICKET"})
     if (Field* f = donnees_->Tranches.FindField(S(champ))) f->DisplayFormat = S("#,##0.00");
-  if (Field* f = donnees_->Tranches.FindField(S("VALEUR_QF"))) f->DisplayFormat = S("0");
+  // The quotient bound with the decimals it holds: an individual's quotient
+  // is compared with the bound stored, never with one rounded to the unit.
+  if (Field* f = donnees_->Tranches.FindField(S("VALEUR_QF"))) f->DisplayFormat = S("0.##");
   modele_->SetColumns(colonnes);
   modele_->SetDataSet(&donnees_->Tranches);
   DBCtrlGrid1->setModel(modele_);

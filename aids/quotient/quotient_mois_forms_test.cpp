@@ -11,12 +11,14 @@
 #include "app/session/droits_actions.h"
 #include "app/session/login_consultation_test_support.h"
 #include "app/window_classes.h"
+#include "foundation/common/montant_saisi.h"
 #include "foundation/ui/modal_script.h"
 #include "foundation/ui/skin_test_support.h"
 #include "foundation/ui/zyl_check_list_box.h"
 #include "foundation/ui/zyl_combo_box.h"
 #include "foundation/ui/zyl_radio_group.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "platform/base/user_interaction.h"
 #include "platform/data/field.h"
 #include "platform/report/report.h"
@@ -36,6 +38,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableView>
+#include <cstring>
 #include <QtGui/QKeyEvent>
 #include <gtest/gtest.h>
 
@@ -135,6 +138,71 @@ TEST_F(FormesQuotientTest, ALongAidDesignationTypedIsTheOneStored) {
   EXPECT_EQ(f.DBEdit_QF_AIDE_DESIGNATION->text(), tape.left(100));
   f.valider->click();
   EXPECT_EQ(scalar(U("select QF_AIDE_DESIGNATION from PARAM_APPLI")).toString(), f.DBEdit_QF_AIDE_DESIGNATION->text());
+}
+
+// Amounts typed in the tranche grid's cells, through the cell's own editor:
+// each one is read as every amount typed is (MontantSaisi), to the cent;
+// what the cell shows, read back, is what the validation stores, the
+// quotient bound included (an individual's quotient is compared with the
+// bound stored, so a bound shown rounded to the unit put him in another
+// tranche than the one read on the screen). A text that is no amount is
+// refused on its cell and the tranche keeps its value.
+TEST_F(FormesQuotientTest, AmountsTypedInTheGridAreShownAndStoredToTheCent) {
+  struct Cas {
+    const char* titre;
+    const char* colonne;
+    const char* tape;
+    bool refuse;
+  };
+  const QList<Cas> cas{{"Forfait", "MONTANT", "1,255", false},
+                       {"Ticket", "MONTANT_TICKET", "2,345", false},
+                       {"Forfait", "MONTANT", "9999999999999,994", false},
+                       {"Ticket", "MONTANT_TICKET", "0,005", false},
+                       {"Valeur QF", "VALEUR_QF", "700,555", false},
+                       {"Valeur QF", "VALEUR_QF", "700,5", false},
+                       {"Forfait", "MONTANT", "1,2x", true}};
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(std::string(c.colonne) + " " + c.tape);
+    TQuotientFamilialeForm f;
+    montrer(f);
+    auto* grille = f.findChild<QTableView*>(U("DBCtrlGrid1"));
+    ASSERT_NE(grille, nullptr);
+    QAbstractItemModel* m = grille->model();
+    int colonne = -1, ligne = -1;
+    for (int i = 0; i < m->columnCount(); ++i)
+      if (m->headerData(i, Qt::Horizontal).toString() == U(c.titre)) colonne = i;
+    TZylClientDataSet& t = f.Donnees().Tranches;
+    for (int r = 0; r < m->rowCount(); ++r) {
+      t.SetRecNo(r + 1);
+      if (t.FieldByName(U("ID")).AsInteger() == 2) ligne = r;
+    }
+    ASSERT_GE(colonne, 0);
+    ASSERT_GE(ligne, 0);
+    const QString requete = U("select ") + U(c.colonne) + U(" from QUOTIENT_FAMILIAL where ID = 2 and ANNEE = 2024");
+    const Money avant = scalar(requete).value<Money>();
+    const QModelIndex cellule = m->index(ligne, colonne);
+    grille->setCurrentIndex(cellule);
+    grille->edit(cellule);
+    auto* editeur = grille->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editeur, nullptr);
+    editeur->setText(U(c.tape));
+    // Leaving the cell commits what it holds, as a click elsewhere does; the
+    // program's event loop says the refusal (here it reaches the test).
+    QString refus;
+    try {
+      QMetaObject::invokeMethod(grille, "commitData", Q_ARG(QWidget*, editeur));
+    } catch (const std::exception& e) {
+      refus = MessageException(e);
+    }
+    EXPECT_EQ(refus, c.refuse ? U("Montant invalide : ") + U(c.tape) : QString());
+    const Money attendu = c.refuse ? avant : MontantSaisi(U(c.tape));
+    const QString montre = m->data(cellule, Qt::DisplayRole).toString();
+    EXPECT_EQ(MontantSaisi(montre).toString(), attendu.toString()) << "shown: " << montre.toStdString();
+    f.valider->click();
+    EXPECT_EQ(scalar(requete).value<Money>().toString(), attendu.toString()) << "stored";
+    exec(U("update QUOTIENT_FAMILIAL set MONTANT = 1.80, MONTANT_TICKET = 2.00, VALEUR_QF = 700 where ID = 2 and"
+           " ANNEE = 2024"));
+  }
 }
 
 TEST_F(FormesQuotientTest, ClosingWithoutValidatingDropsTheRows) {

@@ -193,6 +193,25 @@ TEST_F(QuotientMoisTest, EachReceiptKindRecordsTheMonth) {
   }
 }
 
+// An individual whose name and first name hold more than a receipt's
+// NOM_PRENOM (60 characters): his month's receipt is made, under the first
+// 60 characters as every receipt of the program, instead of being refused.
+TEST_F(QuotientMoisTest, ALongNameGetsItsReceipt) {
+  const QString nom = U("QFMOIS D'ARGENTRÉ-DE LA TOUR D'AUVERGNE-LAURAGAIS");
+  const QString prenom = U("Marie-Éléonore Françoise");
+  ASSERT_GT(nom.size() + 1 + prenom.size(), 60);
+  exec(U("update INDIVIDU set NOM = ?, PRENOM = ? where ID = ?"), {nom, prenom, QM::Credit});
+  P p = procedure(P::EncaissementMois);
+  p.ChangerMois();
+  EXPECT_EQ(scalar(U("select NOM_PRENOM from FINANCES where INDIVIDU = ?"), {QM::Credit}).toString(),
+            (nom + U(" ") + prenom).left(60))
+      << duBloc(p.Journal).join(U("\n")).toStdString();
+  EXPECT_EQ(scalar(U("select count(*) from QFM_MONTANT_DU where PORTE_MONNAIE = ? and FINANCES is not null"),
+                   {QM::Credit})
+                .toInt(),
+            1);
+}
+
 TEST_F(QuotientMoisTest, AMonthAlreadyRecordedIsSkipped) {
   exec(U("insert into QFM_MONTANT_DU (PORTE_MONNAIE, MOIS, ANNEE_SCOLAIRE, MONTANT, PAYE) values (760001, 1, 2024, 1, 1)"));
   P p = procedure(P::EncaissementSolde);

@@ -179,9 +179,7 @@ void TFEtatPassagesAbsences::VisualiserClick() {
   etat.setVariableIfDeclared(S("CumulAbsence"), false);
   etat.setVariableIfDeclared(S("Selections"), TexteSelections(LibellesListes() << TexteCombo("Repas : ", ComboBoxRepas)
                                                                               << DatePanel->GetSelectionLabel(QString())));
-  etat.bindDataset(S("main"), &Data);
-  SetExportDataSet(&Data);
-  RunReport(this, Data, etat);
+  MontrerDonnees(etat, Data);
 }
 
 // ============================================================ "Absences" computed
@@ -495,9 +493,7 @@ void TFEtatPassagesAbsencesLongues::VisualiserClick() {
   etat.setVariableIfDeclared(S("Selections"),
                              TexteSelections(LibellesListes() << TexteCombo("Repas : ", ComboBoxRepas)
                                                               << DatePanel->GetSelectionLabel(QString())));
-  etat.bindDataset(S("main"), &Data);
-  SetExportDataSet(&Data);
-  RunReport(this, Data, etat);
+  MontrerDonnees(etat, Data);
 }
 
 // ============================================================ theoretical attendance
@@ -683,9 +679,7 @@ void TFEtatPassagesListeTheorique::VisualiserClick() {
   etat.setVariableIfDeclared(S("Title"), windowTitle());
   etat.setVariableIfDeclared(S("Selections"),
                              TexteSelections(LibellesListes() << TexteCombo("Repas : ", ComboRepas) << LibelleJour()));
-  etat.bindDataset(S("main"), &Data);
-  SetExportDataSet(&Data);
-  RunReport(this, Data, etat);
+  MontrerDonnees(etat, Data);
 }
 
 void EnregistrerFenetresEtatsAbsences() {

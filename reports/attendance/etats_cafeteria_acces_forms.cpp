@@ -227,9 +227,7 @@ void TFEtatPassagesCafeteriaStatistiques::VisualiserClick() {
   QStringList libelles = LibellesListes();
   libelles << DatePanel->GetSelectionLabel(QString());
   etat.setVariableIfDeclared(S("Selections"), TexteSelections(libelles));
-  etat.bindDataset(S("main"), &DataSDS);
-  SetExportDataSet(&DataSDS);
-  RunReport(this, DataSDS, etat);
+  MontrerDonnees(etat, DataSDS);
 }
 
 // ============================================================ "Liste détail"
@@ -319,9 +317,7 @@ void TFEtatPassagesCafeteriaListeDetail_Lecteur::VisualiserClick() {
   etat.setVariableIfDeclared(S("Title"), windowTitle());
   etat.setVariableIfDeclared(S("Forfait"), false);
   etat.setVariableIfDeclared(S("Selections"), Selections(true, true));
-  etat.bindDataset(S("main"), &datasds);
-  SetExportDataSet(&datasds);
-  RunReport(this, datasds, etat);
+  MontrerDonnees(etat, datasds);
 }
 
 // ============================================================ "Bilan détail"
@@ -351,9 +347,7 @@ void TFEtatPassagesCafeteriaBilanDetail_Lecteur::VisualiserClick() {
   t += Ligne(DatePanel->GetSelectionLabel(QString()));
   t += Ligne(TimePanel->GetSelectionLabel(QString()));
   etat.setVariableIfDeclared(S("Selections"), t);
-  etat.bindDataset(S("main"), &datasds);
-  SetExportDataSet(&datasds);
-  RunReport(this, datasds, etat);
+  MontrerDonnees(etat, datasds);
 }
 
 // ============================================================ admission fees
@@ -389,9 +383,7 @@ void TFEtatPassagesCafeteriaListeDetail::VisualiserClick() {
   etat.setVariableIfDeclared(S("Title"), windowTitle());
   etat.setVariableIfDeclared(S("Forfait"), true);
   etat.setVariableIfDeclared(S("Selections"), Selections(false, false));
-  etat.bindDataset(S("main"), &datasds);
-  SetExportDataSet(&datasds);
-  RunReport(this, datasds, etat);
+  MontrerDonnees(etat, datasds);
 }
 
 // ============================================================ "Prestations cafétéria"
@@ -498,9 +490,7 @@ void TFEtatPassageAccesTemps::VisualiserClick() {
   etat.setVariableIfDeclared(S("prestation"), PrestationRadiogroup->GetSelectedCaption());
   etat.setVariableIfDeclared(S("Selections"),
                              TexteSelections(LibellesListes() << DatePanel->GetSelectionLabel(QString())));
-  etat.bindDataset(S("main"), &Data);
-  SetExportDataSet(&Data);
-  RunReport(this, Data, etat);
+  MontrerDonnees(etat, Data);
 }
 
 // ============================================================ "Accès division"
@@ -592,9 +582,7 @@ void TFEtatPassageRestaurationAccesDivision::Visualiser() {
   Report& etat = ChargerEtat(CheminEtat);
   etat.setVariableIfDeclared(S("Title"), windowTitle());
   etat.setVariableIfDeclared(S("jour"), EtatsAcces::TexteJour(DateEdit->Date().toQDate()));
-  etat.bindDataset(S("main"), &CDS);
-  SetExportDataSet(&CDS);
-  RunReport(this, CDS, etat);
+  MontrerDonnees(etat, CDS);
 }
 
 // ============================================================ "Retards"
@@ -679,9 +667,7 @@ void TFEtatGeneralRetard::VisualiserClick() {
     for (const QString& l : LibellesListes()) t += Ligne(l);
   }
   etat.setVariableIfDeclared(S("Selections"), t);
-  etat.bindDataset(S("main"), &Data);
-  SetExportDataSet(&Data);
-  RunReport(this, Data, etat);
+  MontrerDonnees(etat, Data);
 }
 
 // ============================================================ "Consommations restauration"
@@ -745,9 +731,7 @@ void TFEtatPassageRestaurationConsomme::VisualiserClick() {
   libelles << ListBoxLecteurs->GetSelectionLabel(QString()) << S("Repas : ") + ComboRepas->currentText()
            << DatePanel->GetSelectionLabel(QString());
   etat.setVariableIfDeclared(S("Selections"), TexteSelections(libelles));
-  etat.bindDataset(S("main"), &Data);
-  SetExportDataSet(&Data);
-  RunReport(this, Data, etat);
+  MontrerDonnees(etat, Data);
 }
 
 // ============================================================ "Prestation <PRESENCE>"
@@ -825,9 +809,7 @@ void TEtatPrestationPresenceForm::VisualiserClick() {
     t += DatePanel->GetSelectionLabel(QString());
   }
   etat.setVariableIfDeclared(S("Selections"), t);
-  etat.bindDataset(S("main"), &dataSDS);
-  SetExportDataSet(&dataSDS);
-  RunReport(this, dataSDS, etat);
+  MontrerDonnees(etat, dataSDS);
 }
 
 // ============================================================ "Passages autorisés"
@@ -908,9 +890,7 @@ void TFEtatPassagesRestaurationPassagesAutorises::VisualiserClick() {
     t = TexteSelections(libelles);
   }
   etat.setVariableIfDeclared(S("Selections"), t);
-  etat.bindDataset(S("main"), &Data);
-  SetExportDataSet(&Data);
-  RunReport(this, Data, etat);
+  MontrerDonnees(etat, Data);
 }
 
 void EnregistrerFenetresEtatsCafeteriaAcces() {

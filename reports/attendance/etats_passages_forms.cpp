@@ -568,6 +568,7 @@ TFEtatPassagesListes::TFEtatPassagesListes(QWidget* parent) : TFModelEtat(parent
   RadioGroup->setObjectName(S("RadioGroup"));
   RadioGroup->setTitle(S("Tri d'impression"));
   bas->addWidget(RadioGroup, 1);
+  bas->addSpacing(44);  // the base's CSV button
   Visualiser = Bouton(this, S("Visualiser"), "Visualiser");
   bas->addWidget(Visualiser, 0, Qt::AlignBottom);
   racine->addLayout(bas);
@@ -669,9 +670,7 @@ void TFEtatGeneralTicketRetard::VisualiserClick() {
   etat.setVariableIfDeclared(S("cumul"), CheckBoxCumul->isChecked());
   etat.setVariableIfDeclared(S("Selections"),
                              TexteSelections(LibellesListes() << DateBetweenPanel->GetSelectionLabel(QString())));
-  etat.bindDataset(S("main"), &Data);
-  SetExportDataSet(&Data);
-  RunReport(this, Data, etat);
+  MontrerDonnees(etat, Data);
 }
 
 // ============================================================ "Refus"
@@ -722,9 +721,7 @@ void TFEtatPassagesRefus::VisualiserClick() {
   if (RefusAvecRepas(service_)) libelles << S("Repas : ") + ComboRepas->currentText();
   libelles << DatePanel->GetSelectionLabel(QString());
   etat.setVariableIfDeclared(S("Selections"), TexteSelections(libelles));
-  etat.bindDataset(S("main"), &Data);
-  SetExportDataSet(&Data);
-  RunReport(this, Data, etat);
+  MontrerDonnees(etat, Data);
 }
 
 // ============================================================ "Limite consommation"
@@ -769,9 +766,7 @@ void TFEtatPassageRestaurationLimiteConso::VisualiserClick() {
   QStringList libelles = LibellesListes();
   if (RadioSituation->ItemIndex() > 0) libelles << RadioSituation->GetSelectedCaption();
   etat.setVariableIfDeclared(S("Selections"), TexteSelections(libelles));
-  etat.bindDataset(S("main"), &Lignes);
-  SetExportDataSet(&Lignes);
-  RunReport(this, Lignes, etat);
+  MontrerDonnees(etat, Lignes);
 }
 
 // ============================================================ "Repas gratuits"
@@ -802,9 +797,7 @@ void TFEtatPassageRestaurationRepasGratuit::VisualiserClick() {
   etat.setVariableIfDeclared(S("Title"), S("Repas gratuits"));
   etat.setVariableIfDeclared(S("Tri"), RadioGroup->GetSelectedCaption());
   etat.setVariableIfDeclared(S("Selections"), TexteSelections(LibellesListes()));
-  etat.bindDataset(S("main"), &Data);
-  SetExportDataSet(&Data);
-  RunReport(this, Data, etat);
+  MontrerDonnees(etat, Data);
 }
 
 // ============================================================ "Calendrier des passages"
@@ -844,45 +837,44 @@ void TFEtatPassagesRestaurationCalendrier::VisualiserClick() {
   etat.setVariableIfDeclared(S("Tri"), RadioGroup->GetSelectedCaption());
   etat.setVariableIfDeclared(S("Selections"),
                              TexteSelections(LibellesListes() << LibellePeriodeCalendrier(annee, mois)));
-  etat.bindDataset(S("main"), &Data);
-  SetExportDataSet(&Data);
-  RunReport(this, Data, etat);
+  MontrerDonnees(etat, Data);
 }
 
 // ============================================================ "Présences badges jetables"
 
 TFEtatBadgesJetablesPassages::TFEtatBadgesJetablesPassages(QWidget* parent) : TFModelEtat(parent) {
   setObjectName(S("FEtatBadgesJetablesPassages"));
-  resize(560, 360);
-  auto* racine = DispositionEtats::Racine(this);
-  DatePanel = new TZylDateBetweenPanel(this);
+  resize(620, 330);
+  // The selections at the left, the sort and "Visualiser" at the right.
+  auto* selections = new QWidget(this);
+  selections->setObjectName(S("Selections"));
+  auto* gauche = new QVBoxLayout(selections);
+  gauche->setContentsMargins(0, 0, 0, 0);
+  DatePanel = new TZylDateBetweenPanel(selections);
   DatePanel->setObjectName(S("DatePanel"));
   DatePanel->Fieldname = S("PASSAGE.JOUR");
   DatePanel->FieldLabel = S("Période");
-  TimePanel = new TZylTimeBetweenPanel(this);
+  TimePanel = new TZylTimeBetweenPanel(selections);
   TimePanel->setObjectName(S("TimePanel"));
   TimePanel->Fieldname = S("PASSAGE.HEURE");
   TimePanel->FieldLabel = S("Heure ");
-  racine->addWidget(DatePanel);
-  racine->addWidget(TimePanel);
+  gauche->addWidget(DatePanel);
+  gauche->addWidget(TimePanel);
   auto* lr = new QHBoxLayout;
-  lr->addWidget(new QLabel(S("Repas"), this));
-  ComboRepas = new QComboBox(this);
+  lr->addWidget(new QLabel(S("Repas"), selections));
+  ComboRepas = new QComboBox(selections);
   ComboRepas->setObjectName(S("ComboRepas"));
   lr->addWidget(ComboRepas);
   lr->addStretch(1);
-  racine->addLayout(lr);
-  auto* bas = new QHBoxLayout;
+  gauche->addLayout(lr);
+  gauche->addStretch(1);
   RadioGroup = new TZylRadioGroup(this);
   RadioGroup->setObjectName(S("RadioGroup"));
   RadioGroup->setTitle(S("Tri d'impression"));
   for (const Tri& t : TrisBadgesJetables()) RadioGroup->AjouterTri(t.first, t.second);
   RadioGroup->SetItemIndex(0);
-  bas->addWidget(RadioGroup, 1);
   Visualiser = Bouton(this, S("Visualiser"), "Visualiser");
-  bas->addWidget(Visualiser, 0, Qt::AlignBottom);
-  racine->addLayout(bas);
-  racine->addStretch(1);
+  DispositionEtats::Disposer(this, selections, RadioGroup, Visualiser);
   connect(Visualiser, &QPushButton::clicked, this, GuardedClick([this] { VisualiserClick(); }));
   BindToGlobalConnection(Data);
   SetReportType(0);
@@ -913,9 +905,7 @@ void TFEtatBadgesJetablesPassages::VisualiserClick() {
   etat.setVariableIfDeclared(S("Selections"),
                              TexteSelections({DatePanel->GetSelectionLabel(QString()), TimePanel->GetSelectionLabel(QString()),
                                               S("Repas : ") + ComboRepas->currentText()}));
-  etat.bindDataset(S("main"), &Data);
-  SetExportDataSet(&Data);
-  RunReport(this, Data, etat);
+  MontrerDonnees(etat, Data);
 }
 
 // ============================================================ registry

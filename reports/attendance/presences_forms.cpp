@@ -484,9 +484,7 @@ void TFEtatPassagesListePresences::VisualiserClick() {
   Data.Open();
   Report& etat = ChargerEtat(ModeleListe(c));
   PoserVariables(etat, VariablesDeListe(c));
-  etat.bindDataset(S("main"), &Data);
-  SetExportDataSet(&Data);
-  RunReport(this, Data, etat);
+  MontrerDonnees(etat, Data);
   if (etat_.etat.enregistrerPassagesResa && !Data.IsEmpty()) {
     // The preview is anyone's; turning the reservations into passages is a
     // manual passage, refused in place of the question.
@@ -701,9 +699,7 @@ void TFEtatPassagesBilanPresences::VisualiserClick() {
     Data.Open();
     Report& etat = ChargerEtat(ModeleBilan(c));
     PoserVariables(etat, VariablesDeBilan(c, caption, {}, std::nullopt));
-    etat.bindDataset(S("main"), &Data);
-    SetExportDataSet(&Data);
-    RunReport(this, Data, etat);
+    MontrerDonnees(etat, Data);
     return;
   }
   CDSQF.Close();
@@ -731,9 +727,7 @@ void TFEtatPassagesBilanPresences::VisualiserClick() {
     CDSQF.SetIndexFieldNames(S("qf"));
     Report& etat = ChargerEtat(ModelesBilan::Quotient);
     PoserVariables(etat, VariablesDeBilan(c, caption, {}, std::nullopt));
-    etat.bindDataset(S("main"), &CDSQF);
-    SetExportDataSet(&CDSQF);
-    RunReport(this, CDSQF, etat);
+    MontrerDonnees(etat, CDSQF);
     return;
   }
   CDSQF.SetIndexFieldNames(S("regime;qf"));
@@ -760,9 +754,7 @@ void TFEtatPassagesBilanPresences::VisualiserClick() {
     aides.append({a.FieldByName(S("DESIGNATION")).AsString(), a.FieldByName(S("AIDE_FORFAIT")).AsMoney()});
   Report& etat = ChargerEtat(etat_.resaNonConsommees ? ModelesBilan::ResaNoConso : ModelesBilan::QuotientRegime);
   PoserVariables(etat, VariablesDeBilan(c, caption, aides, tarifBase));
-  etat.bindDataset(S("main"), &CDS_QF_Regime);
-  SetExportDataSet(&CDS_QF_Regime);
-  RunReport(this, CDS_QF_Regime, etat);
+  MontrerDonnees(etat, CDS_QF_Regime);
 }
 
 void EnregistrerFenetresEtatsPresences() {

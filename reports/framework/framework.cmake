@@ -52,6 +52,17 @@ varnoke_test(reports_forms_ui_tests ui
 target_compile_definitions(reports_forms_ui_tests PRIVATE
   VARNOKE_SKINS_DIR="${PROJECT_SOURCE_DIR}/foundation/ui/skins")
 
+# Every report form the menu opens: its controls neither overlap nor leave the window.
+varnoke_test(reports_disposition_etats_tests ui
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/../app/data/cdm_test_support.cpp
+          ${CMAKE_CURRENT_SOURCE_DIR}/../foundation/ui/modal_script.cpp
+          framework/disposition_etats_test.cpp
+  LIBS reports_forms_ui app_data_core Qt6::Test)
+target_compile_definitions(reports_disposition_etats_tests PRIVATE
+  VARNOKE_REPORT_TEMPLATES="${CMAKE_CURRENT_SOURCE_DIR}/templates"
+  VARNOKE_REPORT_SAMPLES="${VARNOKE_SOURCE_DIR}/platform/report/samples"
+  VARNOKE_SKINS_DIR="${PROJECT_SOURCE_DIR}/foundation/ui/skins")
+
 # Optional template variables and the PDF of formatted texts (ui).
 target_sources(reports_ui PRIVATE framework/zyl_syn_pdf.cpp)
 varnoke_test(reports_zyl_syn_pdf_tests ui

@@ -35,7 +35,6 @@ void TModelBaseEtatForm::FormCreate() {
   // Its own creation: the execution time in debug mode, nothing more (the
   // end of document is hooked on each template loaded).
   EditExecTime->setVisible(IsDebugMode());
-  EditExecTime->move(EditExecTime->x(), height() - 60);
   ButtonExportCSV->setVisible(false);
   TFormModale::FormCreate();
 }

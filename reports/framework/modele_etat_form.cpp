@@ -53,7 +53,9 @@ TFModelEtat::TFModelEtat(QWidget* parent) : TFormModale(parent) {
   EditExecTime->setReadOnly(true);
   EditExecTime->setFrame(false);
   EditExecTime->setVisible(false);
-  EditExecTime->setGeometry(8, 0, 80, 20);
+  // In the band the forms leave free above their controls, at the left of the
+  // archive frame: their layouts fill the window down to its bottom edge.
+  EditExecTime->setGeometry(8, 8, 80, 20);
   ArchiveEtat_Frame1 = new TArchiveEtat_Frame(this);
   ArchiveEtat_Frame1->setObjectName(QStringLiteral("ArchiveEtat_Frame1"));
   ArchiveEtat_Frame1->adjustSize();
@@ -63,7 +65,9 @@ TFModelEtat::TFModelEtat(QWidget* parent) : TFormModale(parent) {
   ButtonExportCSV->setObjectName(QStringLiteral("ButtonExportCSV"));
   ButtonExportCSV->setToolTip(QStringLiteral("Exporter vers fichier Excel (csv)"));
   ButtonExportCSV->setVisible(false);
-  ButtonExportCSV->resize(36, 25);
+  // Beside "Visualiser" once shown; a form whose button has another name
+  // keeps it here, in the free band, right of the execution time.
+  ButtonExportCSV->setGeometry(96, 6, 36, 25);
   PopupMenu = new QMenu(this);
   PopupMenu->setObjectName(QStringLiteral("PopupMenu"));
   MenuExportCSV = PopupMenu->addAction(QStringLiteral("Export Excel (csv)"));
@@ -175,7 +179,6 @@ void TFModelEtat::FormCreate() {
   } catch (...) {
   }
   EditExecTime->setVisible(IsDebugMode());
-  EditExecTime->move(EditExecTime->x(), height() - 60);
   try {
     if (DM() != nullptr && !DM()->CDSEtabHeader.Active()) DM()->CDSEtabHeader.Open();
   } catch (...) {
@@ -308,6 +311,12 @@ void TFModelEtat::Montrer(Report& etat, DataSet& donnees) {
     MontrerEtat(etat);
   else
     RunReport(this, donnees, etat);
+}
+
+void TFModelEtat::MontrerDonnees(Report& etat, DataSet& donnees) {
+  etat.bindDataset(QStringLiteral("main"), &donnees);
+  SetExportDataSet(&donnees);
+  Montrer(etat, donnees);
 }
 
 void TFModelEtat::AjouterFiltreEtablissement(QString& where, const DatasetCheckList& liste) {

@@ -114,6 +114,9 @@ public:
   std::function<void(Report&)> MontrerEtat;
   // The report over its data: to MontrerEtat when set, else RunReport.
   void Montrer(Report& etat, DataSet& donnees);
+  // The report over `donnees` as its "main" dataset, the data of the CSV
+  // export too, then shown (Montrer).
+  void MontrerDonnees(Report& etat, DataSet& donnees);
 
   // ------------------------------------------------ virtual operations
   virtual void FormShow();
