@@ -16,6 +16,7 @@
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include "platform/ui/dataset_delegate.h"
 #include <QtWidgets/QStyledItemDelegate>
 #include <QtWidgets/QTableView>
 #include <QtWidgets/QToolButton>
@@ -24,15 +25,16 @@
 namespace {
 constexpr int kLignesVisibles = 5;
 
-// The date ("!99/99/00;1;_") and the time ("!90:00;1;_") are typed in masks.
-class SaisieMasquee : public QStyledItemDelegate {
+// The date ("!99/99/00;1;_") and the time ("!90:00;1;_") are typed in masks;
+// a text no longer than its field (DataSetDelegate).
+class SaisieMasquee : public DataSetDelegate {
 public:
-  SaisieMasquee(DataSet& ds, QObject* parent) : QStyledItemDelegate(parent), ds_(ds) {}
+  SaisieMasquee(DataSet& ds, QObject* parent) : DataSetDelegate(parent), ds_(ds) {}
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     auto* e = new QLineEdit(parent);
     if (index.column() == 0) e->setInputMask(S("99/99/00;_"));
     else if (index.column() == 2) e->setInputMask(S("90:00;_"));
-    else return QStyledItemDelegate::createEditor(parent, option, index);
+    else return DataSetDelegate::createEditor(parent, option, index);
     return e;
   }
   void setEditorData(QWidget* editor, const QModelIndex& index) const override {

@@ -688,9 +688,10 @@ QWidget* TFClientMain::OuvrirEncaissement(int genre, int drapeau, int valeur) {
   }
   // The kind is not an opening mode: a refund (3) is not a pre-receipt.
   QWidget* fenetre = nullptr;
-  if (const FabriqueFenetre* f = TrouverClasseFenetre(classe); f && f->CreerGenre)
+  if (const FabriqueFenetre* f = TrouverClasseFenetre(classe); f && f->CreerGenre) {
+    if (!FermerVoisines(classe, QStringLiteral("Encaissements"))) return nullptr;
     fenetre = ajouterFenetre(f->CreerGenre(genre, valeur), f->Genre == GenreFenetre::Editeur);
-  else
+  } else
     fenetre = OpenMdiFormOnRecord(classe, QStringLiteral("Encaissements"), genre, valeur);
   if (fenetre) fenetre->setProperty("Drapeau", drapeau);
   return fenetre;
@@ -709,7 +710,11 @@ QWidget* TFClientMain::OpenMdiFormOnRecord(const QString& classe, const QString&
     gestion_->Activer(classe, false, id);
     return gestion_->GetFenetre(classe);
   }
-  if (const FabriqueFenetre* f = TrouverClasseFenetre(classe))
+  if (const FabriqueFenetre* f = TrouverClasseFenetre(classe)) {
+    // A window that shares its rows with another stays closed while that
+    // one has a record being typed.
+    if (!FermerVoisines(classe, libelle)) return nullptr;
     return ajouterFenetre(f->Creer(mode, id), f->Genre == GenreFenetre::Editeur);
+  }
   return ajouterFenetre(CreerFenetreAttente(classe, libelle, GenreFenetre::Editeur), true);
 }

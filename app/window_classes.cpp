@@ -1,5 +1,6 @@
 #include "app/window_classes.h"
 #include "app/gestion_form.h"
+#include "foundation/common/messages.h"
 #include "platform/base/program_state.h"
 #include <QtCore/QHash>
 #include <QtWidgets/QDialog>
@@ -77,6 +78,35 @@ const FabriqueFenetre* TrouverClasseFenetre(const QString& classe) {
   return it == classes().constEnd() ? nullptr : &it.value();
 }
 
+QString MessageVoisineEnSaisie(const QString& voisine, const QString& fenetre) {
+  QString nom = fenetre;
+  nom.remove(QLatin1Char('&'));
+  const QString debut = nom.trimmed().isEmpty()
+                            ? QStringLiteral("Cette fenêtre ne peut pas s'ouvrir")
+                            : QStringLiteral("La fenêtre « %1 » ne peut pas s'ouvrir").arg(nom.trimmed());
+  return debut + QStringLiteral(" tant que la fenêtre « %1 » a une saisie en cours : validez ou annulez d'abord cette "
+                                "saisie, puis recommencez.")
+                     .arg(voisine);
+}
+
+bool FermerVoisines(const QString& classe, const QString& libelle) {
+  const FabriqueFenetre* f = TrouverClasseFenetre(classe);
+  TgestionForm* registre = GestionForm();
+  if (!f || !registre || (f->Voisines.isEmpty() && !f->ToutesVoisines)) return true;
+  QString refusee;
+  for (QWidget* w : registre->Fenetres()) {
+    const QString autre = TgestionForm::NomClasse(w);
+    if (autre == classe || (!f->ToutesVoisines && !f->Voisines.contains(autre))) continue;
+    // A child of the MDI area closes with its frame.
+    QWidget* cadre = w->parentWidget() && w->parentWidget()->inherits("QMdiSubWindow") ? w->parentWidget() : w;
+    const QString titre = w->windowTitle();
+    if (!cadre->close() && refusee.isEmpty()) refusee = titre;
+  }
+  if (refusee.isEmpty()) return true;
+  AfficheMessage(MessageVoisineEnSaisie(refusee, libelle));
+  return false;
+}
+
 QStringList ClassesFenetresEnregistrees() {
   QStringList noms = classes().keys();
   noms.sort();
@@ -108,6 +138,8 @@ OuvreurFenetre SetOuvreurFenetre(OuvreurFenetre o) {
   return precedent;
 }
 
+bool OuvreurFenetreDefini() { return static_cast<bool>(ouvreur()); }
+
 QWidget* OuvrirFenetreSurEnregistrement(const QString& classe, const QString& libelle, int mode, int id) {
   return ouvreur() ? ouvreur()(classe, libelle, mode, id) : nullptr;
 }
@@ -122,6 +154,8 @@ bool SupprimerParFenetre(const QString& classe, int id) {
   if (it == suppressions().constEnd() || !it.value()) return false;
   // A copy: the window may register or forget classes while it is shown.
   const SuppressionFenetre suppression = it.value();
+  // The window that deletes is not opened beside those it excludes either.
+  if (!FermerVoisines(classe)) return false;
   return suppression(id);
 }
 

@@ -1,7 +1,6 @@
 #include "banking/droits_constates_form.h"
 #include "aids/bourse_dm.h"
 #include "app/data/listes_references.h"
-#include "app/gestion_form.h"
 #include "app/session/droits_actions.h"
 #include "app/window_classes.h"
 #include "finance/calcul_soldes.h"
@@ -66,8 +65,6 @@ TFEtatRecettesRestaurationDroitsConstatesGEP::TFEtatRecettesRestaurationDroitsCo
     : TFModelEtat(parent) {
   setObjectName(S("FEtatRecettesRestaurationDroitsConstatesGEP"));
   setWindowTitle(DC::Titre);
-  // The run rewrites shared rows: no other window stays open meanwhile.
-  if (GestionForm()) GestionForm()->FermerAutresFenetres(objectName());
 
   PageControl1 = nomme(new QTabWidget(this), "PageControl1");
   // Four short tabs: all of them in sight, never behind scroll arrows.
@@ -359,5 +356,6 @@ void TFEtatRecettesRestaurationDroitsConstatesGEP::ButtonDetailAidesClick() {
 }
 
 void EnregistrerFenetresDroitsConstates() {
-  EnregistrerDialogue<TFEtatRecettesRestaurationDroitsConstatesGEP>("TFEtatRecettesRestaurationDroitsConstatesGEP");
+  // The run rewrites shared rows: its openers close every other window first.
+  EnregistrerDialogue<TFEtatRecettesRestaurationDroitsConstatesGEP>("TFEtatRecettesRestaurationDroitsConstatesGEP", true);
 }

@@ -1,7 +1,6 @@
 #include "banking/prelevement_auto_form.h"
 #include "app/data/listes_references.h"
 #include "app/session/droits_actions.h"
-#include "app/gestion_form.h"
 #include "app/window_classes.h"
 #include "finance/cdm_monnaie.h"
 #include "foundation/common/amount_routines.h"
@@ -93,9 +92,6 @@ QCheckBox* boite(QWidget* parent, const char* nom, const char* texte) {
 
 TFPrelevementAuto::TFPrelevementAuto(QWidget* parent) : TFormModale(parent) {
   setObjectName(QStringLiteral("FPrelevementAuto"));
-  // A run reads and writes every individual's wallets: no other window
-  // stays open on them meanwhile.
-  if (GestionForm()) GestionForm()->FermerAutresFenetres(objectName());
   setWindowTitle(S("Prélèvements"));
   individus_ = std::make_unique<DatasetListBox>();
   run_ = std::make_unique<TPrelevementAuto>(ServicesPrelevement{&TFPrelevementAuto::afficherLignes});
@@ -364,4 +360,6 @@ void TFPrelevementAuto::keyPressEvent(QKeyEvent* event) {
   TFormModale::keyPressEvent(event);
 }
 
-void EnregistrerFenetresPrelevements() { EnregistrerDialogue<TFPrelevementAuto>("TFPrelevementAuto"); }
+// A run reads and writes every individual's wallets: its openers close
+// every other window first.
+void EnregistrerFenetresPrelevements() { EnregistrerDialogue<TFPrelevementAuto>("TFPrelevementAuto", true); }

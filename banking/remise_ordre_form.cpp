@@ -177,10 +177,8 @@ TFRemiseOrdre::~TFRemiseOrdre() = default;
 // ------------------------------------------------------------------ creation
 
 void TFRemiseOrdre::FormCreate() {
-  // No receipt nor transfer open beside it.
-  if (GestionForm())
-    for (const char* autre : {"TFEncaissement", "TFVirement"})
-      if (QWidget* w = GestionForm()->GetFenetre(QString::fromLatin1(autre))) w->close();
+  // No receipt nor transfer open beside it: its openers closed them
+  // (FermerVoisines, the factory's Voisines below).
   TCDM2* cdm2 = CDM2();
   if (!cdm2) throw Error(S("Module central non créé"));
   TCDMMonnaie* monnaie = CDMMonnaie();
@@ -559,5 +557,7 @@ void TFRemiseOrdre::Enregistrer() {
   FabriqueFenetre f;
   f.Genre = GenreFenetre::Editeur;
   f.Creer = [](int mode, int id) -> QWidget* { return TFrmModele::CreateAvecId<TFRemiseOrdre>(quint8(mode), id); };
+  // They write the same receipts and wallets.
+  f.Voisines = {QStringLiteral("TFEncaissement"), QStringLiteral("TFVirement")};
   EnregistrerClasseFenetre(QStringLiteral("TFRemiseOrdre"), std::move(f));
 }

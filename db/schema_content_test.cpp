@@ -3,9 +3,11 @@
 // the rows the program needs at its first start.
 #include "platform/base/money.h"
 #include "platform/db/db_error.h"
+#include "platform/db/schema_runner.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
 #include "platform/testing/db_fixture.h"
+#include <QtCore/QFile>
 #include <gtest/gtest.h>
 #include <ostream>
 
@@ -164,6 +166,13 @@ INSTANTIATE_TEST_SUITE_P(
         DuplicateCase{"PortalLogin",
                       {QStringLiteral("insert into INDIVIDU (ID, NOM, \"SESSION\") values (1, 'A', 'lea.martin')")},
                       QStringLiteral("insert into INDIVIDU (ID, NOM, \"SESSION\") values (2, 'B', 'lea.martin')")},
+        // The portal takes a login in another case, or with spaces around it, for the same.
+        DuplicateCase{"PortalLoginInAnotherCase",
+                      {QStringLiteral("insert into INDIVIDU (ID, NOM, \"SESSION\") values (1, 'A', 'lea.martin')")},
+                      QStringLiteral("insert into INDIVIDU (ID, NOM, \"SESSION\") values (2, 'B', 'Lea.MARTIN')")},
+        DuplicateCase{"PortalLoginWithSpacesAround",
+                      {QStringLiteral("insert into INDIVIDU (ID, NOM, \"SESSION\") values (1, 'A', ' LEA.MARTIN')")},
+                      QStringLiteral("insert into INDIVIDU (ID, NOM, \"SESSION\") values (2, 'B', 'lea.martin')")},
         DuplicateCase{"KeyRingBadge", {QStringLiteral("insert into INDIVIDU (ID, NOM, BADGE2) values (1, 'A', 9002)")},
                       QStringLiteral("insert into INDIVIDU (ID, NOM, BADGE2) values (2, 'B', 9002)")},
         DuplicateCase{"UserLogin", {QStringLiteral("insert into USERS (LOGIN, PASS) values ('admin', 'x')")},
@@ -289,4 +298,37 @@ TEST_F(SchemaContentTest, ANewDatabaseHasItsReferenceAndSettingsRows) {
   EXPECT_EQ(count("VRKWEB"), 1);
   EXPECT_EQ(scalar(QStringLiteral("select MODELE_BADGE from PARAM_BADGES")).toInt(), 5);
   EXPECT_EQ(count("PARAM_BADGES"), 1);
+}
+
+// Script 111: the portal logins are unique whatever their case and the
+// spaces around them, by an index the upgrade adds where the logins the
+// database holds allow it; one that holds two such logins is upgraded all
+// the same, without the index (the program's checks stand alone there).
+TEST_F(SchemaContentTest, TheLoginsIndexIsAddedWhereTheLoginsHeldAllowIt) {
+  auto index = [&] {
+    return scalar(QStringLiteral("select count(*) from RDB$INDICES where RDB$INDEX_NAME = 'UNQ_INDIVIDU_SESSION_CASSE' "
+                                 "and RDB$UNIQUE_FLAG = 1"))
+        .toInt();
+  };
+  ASSERT_EQ(index(), 1);
+  QFile script(QStringLiteral(":/schema/111_individu_login_casse.sql"));
+  ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+  const QString texte = QString::fromUtf8(script.readAll());
+  exec(QStringLiteral("drop index UNQ_INDIVIDU_SESSION_CASSE"));
+  exec(QStringLiteral("insert into INDIVIDU (ID, NOM, \"SESSION\") values (901, 'UN', 'Dupont')"));
+  exec(QStringLiteral("insert into INDIVIDU (ID, NOM, \"SESSION\") values (902, 'DEUX', ' DUPONT')"));
+  exec(QStringLiteral("insert into INDIVIDU (ID, NOM, \"SESSION\") values (903, 'TROIS', null)"));
+  exec(QStringLiteral("insert into INDIVIDU (ID, NOM, \"SESSION\") values (904, 'QUATRE', null)"));
+  Schema::applyScript(*db, texte, QStringLiteral("111"));
+  EXPECT_EQ(index(), 0) << "two logins that are one: no index";
+  exec(QStringLiteral("update INDIVIDU set \"SESSION\" = 'dupont2' where ID = 902"));
+  Schema::applyScript(*db, texte, QStringLiteral("111"));
+  EXPECT_EQ(index(), 1);
+  // Run again, it changes nothing; individuals without a login are many.
+  Schema::applyScript(*db, texte, QStringLiteral("111"));
+  EXPECT_EQ(index(), 1);
+  EXPECT_THROW(exec(QStringLiteral("update INDIVIDU set \"SESSION\" = 'DUPONT2 ' where ID = 903")), DbError);
+  exec(QStringLiteral("update INDIVIDU set \"SESSION\" = 'dupont3' where ID = 904"));
+  EXPECT_EQ(scalar(QStringLiteral("select count(*) from INDIVIDU where ID between 901 and 904 and \"SESSION\" is null")).toInt(),
+            1);
 }

@@ -760,7 +760,7 @@ void TImportCarteJeuneGrandEst::Executer() {
             executeSql(tr, S("update INDIVIDU set badge = ?, modelebadge = ? where id = ?"), {carte, ModeleBadge == 1 ? 1 : 0, id});
             majLigne << S("MAJ individu : ") + nom + S(" ") + prenom + S(" ") + badge;
           }
-          if (ImporterUID && !idmifare.isEmpty()) majIdMifare(tr, nom, prenom, badge, idmifare, majLigne);
+          if (ImporterUID && !idmifare.isEmpty()) majIdMifare(tr, id, nom, prenom, badge, idmifare, majLigne);
           return true;
         });
         maj << majLigne;
@@ -784,14 +784,24 @@ void TImportCarteJeuneGrandEst::Executer() {
   Filtrer(0);
 }
 
-void TImportCarteJeuneGrandEst::majIdMifare(Transaction& tr, const QString& nom, const QString& prenom, const QString& badge,
-                                            const QString& idmifare, QStringList& maj) {
+void TImportCarteJeuneGrandEst::majIdMifare(Transaction& tr, int individu, const QString& nom, const QString& prenom,
+                                            const QString& badge, const QString& idmifare, QStringList& maj) {
   const QString ligne = nom + S(" ") + prenom + S(" ") + badge + S(" ") + idmifare;
   try {
     if (selectValue(tr, S("select count(*) from BADGE where BADGE_NUM = ?"), {idmifare}).toInt() > 0) return;
     const QVariant carte = TImportCarteJeune::badgeValeur(badge);
-    if (selectValue(tr, S("select count(*) from BADGE where BADGE = ?"), {carte}).toInt() > 0) {
-      executeSql(tr, S("update BADGE set BADGE_NUM = ? where BADGE = ?"), {idmifare, carte});
+    // Several cards may carry one number (a Korrigo card, another
+    // individual's former card): one card is meant, never theirs.
+    QString condition = S(" where BADGE = ?");
+    QVariantList valeurs{idmifare, carte};
+    QString ordre;
+    if (ColonneExiste(tr, S("BADGE"), S("KORRIGO"))) condition += S(" and coalesce(KORRIGO, 0) = 0");
+    if (ColonneExiste(tr, S("BADGE"), S("INDIVIDU"))) {
+      condition += S(" and (INDIVIDU is null or INDIVIDU = ?)");
+      ordre = S(" order by case when INDIVIDU = ? then 0 else 1 end");
+      valeurs << individu << individu;
+    }
+    if (executeSql(tr, S("update BADGE set BADGE_NUM = ?") + condition + ordre + S(" rows 1"), valeurs) > 0) {
       maj << S("MAJ badge idMifare individu : ") + ligne;
     } else {
       executeSql(tr, S("insert into BADGE (BADGE, BADGE_NUM) values (?, ?)"), {carte, idmifare});

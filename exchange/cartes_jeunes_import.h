@@ -266,7 +266,11 @@ public:
 
 private:
   void creerCDS();
-  void majIdMifare(Transaction& tr, const QString& nom, const QString& prenom, const QString& badge,
+  // The UID of the individual's card of that number: the card changed is
+  // his school card (his own first, then one of no one); another
+  // individual's card or a Korrigo card of the same number is left, and a
+  // card is added when none is his.
+  void majIdMifare(Transaction& tr, int individu, const QString& nom, const QString& prenom, const QString& badge,
                    const QString& idmifare, QStringList& maj);
 
   SqlConnection* connexion_;

@@ -540,6 +540,63 @@ TEST_F(CartesJeunesImportTest, GrandEstMatchesByUpperNameAndFirstGivenName) {
   EXPECT_TRUE(QFile::exists(tmp.path() + U("/resultat")));
 }
 
+// The Mifare UID goes to the one card the import means: the individual's
+// school card of that number. Other cards carrying the same number (another
+// individual's, a Korrigo card) keep theirs; with none of his, a card is added.
+TEST_F(CartesJeunesImportTest, GrandEstUidChangesTheImportedCardAlone) {
+  struct Cas {
+    const char* nom;
+    bool korrigo;             // the optional KORRIGO column of BADGE exists
+    const char* cartes;       // BADGE rows of number 625961 first: "UID:INDIVIDU:KORRIGO", INDIVIDU 0 for none
+    const char* apres;        // the rows of number 625961 after, by UID
+  };
+  const QString andre = QString::number(CJ::Andre), autre = QString::number(CJ::Pierron);
+  const Cas table[] = {
+      {"his card beside another individual's", false, "AUTRE00001:P:0,SIENNE0001:A:0",
+       "AUTRE00001:P:0,UIDNEUF001:A:0"},
+      {"a card of no one beside another individual's", false, "AUTRE00001:P:0,LIBRE00001:0:0",
+       "AUTRE00001:P:0,UIDNEUF001:0:0"},
+      {"only another individual's card: his own added", false, "AUTRE00001:P:0", "AUTRE00001:P:0,UIDNEUF001:0:0"},
+      {"his Korrigo card beside his school card", true, "KORRIGO001:A:1,ECOLE00001:0:0",
+       "KORRIGO001:A:1,UIDNEUF001:0:0"},
+      {"only his Korrigo card: a school card added", true, "KORRIGO001:A:1", "KORRIGO001:A:1,UIDNEUF001:0:0"},
+  };
+  int vus = 0;
+  for (const Cas& c : table) {
+    SCOPED_TRACE(c.nom);
+    exec(U("delete from BADGE where BADGE = 625961"));
+    if (c.korrigo != (valeur(U("select count(*) from RDB$RELATION_FIELDS where RDB$RELATION_NAME = 'BADGE' and "
+                               "RDB$FIELD_NAME = 'KORRIGO'")).toInt() > 0))
+      exec(c.korrigo ? U("alter table BADGE add KORRIGO smallint") : U("alter table BADGE drop KORRIGO"));
+    exec(U("update INDIVIDU set BADGE = null where ID = ?"), {CJ::Andre});
+    for (const QString& carte : U(c.cartes).split(U(","))) {
+      const QStringList v = carte.split(U(":"));
+      const QVariant individu = v[1] == U("A") ? QVariant(CJ::Andre) : v[1] == U("P") ? QVariant(CJ::Pierron) : QVariant();
+      if (c.korrigo)
+        exec(U("insert into BADGE (BADGE, BADGE_NUM, INDIVIDU, KORRIGO) values (625961, ?, ?, ?)"), {v[0], individu, v[2].toInt()});
+      else
+        exec(U("insert into BADGE (BADGE, BADGE_NUM, INDIVIDU) values (625961, ?, ?)"), {v[0], individu});
+    }
+    RecordingUserInteraction ui;
+    TImportCarteJeuneGrandEst run(nullptr, tmp.path());
+    run.LireIni();
+    run.ImporterUID = true;
+    run.ChargerLignes({U("NOM;PRENOM;BADGE;UID"), U("André;Luc;625961;UIDNEUF001")});
+    run.Executer();
+    EXPECT_EQ(valeur(U("select badge from INDIVIDU where id = ?"), {CJ::Andre}).toInt(), 625961);
+    const QString korrigo = c.korrigo ? U("coalesce(KORRIGO, 0)") : U("0");
+    const QString apres =
+        valeur(U("select list(l, ',') from (select BADGE_NUM || ':' || coalesce(INDIVIDU, 0) || ':' || %1 as l from "
+                 "BADGE where BADGE = 625961 order by BADGE_NUM)")
+                   .arg(korrigo))
+            .toString();
+    EXPECT_EQ(apres, U(c.apres).replace(U(":A:"), U(":") + andre + U(":")).replace(U(":P:"), U(":") + autre + U(":")))
+        << run.Memo.join(U("\n")).toStdString();
+    ++vus;
+  }
+  EXPECT_EQ(vus, 5);
+}
+
 TEST_F(CartesJeunesImportTest, GrandEstIniAndFirstLine) {
   TImportCarteJeuneGrandEst run(nullptr, tmp.path());
   EcrireFichierIni(run.FichierIni(), U("general"), U("PremiereLigne"), U("0"));

@@ -1,6 +1,7 @@
 #include "exchange/fiches.h"
 #include "foundation/common/montant_saisi.h"
 #include "app/data/cdm.h"
+#include "app/session/login_vrk.h"
 #include "foundation/common/amount_routines.h"
 #include "foundation/common/sql_helpers.h"
 #include "foundation/common/text_files.h"
@@ -645,7 +646,8 @@ void TImportDonneesIndividus::chargerLogins(Transaction& tr) {
   while (st.next()) {
     const int id = st.value(0).toInt();
     const QString login = st.value(1).toString();
-    l.parLogin.insert(login.toLower(), id);
+    // Keyed as the portal compares them: letter case and surrounding spaces aside.
+    l.parLogin.insert(TLoginVRK::CleLogin(login), id);
     l.parId.insert(id, login);
   }
   logins_ = l;
@@ -654,7 +656,7 @@ void TImportDonneesIndividus::chargerLogins(Transaction& tr) {
 std::optional<QString> TImportDonneesIndividus::loginUnique(Transaction& tr, int id, const QString& login) {
   chargerLogins(tr);
   auto prisParAutre = [&](const QString& x) {
-    const auto it = logins_->parLogin.constFind(x.toLower());
+    const auto it = logins_->parLogin.constFind(TLoginVRK::CleLogin(x));
     return it != logins_->parLogin.constEnd() && it.value() != id;
   };
   QString l = login;
@@ -665,8 +667,8 @@ std::optional<QString> TImportDonneesIndividus::loginUnique(Transaction& tr, int
   }
   // Later lines of this window see it as taken; the individual's former login is free.
   if (const auto ancien = logins_->parId.constFind(id); ancien != logins_->parId.constEnd())
-    logins_->parLogin.remove(ancien.value().toLower());
-  logins_->parLogin.insert(l.toLower(), id);
+    logins_->parLogin.remove(TLoginVRK::CleLogin(ancien.value()));
+  logins_->parLogin.insert(TLoginVRK::CleLogin(l), id);
   logins_->parId.insert(id, l);
   return l;
 }

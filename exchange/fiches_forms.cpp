@@ -37,6 +37,7 @@
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QStyledItemDelegate>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPlainTextEdit>
@@ -434,6 +435,26 @@ void TFormExportationFiche::done(int result) {
 
 // ==================================================================== portal accounts
 
+
+namespace {
+// The accounts grid's cells take no more than their columns hold, as a
+// data-aware edit does: a text typed longer is never cut nor refused by the
+// engine when the window saves it.
+class LongueursComptes : public QStyledItemDelegate {
+public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QWidget* editeur = QStyledItemDelegate::createEditor(parent, option, index);
+    const int longueur = index.column() == 1   ? TResponsablesWeb::LongueurLogin
+                         : index.column() == 2 ? TResponsablesWeb::LongueurMail
+                         : index.column() == 3 ? TResponsablesWeb::LongueurMotPasse
+                                               : 0;
+    if (auto* ligne = qobject_cast<QLineEdit*>(editeur); ligne && longueur > 0) ligne->setMaxLength(longueur);
+    return editeur;
+  }
+};
+}  // namespace
+
 TVRKWEBResponsableForm::TVRKWEBResponsableForm(QWidget* parent) : TModeleFormModal(parent) {
   setObjectName(S("VRKWEBResponsableForm"));
   setWindowTitle(S("Responsable WEB"));
@@ -448,6 +469,7 @@ TVRKWEBResponsableForm::TVRKWEBResponsableForm(QWidget* parent) : TModeleFormMod
   GridResp->setColumnWidth(3, 90);
   GridResp->setColumnWidth(4, 50);
   GridResp->verticalHeader()->hide();
+  GridResp->setItemDelegate(new LongueursComptes(GridResp));
   GridEleves = nomme(new QTableWidget(0, 2, this), "GridEleves");
   GridEleves->setHorizontalHeaderLabels({S("Nom prenom"), S("Badge")});
   GridEleves->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -685,12 +707,20 @@ void TVRKWEBResponsableForm::ButtonInsertAllresponsableWEBClick() {
 }
 
 void TVRKWEBResponsableForm::Enregistrer() {
+  // A row refused (a login another account holds) leaves the others saved;
+  // its message is shown once every row was tried.
+  QStringList refus;
   for (int r = 0; r < GridResp->rowCount(); ++r) {
     auto texte = [&](int c) { return GridResp->item(r, c) ? GridResp->item(r, c)->text() : QString(); };
     if (!GridResp->item(r, 0)) continue;
-    web_.Enregistrer(TResponsablesWeb::Compte{GridResp->item(r, 0)->data(Qt::UserRole).toInt(), texte(0), texte(1), texte(2),
-                                              texte(3), texte(4).toInt()});
+    try {
+      web_.Enregistrer(TResponsablesWeb::Compte{GridResp->item(r, 0)->data(Qt::UserRole).toInt(), texte(0), texte(1),
+                                                texte(2), texte(3), texte(4).toInt()});
+    } catch (const Error& e) {
+      refus << texte(0) + S(" : ") + MessageException(e);
+    }
   }
+  if (!refus.isEmpty()) throw Error(refus.join(QLatin1Char('\n')));
 }
 
 void TVRKWEBResponsableForm::done(int result) {

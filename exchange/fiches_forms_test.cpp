@@ -17,6 +17,7 @@
 #include "platform/testing/test_support.h"
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
+#include "platform/testing/wait.h"
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -232,6 +233,50 @@ TEST_F(FichesFormsTest, APortalAccountsMailTheDatabaseRefusesIsSaidAndTheLoginMa
   EXPECT_EQ(envois.Journal[0].Message.AdressTo, QStringList{U("marc@familles.example")});
   EXPECT_TRUE(scalar(U("select MAIL from RESPONSABLEWEB where ID = ?"), {F::RespMarc}).isNull());
   EXPECT_EQ(ui.lastText(), U("Le mail a été envoyé"));
+}
+
+// The accounts grid's cells take no more than their columns hold (login 100,
+// mail 150, password 10): a text typed longer keeps the column's size and
+// is saved so, never cut nor refused by the engine at the closing.
+TEST_F(FichesFormsTest, PortalAccountsCellsTakeNoMoreThanTheirColumns) {
+  TResponsablesWeb web;
+  web.Enregistrer(F::RespMarc);
+  TVRKWEBResponsableForm w;
+  w.show();
+  w.EditSearch->setText(U("DOUBLON"));
+  ASSERT_TRUE(w.CompteCourant());
+  const int ligne = w.GridResp->currentRow();
+  ASSERT_GE(ligne, 0);
+  struct Cas {
+    int colonne;
+    int longueur;
+    const char* colonneBase;
+  };
+  const Cas cas[] = {{1, 100, "LOGIN"}, {2, 150, "MAIL"}, {3, 10, "PASS_WORD"}};
+  int vus = 0;
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.colonneBase);
+    QTableWidgetItem* cellule = w.GridResp->item(ligne, c.colonne);
+    ASSERT_NE(cellule, nullptr);
+    w.GridResp->setCurrentItem(cellule);
+    w.GridResp->editItem(cellule);
+    auto* editeur = qobject_cast<QLineEdit*>(w.GridResp->indexWidget(w.GridResp->model()->index(ligne, c.colonne)));
+    ASSERT_NE(editeur, nullptr);
+    editeur->selectAll();
+    QTest::keyClicks(editeur, QString(c.longueur + 12, QLatin1Char('m')));
+    EXPECT_EQ(editeur->text().size(), c.longueur);
+    QTest::keyClick(editeur, Qt::Key_Return);
+    EXPECT_TRUE(WaitUntil([&] { return cellule->text().size() == c.longueur; }));
+    ++vus;
+  }
+  EXPECT_EQ(vus, 3);
+  ui.answers.clear();
+  w.done(0);
+  EXPECT_EQ(ui.texts(), QStringList()) << "no message at the closing";
+  for (const Cas& c : cas)
+    EXPECT_EQ(scalar(U("select char_length(%1) from RESPONSABLEWEB where ID = ?").arg(U(c.colonneBase)), {F::RespMarc}).toInt(),
+              c.longueur)
+        << c.colonneBase;
 }
 
 }  // namespace

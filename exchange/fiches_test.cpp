@@ -305,6 +305,24 @@ TEST_F(FichesTest, ALoginStillTakenAfterTheSeventhSuffixIsNotWritten) {
   EXPECT_TRUE(imp.Log.contains(U("- Login déjà attribué : SEUL TOM - pris"))) << imp.Log.join(U("\n")).toStdString();
 }
 
+// A login held in another case or with spaces around it is the same login
+// for the portal: the file's one gets a suffix, as for an identical one.
+TEST_F(FichesTest, ALoginHeldInAnotherCaseOrWithSpacesAroundIsTaken) {
+  int vus = 0;
+  for (const char* tenu : {"PRIS", " Pris", "pris  "}) {
+    SCOPED_TRACE(tenu);
+    exec("delete from INDIVIDU where ID = 632400");
+    exec("update INDIVIDU set \"SESSION\" = null where ID = ?", {F::Tom});
+    exec("insert into INDIVIDU (ID, NOM, PRENOM, STATUT, \"SESSION\") values (632400, 'PRIS', 'Paul', 1, ?)", {U(tenu)});
+    TImportDonneesIndividus imp;
+    imp.Importer(ModeDonnees::Logins, ecrire({U("SEUL;Tom;pris;x")}), OptionsDonnees{});
+    EXPECT_EQ(col("INDIVIDU", F::Tom, "\"SESSION\"").toString(), U("pris1")) << imp.Log.join(U("\n")).toStdString();
+    EXPECT_EQ(col("INDIVIDU", 632400, "\"SESSION\"").toString(), U(tenu));
+    ++vus;
+  }
+  EXPECT_EQ(vus, 3);
+}
+
 TEST_F(FichesTest, TheSecondChanceFindsAnIndividualByItsLettersOnly) {
   // "DU PONT" is not the name DUPONT, but its letters and the first name are.
   exec("insert into INDIVIDU (ID, NOM, PRENOM, STATUT) values (632300, 'DUPONT', 'Ana', 1)");

@@ -83,7 +83,7 @@ QString TResponsablesWeb::GenererLogin(const QString& nom) {
   for (int essai = 0; essai < 20000; ++essai) {
     // The hundred numbers of a name may all be taken: the range then widens.
     const QString login = (base + QString::number(essai < 100 ? Tirage(1, 100) : Tirage(1, 9999))).toLower();
-    if (selectValue(g.transaction(), S("select count(*) as N from RESPONSABLEWEB where login = ?"), {login}).toInt() == 0)
+    if (!LoginPris(g.transaction(), 0, login))
       return login;
   }
   throw Error(S("Aucun login libre pour ") + nom);
@@ -128,8 +128,16 @@ void TResponsablesWeb::ChangerMail(int compte, const QString& mail) {
   g.commit();
 }
 
+bool TResponsablesWeb::LoginPris(Transaction& tr, int compte, const QString& login) {
+  return selectValue(tr, S("select count(*) from RESPONSABLEWEB where lower(trim(LOGIN)) = ? and ID <> ?"),
+                     {login.trimmed().toLower(), compte})
+             .toInt() > 0;
+}
+
 void TResponsablesWeb::Enregistrer(const Compte& c) {
   WriteGuard g(cx());
+  if (!c.login.trimmed().isEmpty() && LoginPris(g.transaction(), c.id, c.login))
+    throw Error(S("Ce login existe déjà : \"") + c.login + S("\""));
   executeSql(g.transaction(), S("update RESPONSABLEWEB set LOGIN = ?, MAIL = ?, PASS_WORD = ?, ACTIF = ? where ID = ?"),
              {c.login, c.mail, c.motPasse, c.actif, c.id});
   g.commit();

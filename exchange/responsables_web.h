@@ -20,6 +20,11 @@ class TResponsablesWeb {
 public:
   explicit TResponsablesWeb(SqlConnection* connexion = nullptr);
 
+  // What RESPONSABLEWEB's columns hold (script 93).
+  static constexpr int LongueurLogin = 100;
+  static constexpr int LongueurMail = 150;
+  static constexpr int LongueurMotPasse = 10;
+
   struct Compte {
     int id = 0;
     QString nomPrenom, login, mail, motPasse;
@@ -57,8 +62,12 @@ public:
   void Desinscrire(int compte);
   void ChangerMotPasse(int compte, const QString& motPasse);
   void ChangerMail(int compte, const QString& mail);
-  // Saves the fields typed in the accounts grid.
+  // Saves the fields typed in the accounts grid; a login another account
+  // holds (LoginPris) is refused: "Ce login existe déjà : "login"".
   void Enregistrer(const Compte& compte);
+  // True when an account other than `compte` holds `login`, compared as the
+  // portal compares them: in lower case, the spaces around it aside.
+  static bool LoginPris(Transaction& tr, int compte, const QString& login);
   // Adds the pupils; returns those already on the account (refused by the key).
   QList<int> AjouterEleves(int compte, const QList<int>& eleves);
   void SupprimerEleve(int compte, int eleve);

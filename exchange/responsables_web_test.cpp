@@ -49,6 +49,36 @@ TEST_F(ResponsablesWebTest, LoginsAreDrawnAgainOnAClashAndWidenAfterAHundredDraw
   EXPECT_TRUE(QRegularExpression(U("^[a-np-z1-9]{6}$")).match(p).hasMatch()) << p.toStdString();
 }
 
+// The portal's guardian logins are one whatever the case and the spaces
+// around them (its own registration compares them in lower case): a login
+// held as "DoublonMar5" or " doublonmar5 " is taken for a draw, and a login
+// typed in the accounts grid that another account holds so is refused.
+TEST_F(ResponsablesWebTest, ALoginHeldInAnotherCaseOrWithSpacesIsTaken) {
+  TResponsablesWeb web;
+  int vus = 0;
+  for (const char* tenu : {"DoublonMar5", " doublonmar5", "DOUBLONMAR5  "}) {
+    SCOPED_TRACE(tenu);
+    exec("delete from RESPONSABLEWEB");
+    exec("insert into RESPONSABLEWEB (ID, LOGIN, MAIL, ACTIF, PASS_WORD) values (?, ?, null, 1, 'x')", {F::RespMarc, U(tenu)});
+    QList<int> tirages{5, 7};
+    web.Tirage = [&](int, int) { return tirages.isEmpty() ? 9 : tirages.takeFirst(); };
+    EXPECT_EQ(web.GenererLogin(U("DOUBLON Marc")), U("doublonmar7"));
+    exec("insert into RESPONSABLEWEB (ID, LOGIN, MAIL, ACTIF, PASS_WORD) values (?, 'autre1', null, 1, 'y')", {F::RespMarc2});
+    try {
+      web.Enregistrer(TResponsablesWeb::Compte{F::RespMarc2, U("DOUBLON Marc"), U(" doublonMAR5"), QString(), U("y"), 1});
+      ADD_FAILURE() << "saved";
+    } catch (const Error& e) {
+      EXPECT_EQ(QString::fromUtf8(e.what()), U("Ce login existe déjà : \" doublonMAR5\""));
+    }
+    EXPECT_EQ(texte(U("select LOGIN from RESPONSABLEWEB where ID = ?"), {F::RespMarc2}), U("autre1"));
+    // His own login, in another case, is his.
+    web.Enregistrer(TResponsablesWeb::Compte{F::RespMarc, U("DOUBLON Marc"), U("doublonmar5"), QString(), U("x"), 1});
+    EXPECT_EQ(texte(U("select LOGIN from RESPONSABLEWEB where ID = ?"), {F::RespMarc}), U("doublonmar5"));
+    ++vus;
+  }
+  EXPECT_EQ(vus, 3);
+}
+
 TEST_F(ResponsablesWebTest, TwoGuardiansOfOneNameGetTwoAccountsAndAGuardianOnlyOne) {
   TResponsablesWeb web;
   const QString l1 = web.Enregistrer(F::RespMarc);

@@ -5,7 +5,6 @@
 #include "app/data/cdm2.h"
 #include "app/data/finances_selection.h"
 #include "app/data/nav_frame.h"
-#include "app/gestion_form.h"
 #include "app/session/installation_settings.h"
 #include "app/session/verification_zyl_password.h"
 #include "foundation/data/dataset_utils.h"
@@ -260,9 +259,8 @@ TFEncaissement::~TFEncaissement() = default;
 // ------------------------------------------------------------------ creation
 
 void TFEncaissement::FormCreate() {
-  for (const char* autre : {"TFRemiseOrdre", "TFVirement"})
-    if (GestionForm())
-      if (QWidget* w = GestionForm()->GetFenetre(QString::fromLatin1(autre))) w->close();
+  // No remittance order nor transfer open beside it: its openers closed
+  // them (FermerVoisines, the factory's Voisines below).
   TCDM2* cdm2 = CDM2();
   if (!cdm2) throw Error(QStringLiteral("Module central non créé"));
   ServicesEncaissement services = Services ? Services(*this) : ServicesEncaissement{};
@@ -816,6 +814,8 @@ void TFEncaissement::Enregistrer() {
   f.CreerGenre = [](int genre, int id) -> QWidget* {
     return TFrmModele::CreateAvecId<TFEncaissement>(quint8(0), id, genre == 3 ? 3 : 1);
   };
+  // They write the same receipts and wallets.
+  f.Voisines = {QStringLiteral("TFRemiseOrdre"), QStringLiteral("TFVirement")};
   EnregistrerClasseFenetre(QStringLiteral("TFEncaissement"), std::move(f));
   EnregistrerSuppressionFenetre(QStringLiteral("TFEncaissement"), [](int id) {
     std::unique_ptr<TFEncaissement> f(TFrmModele::CreateNonMDI<TFEncaissement>(id));

@@ -2,7 +2,6 @@
 #include "app/data/cdm.h"
 #include "app/data/nav_frame.h"
 #include "app/session/droits_actions.h"
-#include "app/gestion_form.h"
 #include "app/window_classes.h"
 #include "finance/frame_pm.h"
 #include "finance/trimestre_an.h"
@@ -60,9 +59,6 @@ TFModifPorteMonnaies::TFModifPorteMonnaies(QWidget* parent, TCalculSoldes* calcu
   setWindowTitle(S("Gestion des comptes"));
   setModal(true);
   resize(760, 520);
-  // The correction works on the individual's rows alone: no other window
-  // may hold them meanwhile.
-  if (GestionForm()) GestionForm()->FermerAutresFenetres(objectName());
   modele_ = std::make_unique<TModifPorteMonnaies>(calcul, monnaie);
 
   auto* racine = new QVBoxLayout(this);
@@ -360,4 +356,6 @@ void TFModifPorteMonnaies::CheckBoxTCourantClick() {
 
 void TFModifPorteMonnaies::ButtonRefreshClick() { ChargerPorteMonnaies(); }
 
-void EnregistrerModifPorteMonnaies() { EnregistrerDialogue<TFModifPorteMonnaies>("TFModifPorteMonnaies"); }
+// The correction works on the individual's rows alone: its openers close
+// every other window first.
+void EnregistrerModifPorteMonnaies() { EnregistrerDialogue<TFModifPorteMonnaies>("TFModifPorteMonnaies", true); }

@@ -1,7 +1,6 @@
 #include "finance/remboursement_auto_form.h"
 #include "app/session/droits_actions.h"
 #include "app/data/cdm2.h"
-#include "app/gestion_form.h"
 #include "app/session/form_pass.h"
 #include "app/window_classes.h"
 #include "foundation/common/event_loops.h"
@@ -105,9 +104,6 @@ std::function<bool(QString&)> TFRemboursementAuto::EditerClause = [](QString& cl
 
 TFRemboursementAuto::TFRemboursementAuto(QWidget* parent) : TFormModale(parent) {
   setObjectName(QStringLiteral("FRemboursementAuto"));
-  // A run reads and writes every individual's wallets: no other window
-  // stays open on them meanwhile.
-  if (GestionForm()) GestionForm()->FermerAutresFenetres(objectName());
   setWindowTitle(S("Remboursements"));
   auto* l = new QVBoxLayout(this);
 
@@ -305,4 +301,6 @@ void TFRemboursementAuto::ValiderClick() {
   if (run.Executer(Choix()) == TRemboursementAuto::Issue::Termine) SetModalResult(ModalResult::mrOk);
 }
 
-void EnregistrerFenetresRemboursements() { EnregistrerDialogue<TFRemboursementAuto>("TFRemboursementAuto"); }
+// A run reads and writes every individual's wallets: its openers close
+// every other window first.
+void EnregistrerFenetresRemboursements() { EnregistrerDialogue<TFRemboursementAuto>("TFRemboursementAuto", true); }

@@ -1,6 +1,5 @@
 #include "finance/virement_auto_form.h"
 #include "app/session/droits_actions.h"
-#include "app/gestion_form.h"
 #include "app/window_classes.h"
 #include "finance/cdm_monnaie.h"
 #include "foundation/ui/exception_boundary.h"
@@ -135,12 +134,6 @@ TFVirementAuto::TFVirementAuto(QWidget* parent, std::unique_ptr<TVirementAuto> v
 
 TFVirementAuto::~TFVirementAuto() = default;
 
-void TFVirementAuto::FormCreate() {
-  TFormModale::FormCreate();
-  // The transfers move the wallets the other windows show.
-  if (GestionForm()) GestionForm()->FermerAutresFenetres(objectName());
-}
-
 bool TFVirementAuto::IsSimulation() const { return CheckBoxSimulation->isChecked(); }
 
 TChoixVirement TFVirementAuto::Choix() const {
@@ -170,4 +163,6 @@ void TFVirementAuto::ValiderClick() {
 
 void TFVirementAuto::ButtonDisplayResultClick() { virement_->AfficherResultat(false); }
 
-void EnregistrerFVirementAuto() { EnregistrerDialogue<TFVirementAuto>("TFVirementAuto"); }
+// The transfers move the wallets the other windows show: its openers close
+// every other window first.
+void EnregistrerFVirementAuto() { EnregistrerDialogue<TFVirementAuto>("TFVirementAuto", true); }

@@ -39,9 +39,6 @@ public:
   QPushButton* ButtonOK = nullptr;
   QPushButton* ButtonAnnuler = nullptr;
 
-protected:
-  void FormCreate() override;
-
 private:
   std::unique_ptr<TVirementAuto> virement_;
 };

@@ -21,6 +21,7 @@
 #include "foundation/common/messages.h"
 #include "foundation/common/montant_saisi.h"
 #include "foundation/ui/zyl_db_check_box.h"
+#include "foundation/ui/zyl_db_grid.h"
 #include "foundation/ui/zyl_db_lookup_combo.h"
 #include "platform/data/dataset.h"
 #include "platform/data/field.h"
@@ -31,9 +32,11 @@
 #include "platform/testing/harnais_fenetres.h"
 #include "platform/testing/school_db.h"
 #include "platform/testing/test_support.h"
+#include "platform/testing/wait.h"
 #include "platform/ui/db_controls.h"
 #include "platform/ui/db_edit.h"
 #include "platform/ui/db_lookup_combo_box.h"
+#include "platform/ui/dataset_model.h"
 #include "program/fenetres_registre.h"
 #include "program/lancement.h"
 #include "program/programme_consultation.h"
@@ -42,6 +45,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
+#include <QtGui/QKeyEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
@@ -927,6 +931,108 @@ TEST_F(AllerRetourEssaiTest, AnEditorThatWritesNothingOrHoldsNoRecordFails) {
                             "TFEssaiSansChamp, saved: no data-aware control bound to a column it writes");
     EXPECT_TRUE(passer(editeur("TFGestionVille")));
   });
+}
+
+// The grids of real windows: in each text column a user can type in, a text
+// longer than its field typed in a cell keeps only the field's size (as a
+// TDBEdit does), so that nothing reaches the save to be cut or refused
+// there. The cell is left with Escape: nothing is written. The table lists
+// each window's grid and its text columns typed in; every one is checked.
+// VARNOKE_CELLULES_EXPLORER=1 prints instead every grid of every window of
+// the registry where a text cell can be typed (how the table was made).
+class CellulesGrillesTest : public AllerRetourBase {
+protected:
+  // The text columns of the grid (a TZyldbGrid, or a plain view over a
+  // DataSetModel) a user can type in, on a row to type on, each typed too
+  // long; "field=kept/size" per column.
+  QStringList taperColonnes(QTableView& grille) {
+    QStringList vus;
+    auto* donnees = qobject_cast<DataSetModel*>(grille.model());
+    auto* zyl = qobject_cast<TZyldbGrid*>(&grille);
+    if (!donnees || donnees->rowCount() == 0 || (zyl && zyl->ReadOnly()) ||
+        grille.editTriggers() == QAbstractItemView::NoEditTriggers)
+      return vus;
+    DataSetModel& modele = *donnees;
+    for (int c = 0; c < modele.columnCount(); ++c) {
+      const Field* f = modele.FieldAt(c);
+      const QModelIndex index = modele.index(0, c);
+      if (!f || f->DataType() != FieldType::String || f->Size() <= 0 || !(modele.flags(index) & Qt::ItemIsEditable) ||
+          grille.isColumnHidden(c) || (zyl && zyl->IsCaseACocher(c)))
+        continue;
+      grille.setCurrentIndex(index);
+      grille.edit(index);
+      auto* editeur = qobject_cast<QLineEdit*>(grille.indexWidget(index));
+      if (!editeur) {
+        vus << f->FieldName() + U("=no editor");
+        continue;
+      }
+      editeur->selectAll();
+      for (int k = 0; k < f->Size() + 12; ++k) {
+        QKeyEvent appui(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, U("é"));
+        QApplication::sendEvent(editeur, &appui);
+      }
+      vus << f->FieldName() + U("=%1/%2").arg(editeur->text().size()).arg(f->Size());
+      QTest::keyClick(editeur, Qt::Key_Escape);
+      EXPECT_TRUE(WaitUntil([&] { return grille.indexWidget(index) == nullptr; })) << f->FieldName().toStdString();
+    }
+    return vus;
+  }
+};
+
+TEST_F(CellulesGrillesTest, TextTypedInAGridsCellStopsAtItsFieldsSize) {
+  struct Cas {
+    const char* classe;
+    const char* grille;
+    QStringList colonnes;  // "field=kept/size"
+  };
+  const std::vector<Cas> table{
+      {"TSessionForm", "DBGrid1", {U("SESSION=30/30"), U("MOT_PASSE=10/10"), U("MAIL=200/200")}},
+      {"THolidaysForm", "GrilleConge", {U("DESIGNATION=50/50")}},
+      {"TSaved_BaseForm", "GrilleBaseSaved", {U("FILENAME=255/255"), U("COMMENT=255/255")}},
+      {"TFParameters", "DBGrid",
+       {U("SECTION=100/100"), U("NAME=100/100"), U("COMPUTER=100/100"), U("DESIGNATION=200/200"), U("TYPE=20/20"),
+        U("CONTENT=1000/1000")}},
+      // A plain view over the data model, with the data delegate.
+      {"TQuotientFamilialeForm", "DBCtrlGrid1", {U("TRANCHE=30/30"), U("DESIGNATION=30/30")}},
+  };
+  const bool explorer = qEnvironmentVariableIsSet("VARNOKE_CELLULES_EXPLORER");
+  int colonnes = 0;
+  int grilles = 0;
+  lancer([&](TFClientMain&) {
+    QHash<QString, FenetreRegistre> registre;
+    for (const FenetreRegistre& w : FenetresRegistre())
+      if (!registre.contains(w.Classe)) registre.insert(w.Classe, w);
+    if (explorer) {
+      for (const FenetreRegistre& w : registre) {
+        OuvrirFenetreRegistre(*principale_, *garde_, w, [&](QWidget* f) {
+          for (QTableView* g : f->findChildren<QTableView*>()) {
+            const QStringList vus = taperColonnes(*g);
+            if (!vus.isEmpty())
+              std::cout << w.Classe.toStdString() << " " << g->objectName().toStdString() << " "
+                        << vus.join(U(", ")).toStdString() << std::endl;
+          }
+        });
+      }
+      return;
+    }
+    for (const Cas& c : table) {
+      SCOPED_TRACE(c.classe);
+      ASSERT_TRUE(registre.contains(U(c.classe)));
+      QStringList vus;
+      const bool vue = OuvrirFenetreRegistre(*principale_, *garde_, registre.value(U(c.classe)), [&](QWidget* f) {
+        auto* g = f->findChild<QTableView*>(U(c.grille));
+        if (!g) return;
+        ++grilles;
+        vus = taperColonnes(*g);
+      });
+      EXPECT_TRUE(vue);
+      EXPECT_EQ(vus, c.colonnes);
+      colonnes += int(vus.size());
+    }
+  });
+  if (explorer) return;
+  EXPECT_EQ(grilles, 5);
+  EXPECT_EQ(colonnes, 14);
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "platform/testing/school_db.h"
 #include "platform/testing/school_cartes_jeunes_import.h"
 #include "platform/testing/school_droits.h"
+#include "platform/testing/school_encaissements.h"
 #include "platform/testing/school_valeurs_longues.h"
 #include "platform/testing/test_support.h"
 #include "program/balayage_fenetres.h"
@@ -110,6 +111,36 @@ void OterPorteMonnaieVides(std::map<QString, QStringList>& changes, const QStrin
     for (qint64 id : ids)
       if (id <= avant || id > apres) return;
     changes.erase(g);
+  }
+  changes.erase(table);
+}
+
+// The ventilations report fills the service label of the lines that have
+// none (SERVICE_VENTILE, from their wallet's service or product) before it
+// reads them, whoever prints it (`TDateModuleScriptSQL::MajServiceVentileResto`,
+// docs/sessions.md): a label derived from the line, not a write of records.
+// So a VENTILATION row changed only by its empty label taking a value is
+// taken out of `changes`; a label changed or emptied, any other column
+// changed, a row added or deleted, stay.
+void OterLibellesVentilations(std::map<QString, QStringList>& changes, const QStringList& colonnes) {
+  const auto table = changes.find(U("VENTILATION"));
+  if (table == changes.end()) return;
+  const qsizetype id = colonnes.indexOf(U("ID")), libelle = colonnes.indexOf(U("SERVICE_VENTILE"));
+  if (id < 0 || libelle < 0) return;
+  QHash<QString, QStringList> avant, apres;
+  for (const QString& ligne : table->second) {
+    const QStringList valeurs = ValeursLigne(ligne);
+    if (valeurs.size() != colonnes.size()) return;
+    if (ligne.startsWith(U("- "))) avant.insert(valeurs[id], valeurs);
+    else if (ligne.startsWith(U("+ "))) apres.insert(valeurs[id], valeurs);
+    else return;
+  }
+  if (avant.size() != apres.size()) return;
+  for (auto a = apres.cbegin(); a != apres.cend(); ++a) {
+    const auto b = avant.constFind(a.key());
+    if (b == avant.cend() || !b.value()[libelle].isEmpty() || a.value()[libelle].isEmpty()) return;
+    for (qsizetype i = 0; i < colonnes.size(); ++i)
+      if (i != libelle && a.value()[i] != b.value()[i]) return;
   }
   changes.erase(table);
 }
@@ -640,6 +671,12 @@ protected:
     // The consult-only sweep reads again, after each action, the tables written.
     const bool compter = QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name())
                              .startsWith(U("NoWindowWritesUnderAConsultOnlyLogin"));
+    // The consult-only sweep's school alone holds the receipts of the last
+    // days, that the receipts window shows as it opens: one without a
+    // receipt number (printing it numbers it), a debit rejected (its box,
+    // shown for a debit, restores it). The longest values' school keeps
+    // the receipts it had: its sweep needs none of these.
+    if (compter) Ecole::Encaissements::AjouterCesJours(*db);
     std::unique_ptr<Attachment> photos = Schema::createPhotosDatabase(TestDb::optionsFor(Schema::photosPathBeside(dbPath)));
     std::unique_ptr<Attachment> etats = Schema::createReportsDatabase(TestDb::optionsFor(Schema::reportsPathBeside(dbPath)));
     {
@@ -795,6 +832,7 @@ TEST_P(BalayageFenetresTest, NoWindowWritesUnderAConsultOnlyLogin) {
       for (const auto& b : bases) changes.merge(b->Changements(fin));
       OterPorteMonnaieVides(changes, base.Colonnes(U("PORTE_MONNAIE")), annee);
       OterTravailPoste(changes, base.Colonnes(U("R_DROITS_CONSTATES_NEW")));
+      OterLibellesVentilations(changes, base.Colonnes(U("VENTILATION")));
       OterTravauxAttribues(changes, chemin, action, [&](const QString& t) { return base.Colonnes(t); });
       OterArchivesImpression(changes, chemin, action);
       for (const auto& [table, lignes] : changes) {
@@ -844,6 +882,13 @@ TEST_P(BalayageFenetresTest, NoWindowWritesUnderAConsultOnlyLogin) {
       const RapportFenetre r = balayage.Balayer(w);
       totaux.ajouter(r);
       VerifierRapport(w, r, InertesConsultation().count(w.Classe) > 0);
+      // The receipts of the last days shown: the rejected-debit box, shown
+      // on a debit only, reached (the print pressed on the receipt without
+      // a number with it).
+      if (w.Classe == U("TFEncaissement") && r.Ouverte)
+        EXPECT_FALSE(r.Actions.filter(U("case CheckBoxPrelevementRejeter")).isEmpty())
+            << "window " << w.Nom().toStdString() << " never showed a debit's \"Prélèvement rejeté\": "
+            << r.Actions.join(U(" / ")).toStdString();
       if (InertesConsultation().count(w.Classe))
         EXPECT_TRUE(r.Actions.isEmpty()) << "window " << w.Nom().toStdString()
                                          << " was worked in: remove its line of the windows with nothing to work";
@@ -1206,6 +1251,39 @@ TEST_F(SchoolDbTest, OnlyTheYearsEmptyWalletsAndTheirIdsAreNotWrites) {
     else exec(c.sql);
     std::map<QString, QStringList> changes = base.Changements();
     OterPorteMonnaieVides(changes, base.Colonnes(U("PORTE_MONNAIE")), annee);
+    QStringList restent;
+    for (const auto& [table, lignes] : changes) restent << table;
+    EXPECT_EQ(restent, c.restent);
+  }
+}
+
+// The rule on the ventilations' labels the ventilations report fills: an
+// empty label taking a value is taken out; a label changed or emptied,
+// another column changed with it, a line added or deleted (its wallet's
+// balance with it) stay.
+TEST_F(SchoolDbTest, OnlyAVentilationsEmptyLabelFilledIsNoWrite) {
+  EtatBase base(*db);
+  exec(U("update VENTILATION set SERVICE_VENTILE = null where ID in (13300, 13301)"));
+  base.Changements();
+  const struct {
+    QString sql;
+    QStringList restent;
+  } cas[] = {
+      {U("update VENTILATION set SERVICE_VENTILE = 'Restauration - Ticket - T1 2023-2024' where ID = 13300"), {}},
+      {U("update VENTILATION set SERVICE_VENTILE = 'Cafétéria' where ID = 13300"), {U("VENTILATION")}},
+      {U("update VENTILATION set SERVICE_VENTILE = null where ID = 13300"), {U("VENTILATION")}},
+      {U("update VENTILATION set SERVICE_VENTILE = 'Produits - Carte de self', COMPTE = 2 where ID = 13301"),
+       {U("VENTILATION")}},
+      {U("insert into VENTILATION (ID, ENCAISSEMENT, PORTE_MONNAIE, MONTANT, COMPTE, PRELEVEMENT, SUPPRESSION, "
+         "VENTIL_ON, SERVICE_VENTILE) values (13399, 13300, 13300, 1.00, 2, 0, 0, 0, 'Cafétéria')"),
+       {U("PORTE_MONNAIE"), U("VENTILATION")}},
+      {U("delete from VENTILATION where ID = 13399"), {U("PORTE_MONNAIE"), U("VENTILATION")}},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.sql.toStdString());
+    exec(c.sql);
+    std::map<QString, QStringList> changes = base.Changements();
+    OterLibellesVentilations(changes, base.Colonnes(U("VENTILATION")));
     QStringList restent;
     for (const auto& [table, lignes] : changes) restent << table;
     EXPECT_EQ(restent, c.restent);

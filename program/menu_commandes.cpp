@@ -75,13 +75,18 @@ int montrerModal(QWidget* w) {
 }
 
 // Closes the window of that class when open. False when it stays open (a
-// record still being typed, which said why): the command that wanted it
-// closed then does nothing more.
-bool fermerSiOuverte(const QString& classe) {
+// record still being typed, which said why): the user is told to finish it
+// before the window of `libelle` opens, and the command that wanted it
+// closed does nothing more.
+bool fermerSiOuverte(const QString& classe, const QString& libelle) {
   TgestionForm* g = GestionForm();
   QWidget* w = g ? g->GetFenetre(classe) : nullptr;
   if (!w) return true;
-  if (!w->close()) return false;
+  const QString titre = w->windowTitle();
+  if (!w->close()) {
+    AfficheMessage(MessageVoisineEnSaisie(titre, libelle));
+    return false;
+  }
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   return true;
 }
@@ -188,10 +193,10 @@ void quitterModeFavoris(TFClientMain& f) {
 
 // The receipts need their right; an open transfer window closes first
 // (false: it stays open on a transfer being typed).
-bool droitEncaissements() {
+bool droitEncaissements(const QString& libelle) {
   if (services().DroitEncaissements && !services().DroitEncaissements())
     throw Error(QStringLiteral("Vous n'avez pas accés à cette fonction"));
-  return fermerSiOuverte(QStringLiteral("TFVirement"));
+  return fermerSiOuverte(QStringLiteral("TFVirement"), libelle);
 }
 
 // The outside entries of the main window (other programs and readers).
@@ -253,12 +258,12 @@ void voirLog(TFClientMain& f, const Clic& clic) {
 // Receipts.
 void installerEncaissements() {
   commande("Encaissement1Click", [](TFClientMain& f, const Clic& clic) {
-    if (droitEncaissements()) f.OpenMdiForm(QStringLiteral("TFEncaissement"), clic.Libelle);
+    if (droitEncaissements(clic.Libelle)) f.OpenMdiForm(QStringLiteral("TFEncaissement"), clic.Libelle);
   });
   commande(
       "ImageMouvementSearchClick",
       [](TFClientMain& f, const Clic&) {
-        if (droitEncaissements())
+        if (droitEncaissements(QStringLiteral("Encaissements")))
           f.OpenMdiFormOnRecord(QStringLiteral("TFEncaissement"), QStringLiteral("Encaissements"), 1, -1);
       },
       false);
@@ -268,7 +273,8 @@ void installerEncaissements() {
 // The individual's file, the search, the passages.
 void installerFicheIndividu() {
   commande("Rechercherunefiche1Click", [](TFClientMain& f, const Clic& clic) {
-    if (!fermerSiOuverte(QStringLiteral("TFGestionRegime")) || !fermerSiOuverte(QStringLiteral("TFGestionDivision")))
+    if (!fermerSiOuverte(QStringLiteral("TFGestionRegime"), clic.Libelle) ||
+        !fermerSiOuverte(QStringLiteral("TFGestionDivision"), clic.Libelle))
       return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
@@ -436,7 +442,7 @@ void installerOutils() {
   });
   commande("MenuSuppressionTestClick", [](TFClientMain& f, const Clic& clic) {
     for (const char* c : {"TFGestionIndividu", "TFGestionRegime", "TFGestionDivision", "TFEncaissement"})
-      if (!fermerSiOuverte(QString::fromLatin1(c))) return;
+      if (!fermerSiOuverte(QString::fromLatin1(c), clic.Libelle)) return;
     if (!demander(services().DemanderMotPasseMemorise)) return;
     dialogue(f, "TFormSuppression", clic);
   });
@@ -795,6 +801,9 @@ int OuvrirFenetreCommande(TFClientMain& fenetre, const QString& classe, GenreFen
     fenetre.OpenMdiForm(classe, libelle);
     return 0;
   }
+  // A dialog that shares its rows with another window stays closed while
+  // that one has a record being typed.
+  if (!FermerVoisines(classe, libelle)) return 0;
   QWidget* w = nullptr;
   int resultat = 0;
   try {
@@ -829,7 +838,7 @@ void InstallerCommandesMenus(ServicesCommandes s) {
     TFClientMain::EnregistrerCommande(
         QString::fromLatin1(d.Handler),
         gardee([def](TFClientMain& f, const Clic& clic) {
-          if (def->FermerFicheIndividu && !fermerSiOuverte(ClasseFicheIndividu)) return;
+          if (def->FermerFicheIndividu && !fermerSiOuverte(ClasseFicheIndividu, clic.Libelle)) return;
           QList<QPair<QByteArray, QVariant>> valeurs = ValeursCommande(*def, clic);
           if (QLatin1String(def->Handler) == QLatin1String("MenuPassagesDeletedClick"))
             poser(valeurs, "Service", PremierServiceActif(f.Contexte().ServicesActifs));

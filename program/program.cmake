@@ -136,7 +136,15 @@ foreach(i RANGE 3)
 endforeach()
 # The round trip on editors made to fail it.
 list(APPEND aller_retour_cas "AllerRetourEssaiTest.AnEditorThatWritesNothingOrHoldsNoRecordFails")
+# The text typed in the cells of real windows' grids, limited to their fields.
+list(APPEND aller_retour_cas "CellulesGrillesTest.TextTypedInAGridsCellStopsAtItsFieldsSize")
 varnoke_test(app_aller_retour_tests ui
   SOURCES aller_retour_test.cpp fenetres_registre.cpp
   LIBS app_lancement Qt6::PrintSupport Qt6::Test
   ISOLATED ${aller_retour_cas})
+
+# The windows not opened beside a record being typed in the windows they
+# close, every way they are opened (main window, commands, deletions).
+varnoke_test(app_fenetres_voisines_tests ui
+  SOURCES fenetres_voisines_test.cpp ${PROJECT_SOURCE_DIR}/app/data/cdm2_test_support.cpp
+  LIBS app_lancement Qt6::Test)

@@ -19,6 +19,7 @@
 #include "platform/base/message_exception.h"
 #include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
+#include "platform/ui/dataset_delegate.h"
 #include "platform/ui/dataset_model.h"
 #include "platform/ui/nomme.h"
 #include <QtWidgets/QCheckBox>
@@ -243,6 +244,8 @@ TQuotientFamilialeForm::TQuotientFamilialeForm(QWidget* parent, bool college) : 
   DBCtrlGrid1->setMinimumHeight(5 * 26 + 30);
   DBCtrlGrid1->setMinimumWidth(640);
   modele_ = new DataSetModel(this);
+  // A designation typed no longer than its field.
+  DBCtrlGrid1->setItemDelegate(new DataSetDelegate(DBCtrlGrid1));
   racine->addWidget(DBCtrlGrid1);
 
   PanelTarifBase = nomme(new QWidget(this), "PanelTarifBase");

@@ -63,11 +63,16 @@ QString TLoginVRK::AvecSuffixe(const QString& base, const QString& suffixe, int 
   return base.left(place) + suffixe;
 }
 
+QString TLoginVRK::CleLogin(const QString& login) { return login.trimmed().toUpper(); }
+
+const QString TLoginVRK::CleLoginSql = QStringLiteral("nullif(upper(trim(\"SESSION\")), '')");
+
 bool TLoginVRK::LoginPris(int id, const QString& login) {
   TZylClientDataSet ds;
   BindToGlobalConnection(ds);
-  ds.SetText(QStringLiteral("select count(*) as N from INDIVIDU where upper(\"SESSION\") = :LOGIN and ID <> :ID"));
-  ds.Params().ParamByName(QStringLiteral("LOGIN")).SetAsString(login.toUpper());
+  ds.SetText(QStringLiteral("select count(*) as N from INDIVIDU where ") + CleLoginSql +
+             QStringLiteral(" = :LOGIN and ID <> :ID"));
+  ds.Params().ParamByName(QStringLiteral("LOGIN")).SetAsString(CleLogin(login));
   ds.Params().ParamByName(QStringLiteral("ID")).SetAsInteger(id);
   ds.Open();
   return entier(ds) > 0;

@@ -52,7 +52,15 @@ public:
   // The base of a login: the name's letters and digits (26 at most) and the
   // first two letters or digits of the first name, lower-cased.
   static QString RacineLogin(const QString& nom, const QString& prenom);
-  // True when another individual than `id` holds `login` (any case).
+  // What two logins are compared by: the portal takes "Dupont", "DUPONT"
+  // and " dupont " for one login (letter case and surrounding spaces aside).
+  static QString CleLogin(const QString& login);
+  // The same comparison in SQL, on INDIVIDU's column: the expression of the
+  // database's unique index on it (UNQ_INDIVIDU_SESSION_CASSE), compared
+  // with a CleLogin.
+  static const QString CleLoginSql;
+  // True when another individual than `id` holds `login` (any case, spaces
+  // around it aside).
   static bool LoginPris(int id, const QString& login);
   // GenererLogin, the texts of `pris` (upper case) counting as taken too.
   static QString GenererLoginHors(int id, const QString& nom, const QString& prenom, const QSet<QString>& pris);

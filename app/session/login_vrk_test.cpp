@@ -66,11 +66,21 @@ TEST_F(LoginVRKTest, ClashAddsANumberFromOneToHundredOwnLoginIsNoClash) {
   }
 }
 
-TEST_F(LoginVRKTest, StoredLoginInAnotherCaseIsAClash) {
-  individu(1000, "DE LA FONTAINE", "Jean-Marc", "delafontaineje");
-  const QString login = TLoginVRK::GenererLogin(1001, "De la Fontaine", "jean");
-  EXPECT_NE(login, "DELAFONTAINEJE");
-  EXPECT_TRUE(login.startsWith("DELAFONTAINEJE")) << login.toStdString();
+TEST_F(LoginVRKTest, StoredLoginInAnotherCaseOrWithSpacesAroundIsAClash) {
+  int vus = 0;
+  for (const char* tenu : {"delafontaineje", "DelaFontaineJe", " DELAFONTAINEJE", "  delafontaineje  "}) {
+    SCOPED_TRACE(tenu);
+    exec("delete from INDIVIDU where ID = 1000");
+    individu(1000, "DE LA FONTAINE", "Jean-Marc", tenu);
+    EXPECT_TRUE(TLoginVRK::LoginPris(1001, "DELAFONTAINEJE"));
+    EXPECT_TRUE(TLoginVRK::LoginPris(1001, " delafontaineje"));
+    EXPECT_FALSE(TLoginVRK::LoginPris(1000, "DELAFONTAINEJE")) << "his own";
+    const QString login = TLoginVRK::GenererLogin(1001, "De la Fontaine", "jean");
+    EXPECT_NE(login, "DELAFONTAINEJE");
+    EXPECT_TRUE(login.startsWith("DELAFONTAINEJE")) << login.toStdString();
+    ++vus;
+  }
+  EXPECT_EQ(vus, 4);
 }
 
 TEST_F(LoginVRKTest, EverySuffixTakenStillEndsWithAFreeLoginOfThirtyAtMost) {

@@ -4,6 +4,7 @@
 #include "platform/base/errors.h"
 #include "platform/data/dataset.h"
 #include "platform/data/field.h"
+#include "platform/ui/dataset_delegate.h"
 #include "platform/ui/dataset_model.h"
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
@@ -14,9 +15,10 @@
 const QColor TZyldbGrid::CouleurCaseACocher = QColor(255, 255, 240);
 
 namespace {
-class ColumnDelegate : public QStyledItemDelegate {
+// The text typed in a cell is limited to its field's size (DataSetDelegate).
+class ColumnDelegate : public DataSetDelegate {
 public:
-  explicit ColumnDelegate(TZyldbGrid& grid) : QStyledItemDelegate(&grid), grid_(grid) {}
+  explicit ColumnDelegate(TZyldbGrid& grid) : DataSetDelegate(&grid), grid_(grid) {}
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     painter->save();
@@ -29,7 +31,7 @@ public:
   // Check-box columns change by a click, never by typing.
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     if (grid_.IsCaseACocher(index.column())) return nullptr;
-    return QStyledItemDelegate::createEditor(parent, option, index);
+    return DataSetDelegate::createEditor(parent, option, index);
   }
 
 private:

@@ -4,7 +4,13 @@
 #include "platform/data/client_dataset.h"
 #include "platform/testing/qt_printers.h"
 #include "platform/testing/test_support.h"
+#include "platform/testing/wait.h"
+#include "platform/ui/dataset_delegate.h"
 #include "platform/ui/dataset_model.h"
+#include <QtCore/QSortFilterProxyModel>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
@@ -154,5 +160,112 @@ TEST_F(DbGrid, EachValueShowsItsImage) {
   const int x = r.left() + (r.width() - image.width()) / 2;
   EXPECT_EQ(shot.pixelColor(x + image.width() / 2, r.top() + 1 + image.height() / 2).name(),
             image.pixelColor(image.width() / 2, image.height() / 2).name());
+}
+// The text typed in a cell stops at its field's size, as in a TDBEdit: the
+// grid's own cells, a plain view given the data delegate, and one through
+// a sorting proxy; a smaller limit the editor has stays. What is kept is
+// what the record gets.
+class SaisieCellules : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ds.FieldDefs().Add("NOM", FieldType::String, 30);
+    ds.FieldDefs().Add("CODE", FieldType::String, 4);
+    ds.FieldDefs().Add("NOTE", FieldType::Integer);
+    ds.CreateDataSet();
+    ds.Append();
+    ds.FieldByName("NOM").SetAsString("Durand");
+    ds.FieldByName("CODE").SetAsString("AB");
+    ds.FieldByName("NOTE").SetAsInteger(12);
+    ds.Post();
+    ds.MergeChangeLog();
+    ds.First();
+  }
+  // Types `texte` over the cell's text and validates it; what the editor held.
+  QString taper(QAbstractItemView& vue, int colonne, const QString& texte) {
+    vue.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&vue));
+    const QModelIndex index = vue.model()->index(0, colonne);
+    vue.setCurrentIndex(index);
+    vue.edit(index);
+    auto* editeur = vue.viewport()->findChild<QLineEdit*>();
+    if (!editeur) {
+      ADD_FAILURE() << "no editor on column " << colonne;
+      return {};
+    }
+    editeur->selectAll();
+    // Typed as a keyboard does, a key with its character (accents too).
+    for (const QChar ch : texte) {
+      QKeyEvent appui(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+      QApplication::sendEvent(editeur, &appui);
+    }
+    const QString tenu = editeur->text();
+    // Enter validates the cell (the view commits once back in its loop).
+    QTest::keyClick(editeur, Qt::Key_Return);
+    EXPECT_TRUE(WaitUntil([&] { return vue.indexWidget(index) == nullptr; }));
+    return tenu;
+  }
+  ClientDataSet ds;
+};
+
+TEST_F(SaisieCellules, TextTypedInACellStopsAtItsFieldsSize) {
+  struct Cas {
+    const char* vue;
+    const char* champ;
+    int colonne;
+    QString tape;
+    QString garde;
+  };
+  const QString long40 = QString(40, QLatin1Char('x'));
+  const Cas cas[] = {
+      {"grille", "NOM", 0, long40, QString(30, QLatin1Char('x'))},
+      {"grille", "CODE", 1, QStringLiteral("ABCDEFG"), QStringLiteral("ABCD")},
+      {"grille", "NOM", 0, QStringLiteral("Éloïse Dupré"), QStringLiteral("Éloïse Dupré")},
+      {"vue", "NOM", 0, long40, QString(30, QLatin1Char('x'))},
+      {"vue", "CODE", 1, QStringLiteral("ABCDEFG"), QStringLiteral("ABCD")},
+      {"mandataire", "CODE", 1, QStringLiteral("WXYZ12"), QStringLiteral("WXYZ")},
+  };
+  int vus = 0;
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(std::string(c.vue) + " " + c.champ);
+    QString tenu;
+    if (QLatin1String(c.vue) == QLatin1String("grille")) {
+      TZyldbGrid grille;
+      grille.SetDataSet(&ds);
+      grille.SetColonnes({{"NOM", "Nom", 150}, {"CODE", "Code", 60}, {"NOTE", "Note", 60}});
+      tenu = taper(grille, c.colonne, c.tape);
+    } else {
+      DataSetModel modele;
+      modele.SetDataSet(&ds);
+      modele.SetColumns({{"NOM"}, {"CODE"}, {"NOTE"}});
+      QSortFilterProxyModel mandataire;
+      mandataire.setSourceModel(&modele);
+      QTableView vue;
+      vue.setItemDelegate(new DataSetDelegate(&vue));
+      if (QLatin1String(c.vue) == QLatin1String("mandataire")) vue.setModel(&mandataire);
+      else vue.setModel(&modele);
+      tenu = taper(vue, c.colonne, c.tape);
+    }
+    EXPECT_EQ(tenu, c.garde);
+    EXPECT_EQ(ds.FieldByName(QLatin1String(c.champ)).AsString(), c.garde);
+    ++vus;
+  }
+  EXPECT_EQ(vus, 6);
+}
+
+TEST_F(SaisieCellules, ASmallerLimitOfTheEditorStays) {
+  DataSetModel modele;
+  modele.SetDataSet(&ds);
+  modele.SetColumns({{"NOM"}, {"CODE"}, {"NOTE"}});
+  QLineEdit propre;
+  propre.setMaxLength(10);
+  DataSetDelegate::LimiterSaisie(&propre, modele.index(0, 0));
+  EXPECT_EQ(propre.maxLength(), 10);
+  DataSetDelegate::LimiterSaisie(&propre, modele.index(0, 1));
+  EXPECT_EQ(propre.maxLength(), 4);
+  QLineEdit nombre;
+  DataSetDelegate::LimiterSaisie(&nombre, modele.index(0, 2));
+  EXPECT_EQ(nombre.maxLength(), QLineEdit().maxLength());
+  EXPECT_EQ(DataSetDelegate::LongueurMax(modele.index(0, 0)), 30);
+  EXPECT_EQ(DataSetDelegate::LongueurMax(modele.index(0, 2)), 0);
 }
 }  // namespace

@@ -30,6 +30,12 @@ varnoke_test(individuals_fiche_ui_tests ui
   LIBS individuals_ui app_ui app_entrees_ui Qt6::Test)
 target_compile_definitions(individuals_fiche_ui_tests PRIVATE VARNOKE_SKINS_DIR="${PROJECT_SOURCE_DIR}/foundation/ui/skins")
 
+# The file's save and the biometric terminals' database, against the
+# private MariaDB server of the terminals' tests.
+varnoke_test(individuals_fiche_morpho_ui_tests ui
+  SOURCES ${PROJECT_SOURCE_DIR}/app/data/cdm_test_support.cpp gestion_individu_morpho_test.cpp
+  LIBS individuals_ui app_ui Qt6::Network Qt6::Test)
+
 # The deletion and the passage actions of the window.
 varnoke_test(individuals_fiche_suppression_ui_tests ui
   SOURCES ${PROJECT_SOURCE_DIR}/app/data/cdm_test_support.cpp ${PROJECT_SOURCE_DIR}/foundation/ui/modal_script.cpp

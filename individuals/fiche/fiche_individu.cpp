@@ -1,5 +1,6 @@
 #include "individuals/fiche/fiche_individu.h"
 #include "app/session/droits_actions.h"
+#include "app/session/login_vrk.h"
 #include "foundation/common/constants.h"
 #include "foundation/common/input_helpers.h"
 #include "foundation/common/messages.h"
@@ -144,12 +145,12 @@ void TFicheIndividu::CheckIndividu(const TVerificationsFiche& v) {
     const Field* tempo = champ("BADGE_TEMPO");
     if (tempo && !tempo->IsNull() && tempo->AsLargeInt() > 0) CheckBadgeTempoUnique(tempo->AsLargeInt());
   }
-  // 4. The portal login, unique whatever the case (as the logins the
-  // program makes are: TLoginVRK::LoginPris).
+  // 4. The portal login, unique whatever the case and the spaces around it
+  // (as the logins the program makes are: TLoginVRK::LoginPris).
   const Field* session = champ("SESSION");
   if (session && !vide(*session) &&
-      compter(S("SELECT count(*) as N FROM INDIVIDU WHERE upper(SESSION)=:P0 AND ID <> :P1"),
-              {session->AsString().toUpper(), IdCourant()}) > 0)
+      compter(S("SELECT count(*) as N FROM INDIVIDU WHERE ") + TLoginVRK::CleLoginSql + S(" = :P0 AND ID <> :P1"),
+              {TLoginVRK::CleLogin(session->AsString()), IdCourant()}) > 0)
     throw TSaisieException(S("DBEditSession"), S("Login déjà attribué à une autre fiche"));
   // 5. The guardians.
   if (v.VerifierResponsables) v.VerifierResponsables();

@@ -146,6 +146,7 @@ struct CheckCase {
 class CheckTest : public FicheTest, public ::testing::WithParamInterface<CheckCase> {
 public:
   using FicheTest::set;
+  using FicheTest::exec;
 };
 
 TEST_P(CheckTest, EachCheckFailingAlone) {
@@ -179,6 +180,17 @@ INSTANTIATE_TEST_SUITE_P(
         // Logins are unique whatever the case, as the generated ones are.
         CheckCase{"LoginTakenInAnotherCase", Individu::GirardLina,
                   [](FicheTest& t) { static_cast<CheckTest&>(t).set("SESSION", U("Lea.Martin")); },
+                  "Login déjà attribué à une autre fiche", "DBEditSession"},
+        // And whatever the spaces around it: the portal takes " LEA.MARTIN" for "lea.martin".
+        CheckCase{"LoginTakenWithSpacesAround", Individu::GirardLina,
+                  [](FicheTest& t) { static_cast<CheckTest&>(t).set("SESSION", U("  LEA.MARTIN ")); },
+                  "Login déjà attribué à une autre fiche", "DBEditSession"},
+        CheckCase{"LoginHeldWithSpacesAround", Individu::GirardLina,
+                  [](FicheTest& t) {
+                    auto& c = static_cast<CheckTest&>(t);
+                    c.exec(U("update INDIVIDU set \"SESSION\" = ' jade.r' where ID = ?"), {Individu::RobertJade});
+                    c.set("SESSION", U("Jade.R"));
+                  },
                   "Login déjà attribué à une autre fiche", "DBEditSession"},
         CheckCase{"FirstFailureWins", Individu::GirardLina,
                   [](FicheTest& t) {

@@ -291,26 +291,31 @@ bool TFGestionIndividu::IndividuPresent() {
 }
 
 QWidget* TFGestionIndividu::ouvrirSurEnregistrement(const QString& classe, const QString& libelle, int mode, int id) {
-  // The main window's opener (it always gives a window); a file shown
-  // outside it (no main window) opens the window alone.
-  if (QWidget* fenetre = OuvrirFenetreSurEnregistrement(classe, libelle, mode, id)) return fenetre;
+  // The main window's opener (null: it refused the window, and said why);
+  // a file shown outside it (no main window) opens the window alone.
+  if (OuvreurFenetreDefini()) return OuvrirFenetreSurEnregistrement(classe, libelle, mode, id);
   if (TgestionForm* registre = GestionForm(); registre && registre->EstOuverte(classe)) {
     registre->Activer(classe, false, id);
     return registre->GetFenetre(classe);
   }
+  if (!FermerVoisines(classe, libelle)) return nullptr;
   const FabriqueFenetre* f = TrouverClasseFenetre(classe);
   QWidget* fenetre = f ? f->Creer(mode, id) : CreerFenetreAttente(classe, libelle, GenreFenetre::Editeur);
   if (fenetre) fenetre->show();
   return fenetre;
 }
 
-void TFGestionIndividu::fermerFenetre(const QString& classe) {
-  if (TgestionForm* registre = GestionForm(); registre && registre->EstOuverte(classe))
-    if (QWidget* w = registre->GetFenetre(classe)) {
-      // Its MDI frame goes with it.
-      if (auto* cadre = qobject_cast<QMdiSubWindow*>(w->parentWidget())) cadre->close();
-      else w->close();
-    }
+bool TFGestionIndividu::fermerFenetre(const QString& classe, const QString& libelle) {
+  TgestionForm* registre = GestionForm();
+  QWidget* w = registre ? registre->GetFenetre(classe) : nullptr;
+  if (!w) return true;
+  // Its MDI frame goes with it.
+  auto* cadre = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+  const QString titre = w->windowTitle();
+  if (cadre ? cadre->close() : w->close()) return true;
+  // A record still typed there (it said so): the other window is not opened beside it.
+  AfficheMessage(MessageVoisineEnSaisie(titre, libelle));
+  return false;
 }
 
 // ---------------------------------------------------------------- copy and money windows
@@ -327,14 +332,14 @@ void TFGestionIndividu::ButtonCopierClick() {
 }
 
 void TFGestionIndividu::EncaissementClick() {
-  fermerFenetre(S("TFVirement"));
+  if (!fermerFenetre(S("TFVirement"), S("Encaissement"))) return;
   if (!ValiderEditionEnCours() || !IndividuPresent()) return;
   ReturnToId = fiche_->IdCourant();
   ouvrirSurEnregistrement(S("TFEncaissement"), S("Encaissement"), 1, -1);
 }
 
 void TFGestionIndividu::BtnVirementClick() {
-  fermerFenetre(S("TFEncaissement"));
+  if (!fermerFenetre(S("TFEncaissement"), S("Virement"))) return;
   if (!ValiderEditionEnCours() || !IndividuPresent()) return;
   ReturnToId = fiche_->IdCourant();
   ouvrirSurEnregistrement(S("TFVirement"), S("Virement"), 1, -1);

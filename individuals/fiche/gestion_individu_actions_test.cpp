@@ -38,6 +38,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QAction>
+#include <QtGui/QCloseEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -767,5 +768,109 @@ TEST_F(ActionsFormTest, Screenshots) {
   RenderScreenshot(f, U("individuals_fiche_actions_informations.png"));
   f.InformationTPC->setCurrentWidget(f.Suspensions);
   RenderScreenshot(f, U("individuals_fiche_actions_suspensions.png"));
+}
+}  // namespace
+
+namespace {
+// A window typing a record: it refuses to close while `refuse`.
+class Saisie : public QWidget {
+public:
+  bool refuse = true;
+
+protected:
+  void closeEvent(QCloseEvent* e) override {
+    if (refuse) e->ignore();
+    else e->accept();
+  }
+};
+
+// The receipts and the transfers are not open together: from the file, the
+// other one closes first; while it keeps a record being typed it stays open,
+// the window asked for is not opened and the user is told which to finish.
+TEST_F(ActionsFormTest, AMoneyWindowIsNotOpenedBesideTheOtherOneBeingTyped) {
+  TgestionForm registre;
+  TgestionForm* const registreAvant = GestionForm();
+  SetGestionForm(&registre);
+  QStringList ouvertes;
+  const OuvreurFenetre ouvreurAvant = SetOuvreurFenetre([&](const QString& classe, const QString&, int, int) -> QWidget* {
+    ouvertes << classe;
+    return nullptr;
+  });
+  TFGestionIndividu& f = ouvrir(Ind::MartinLea);
+  struct Cas {
+    void (TFGestionIndividu::*clic)();
+    const char* autre;    // the class open beside, a record typed in it
+    const char* titre;
+    const char* ouverte;  // the class the click opens
+    const char* libelle;
+  };
+  const Cas table[] = {
+      {&TFGestionIndividu::EncaissementClick, "TFVirement", "Virements", "TFEncaissement", "Encaissement"},
+      {&TFGestionIndividu::BtnVirementClick, "TFEncaissement", "Encaissements", "TFVirement", "Virement"},
+  };
+  int vus = 0;
+  for (const Cas& c : table) {
+    SCOPED_TRACE(c.ouverte);
+    Saisie autre;
+    autre.setWindowTitle(U(c.titre));
+    TgestionForm::SetNomClasse(&autre, U(c.autre));
+    registre.Ajouter(&autre);
+    autre.show();
+    ui.shown.clear();
+    ouvertes.clear();
+    (f.*c.clic)();
+    EXPECT_TRUE(ouvertes.isEmpty()) << ouvertes.join(U(",")).toStdString() << " opened beside " << c.autre;
+    EXPECT_TRUE(autre.isVisible());
+    EXPECT_EQ(ui.texts(), QStringList{MessageVoisineEnSaisie(U(c.titre), U(c.libelle))});
+    // Its record given up, it closes and the window asked for opens.
+    autre.refuse = false;
+    (f.*c.clic)();
+    EXPECT_EQ(ouvertes, QStringList{U(c.ouverte)});
+    EXPECT_FALSE(autre.isVisible());
+    registre.Retirer(&autre);
+    ++vus;
+  }
+  SetOuvreurFenetre(ouvreurAvant);
+  SetGestionForm(registreAvant);
+  EXPECT_EQ(vus, 2);
+}
+
+// Regimes and divisions are not changed beside an individual's file: the
+// file is not opened while their window keeps a record being typed,
+// whoever opens it; once that window closes, it opens.
+TEST_F(ActionsFormTest, TheFileIsNotOpenedBesideARegimeOrDivisionBeingTyped) {
+  preparer();
+  ContexteMenus c;
+  c.ServicesActifs = {1, 2, 3, 4, 5};
+  c.FichierExiste = [](const QString&) { return false; };
+  principale = std::make_unique<TFClientMain>(c, dossier.path(), dossier.path());
+  principale->show();
+  EnregistrerFGestionIndividu();
+  TgestionForm& registre = principale->Gestion();
+  int vus = 0;
+  for (const char* classe : {"TFGestionRegime", "TFGestionDivision"}) {
+    SCOPED_TRACE(classe);
+    Saisie autre;
+    autre.setWindowTitle(U(classe).mid(9) + U("s"));
+    TgestionForm::SetNomClasse(&autre, U(classe));
+    registre.Ajouter(&autre);
+    autre.show();
+    ui.shown.clear();
+    EXPECT_EQ(principale->OpenMdiFormOnRecord(U("TFGestionIndividu"), U("Fiches"), 0, Ind::MartinLea), nullptr);
+    EXPECT_FALSE(registre.EstOuverte(U("TFGestionIndividu"))) << "opened beside " << classe;
+    EXPECT_TRUE(autre.isVisible());
+    EXPECT_EQ(ui.texts(), QStringList{MessageVoisineEnSaisie(autre.windowTitle(), U("Fiches"))});
+    autre.refuse = false;
+    fiche = qobject_cast<TFGestionIndividu*>(
+        principale->OpenMdiFormOnRecord(U("TFGestionIndividu"), U("Fiches"), 0, Ind::MartinLea));
+    EXPECT_TRUE(fiche);
+    EXPECT_FALSE(autre.isVisible());
+    registre.Retirer(&autre);
+    if (fiche) fiche->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(registre.EstOuverte(U("TFGestionIndividu")));
+    ++vus;
+  }
+  EXPECT_EQ(vus, 2);
 }
 }  // namespace

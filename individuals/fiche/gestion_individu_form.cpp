@@ -35,6 +35,7 @@
 #include "individuals/responsables/frame_responsable_list.h"
 #include "letters/archive_courrier_frames.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/data/update_delta.h"
@@ -47,6 +48,7 @@
 #include "platform/ui/field_data_link.h"
 #include "platform/ui/nomme.h"
 #include "terminals/badges/frame_badge_tempo_vabrune.h"
+#include "terminals/devices/morpho_users.h"
 #include "terminals/fiche_frames.h"
 #include "terminals/terminal_tables.h"
 #include <QtGui/QKeyEvent>
@@ -269,6 +271,9 @@ void TFGestionIndividu::construireEntete(QVBoxLayout* racine, DataSet* ind) {
   ImageHK = nomme(new QLabel(S("✋"), IdentitePanel), "ImageHK");
   ImageHK->setToolTip(S("Main enrôlée"));
   ImageHK->hide();
+  menuMorphoLoad = new QAction(S("Recharger les enrôlements"), ImageHK);
+  menuMorphoLoad->setObjectName(S("menuMorphoLoad"));
+  connect(menuMorphoLoad, &QAction::triggered, this, GuardedSlot([this] { menuMorphoLoadClick(); }));
   ButtonNothing->setFixedSize(1, 1);
   for (QWidget* w : std::initializer_list<QWidget*>{LabelNom, Nom, LabelPrenom, Prenom, LabelBadge, BadgeE,
                                                      ButtonBadgesDisponibles, EditIndivID, LabelDivision2, EditDivision2, LabelRegime2,
@@ -766,6 +771,14 @@ void TFGestionIndividu::FormCreate() {
   Plan = PlanFiche(Contexte);
   appliquerPlan();
   HandKeyActif = c && c->HandKeyActif();
+  // The biometric terminals' users, when their table is in use, take the
+  // hand readers' place on the image, which then offers their reload.
+  MorphoActif = TMorphoUsers::IsActif();
+  if (MorphoActif) {
+    ImageHK->setToolTip(S("Badge enrôlé"));
+    ImageHK->addAction(menuMorphoLoad);
+    ImageHK->setContextMenuPolicy(Qt::ActionsContextMenu);
+  }
   // The guardians: the frames of the roles in use, driven by the list.
   if (FrameResponsable1) {
     TFrameResponsable* const frames[] = {FrameResponsable1, FrameResponsable2, FrameResponsableBourse,
@@ -1033,14 +1046,7 @@ void TFGestionIndividu::LoadIndividu(int id) {
   }
   WarningReconstatation->setVisible(reconstate);
   MajBadgeNonEnrole();
-  // The hand readers: the image when the badge is enrolled there (errors leave it as it was).
-  if (HandKeyActif) {
-    try {
-      const qint64 badge = entier("BADGE");
-      ImageHK->setVisible(fiche_->BadgeHandKey(badge));
-    } catch (const std::exception&) {
-    }
-  }
+  AfficherImageMain();
   if (Contexte.Service(1)) FrameCalendrier->LoadIndividu(id);
   const Field* commentaires = r.FindField(S("COMMENTAIRES"));
   ButtonCommentaires->setVisible(commentaires && !commentaires->AsString().trimmed().isEmpty());
@@ -1293,6 +1299,25 @@ void TFGestionIndividu::FormActivate() {
   }
   if (BrowseMode) AfficherDetailsIndividu();
   NavFrame1->SynchroniserCombo(idListe());
+}
+
+void TFGestionIndividu::AfficherImageMain() {
+  if (!MorphoActif && !HandKeyActif) return;
+  const Field* champ = fiche_->Individu().Active() ? fiche_->Individu().FindField(S("BADGE")) : nullptr;
+  const qint64 badge = champ && !champ->IsNull() ? champ->AsLargeInt() : 0;
+  try {
+    ImageHK->setVisible(MorphoActif ? badge != 0 && TMorphoUsers::HasBadge(badge) : fiche_->BadgeHandKey(badge));
+  } catch (const std::exception&) {
+  }
+}
+
+QString TFGestionIndividu::MessageMorphoRefuse() {
+  return S("L'individu est enregistré, mais la base MorphoWave n'a pas accepté son badge : ");
+}
+
+void TFGestionIndividu::menuMorphoLoadClick() {
+  TMorphoUsers::Rafraichir();
+  AfficherImageMain();
 }
 
 void TFGestionIndividu::MajBadgeNonEnrole() {
@@ -1572,8 +1597,14 @@ TValidationFiche TFGestionIndividu::EtapesValidation() {
   v.ApresCommit << TEtapeValidation{S("Morpho"), [this, morpho] {
                      if (!*morpho) return;
                      const DataSet& r = fiche_->Individu();
-                     EnvoyerIndividuMorpho(r.FieldByName(S("ID")).AsInteger(), r.FieldByName(S("BADGE")).AsLargeInt(),
-                                           r.FieldByName(S("PRENOM")).AsString(), r.FieldByName(S("NOM")).AsString());
+                     // The individual is stored: a refusal of the terminals'
+                     // database is said, and the save's later steps run.
+                     try {
+                       EnvoyerIndividuMorpho(r.FieldByName(S("ID")).AsInteger(), r.FieldByName(S("BADGE")).AsLargeInt(),
+                                             r.FieldByName(S("PRENOM")).AsString(), r.FieldByName(S("NOM")).AsString());
+                     } catch (const std::exception& e) {
+                       AfficheMessage(MessageMorphoRefuse() + MessageException(e));
+                     }
                    }};
   // A family quotient changed while editing: the remittance orders follow
   // it, once the record is stored; a failure there keeps the record.
@@ -1711,6 +1742,8 @@ void EnregistrerFGestionIndividu() {
     }
     return TFrmModele::CreateAvecId<TFGestionIndividu>(quint8(mode), id);
   };
+  // Regimes and divisions are not changed beside an individual's file.
+  f.Voisines = {S("TFGestionRegime"), S("TFGestionDivision")};
   EnregistrerClasseFenetre(S("TFGestionIndividu"), std::move(f));
 }
 

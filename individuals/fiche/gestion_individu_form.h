@@ -253,9 +253,21 @@ public:
   static constexpr int LargeurNavigateur = 629;
   bool BandeauDivisionRegime = false;
   // The hand-reader image of the banner: the badge is enrolled on the hand
-  // readers (when they are in use).
+  // readers (when they are in use), or, when the biometric users table is
+  // in use (MorphoActif), among the biometric terminals' users; then its
+  // pop-up menu holds "Recharger les enrôlements" (menuMorphoLoad).
   QLabel* ImageHK = nullptr;
   bool HandKeyActif = false;
+  bool MorphoActif = false;
+  QAction* menuMorphoLoad = nullptr;
+  // The biometric users read again (their export program run first), then
+  // the image shown again for the individual's badge.
+  void menuMorphoLoadClick();
+  // The image for the individual's badge (errors leave it as it was).
+  void AfficherImageMain();
+  // Said when the biometric terminals' database refused the individual
+  // saved (followed by its error); the individual stays stored.
+  static QString MessageMorphoRefuse();
   // Each activation of the file: the regimes' and divisions' windows are
   // closed; from the second on, the list goes back to ReturnToId when set,
   // and the file reloads the list's individual while browsing.
@@ -430,7 +442,9 @@ private:
   bool touche(QKeyEvent* event);
   void relierActions();
   QWidget* ouvrirSurEnregistrement(const QString& classe, const QString& libelle, int mode, int id);
-  void fermerFenetre(const QString& classe);
+  // Closes the open window of `classe`; false when it stays open (a record
+  // typed there): the user is told to finish it before `libelle` opens.
+  bool fermerFenetre(const QString& classe, const QString& libelle);
   std::unique_ptr<TActionsFiche> actions_;
   bool ogilSaisie_ = false;
   void montrerPage(const QString& nom);

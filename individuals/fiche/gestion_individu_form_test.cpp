@@ -9,6 +9,7 @@
 #include "access/details_acces_dialog.h"
 #include "access/planning_acces_individu_frame.h"
 #include "foundation/ui/zyl_combo_box.h"
+#include <QtGui/QAction>
 #include <QtWidgets/QPushButton>
 #include "foundation/data/zyl_client_dataset.h"
 #include "app/window_classes.h"
@@ -1154,6 +1155,32 @@ TEST_F(FicheFormTest, HandReaderImageForAnEnrolledBadge) {
 TEST_F(FicheFormTest, NoHandReaderNoImage) {
   TFGestionIndividu& f = ouvrir(Ind::DupontChloe);
   EXPECT_FALSE(f.HandKeyActif);
+  EXPECT_FALSE(f.MorphoActif);
+  EXPECT_TRUE(f.ImageHK->isHidden());
+  EXPECT_TRUE(f.ImageHK->actions().isEmpty()) << "no biometric users: no reload offered";
+}
+
+// The biometric terminals' users table in use: the image shows for a badge
+// among its users, and its pop-up menu reloads them.
+TEST_F(FicheFormTest, BiometricUsersImageAndItsReloadMenu) {
+  exec(U("create table MORPHO_USERS (ID integer, BADGE bigint)"));
+  exec(U("insert into MORPHO_USERS (ID, BADGE) values (1, 999999)"));
+  const qint64 badge = scalar(U("select BADGE from INDIVIDU where ID = ?"), {Ind::DupontChloe}).toLongLong();
+  ASSERT_GT(badge, 0);
+  TFGestionIndividu& f = ouvrir(Ind::DupontChloe);
+  EXPECT_TRUE(f.MorphoActif);
+  ASSERT_EQ(f.ImageHK->actions().size(), 1);
+  QAction* recharger = f.ImageHK->actions().first();
+  EXPECT_EQ(recharger->text(), U("Recharger les enrôlements"));
+  EXPECT_EQ(f.ImageHK->contextMenuPolicy(), Qt::ActionsContextMenu);
+  EXPECT_TRUE(f.ImageHK->isHidden()) << "her badge is not among the users";
+  // Enrolled meanwhile on a terminal: the users read are those of the last reload.
+  exec(U("insert into MORPHO_USERS (ID, BADGE) values (2, ?)"), {badge});
+  f.AfficherIndividu(Ind::DupontChloe);
+  EXPECT_TRUE(f.ImageHK->isHidden());
+  recharger->trigger();
+  EXPECT_FALSE(f.ImageHK->isHidden()) << "reloaded: her badge is enrolled";
+  f.AfficherIndividu(Ind::MartinLea);
   EXPECT_TRUE(f.ImageHK->isHidden());
 }
 }  // namespace

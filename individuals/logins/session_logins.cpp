@@ -306,8 +306,9 @@ QString TSessionLogins::CreerLoginLigne() {
   QString candidat = LoginPrenomNom ? LoginPrenomNomDe(nom, prenom)
                                     : TLoginVRK::GenererLogin(id, MajusculeSansAccent(nom), MajusculeSansAccent(prenom));
   auto pris = [&](const QString& login) {
+    const QString cle = TLoginVRK::CleLogin(login);
     for (auto it = Instantane.constBegin(); it != Instantane.constEnd(); ++it)
-      if (it.key() != id && it.value().compare(login, Qt::CaseInsensitive) == 0) return true;
+      if (it.key() != id && TLoginVRK::CleLogin(it.value()) == cle) return true;
     return false;
   };
   // X, X1, X12, X123 ... each number added to the candidate before it,
@@ -522,13 +523,58 @@ QString TSessionLogins::MessageRefus(const QString& erreurBase) {
   return erreurBase;
 }
 
+bool TSessionLogins::refuserLoginsPris() {
+  Field& session = Liste.FieldByName(QStringLiteral("SESSION"));
+  const int courant = IndividuCourant();
+  const bool filtre = Liste.Filtered();
+  Liste.SetFiltered(false);
+  // The logins changed, in the list's order: (id, key).
+  QList<std::pair<int, QString>> changes;
+  QHash<int, QString> cleDe;
+  for (Liste.First(); !Liste.Eof(); Liste.Next()) {
+    if (Liste.GetUpdateStatus() != UpdateStatus::Modified && Liste.GetUpdateStatus() != UpdateStatus::Inserted) continue;
+    const int id = Liste.FieldByName(QStringLiteral("ID")).AsInteger();
+    const QString cle = TLoginVRK::CleLogin(session.AsString());
+    cleDe.insert(id, cle);
+    if (session.AsString() != session.OldValue().toString()) changes.append({id, cle});
+  }
+  QSet<QString> gardees;
+  QList<int> refusees;
+  for (const auto& [id, cle] : changes) {
+    if (cle.isEmpty()) continue;
+    bool pris = gardees.contains(cle);
+    // Its holders in the database, unless their own row changes it here.
+    TZylClientDataSet tenants;
+    BindToGlobalConnection(tenants);
+    tenants.SetText(QStringLiteral("select ID from INDIVIDU where ") + TLoginVRK::CleLoginSql + QStringLiteral(" = :CLE"));
+    tenants.Params().ParamByName(QStringLiteral("CLE")).SetAsString(cle);
+    tenants.Open();
+    for (tenants.First(); !pris && !tenants.Eof(); tenants.Next()) {
+      const int autre = tenants.Fields(0).AsInteger();
+      pris = autre != id && (!cleDe.contains(autre) || cleDe.value(autre) == cle);
+    }
+    if (pris) refusees << id;
+    else gardees.insert(cle);
+  }
+  for (int id : refusees)
+    if (Liste.Locate(QStringLiteral("ID"), id)) Liste.RevertRecord();
+  Liste.SetFiltered(filtre);
+  if (courant != 0) PositionnerIndividu(courant);
+  return !refusees.isEmpty();
+}
+
 void TSessionLogins::appliquer() {
   if (Liste.ChangeCount() == 0) return;
   exigerModification();
+  // A login another individual holds in another case is refused here as
+  // the database refuses an identical one (and, where it holds the index
+  // of script 111, refuses this one too when two workstations save at once).
+  const bool refus = refuserLoginsPris();
   // A refused change goes back to what the database holds.
   Liste.SetReconcileErrorMode(4);
-  const int erreurs = Liste.ApplyUpdates(-1);
+  const int erreurs = Liste.ChangeCount() > 0 ? Liste.ApplyUpdates(-1) : 0;
   if (erreurs > 0) throw Error(MessageRefus(Liste.LastReconcileError()));
+  if (refus) throw Error(MessageRefus(QStringLiteral("unique")));
 }
 
 void TSessionLogins::Valider() {

@@ -122,6 +122,11 @@ public:
 
 private:
   void appliquer();
+  // The rows whose login was changed to one another individual holds
+  // (TLoginVRK::CleLogin: letter case and surrounding spaces aside), in the
+  // database or in a row changed before them, go back to what the database
+  // holds; true when one did.
+  bool refuserLoginsPris();
   void envoyer(const QString& adresse, const QString& login, const QString& passe);
   template <typename F> void surChaqueLigne(F&& f);
   void verifierMailEtablissement() const;

@@ -432,6 +432,94 @@ TEST_F(SessionLoginsTest, DuplicateLoginTypedIsRefusedAndCancelled) {
   EXPECT_EQ(TSessionLogins::MessageRefus("violation of PRIMARY or UNIQUE KEY constraint"), U("Ce login existe déjà"));
 }
 
+// The portal takes "lea.martin", "LEA.MARTIN" and " Lea.Martin " for one
+// login: typed for another individual, each is refused with the window's
+// message, nothing written, the row back to what the database holds.
+TEST_F(SessionLoginsTest, ALoginTypedInAnotherCaseOrWithSpacesIsRefusedAsTheSame) {
+  struct Cas {
+    const char* tape;
+    bool refuse;
+  };
+  const Cas cas[] = {{"lea.martin", true},   {"LEA.MARTIN", true},       {"Lea.Martin", true},
+                     {"  lea.martin ", true}, {"JULES.Fournier", true},   {"lea.martin2", false}};
+  int vus = 0;
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.tape);
+    TSessionLogins& l = ouvrir();
+    l.PositionnerIndividu(Individu::DupontChloe);
+    l.Liste.Edit();
+    l.Liste.FieldByName("SESSION").SetAsString(U(c.tape));
+    if (c.refuse) {
+      EXPECT_EQ(MessageErreur([&] { l.Valider(); }), U("Ce login existe déjà"));
+      EXPECT_TRUE(session(Individu::DupontChloe).isEmpty());
+      EXPECT_TRUE(l.Liste.FieldByName("SESSION").AsString().isEmpty());
+    } else {
+      l.Valider();
+      EXPECT_EQ(session(Individu::DupontChloe), U(c.tape));
+      exec("update INDIVIDU set \"SESSION\" = null where ID = ?", {Individu::DupontChloe});
+    }
+    EXPECT_EQ(l.Liste.ChangeCount(), 0);
+    EXPECT_EQ(l.IndividuCourant(), Individu::DupontChloe);
+    ++vus;
+  }
+  EXPECT_EQ(vus, 6);
+  EXPECT_EQ(session(Individu::MartinLea), U("lea.martin"));
+}
+
+// Two rows typed with one login in two cases before a single save: the first
+// is saved, the second refused; the other changes of the save are kept.
+TEST_F(SessionLoginsTest, TwoRowsTypedWithOneLoginInTwoCasesKeepTheFirst) {
+  TSessionLogins& l = ouvrir();
+  l.PositionnerIndividu(Individu::DupontChloe);
+  l.Liste.Edit();
+  l.Liste.FieldByName("SESSION").SetAsString("chloe.d");
+  l.Liste.Post();
+  l.PositionnerIndividu(Individu::RobertJade);
+  l.Liste.Edit();
+  l.Liste.FieldByName("SESSION").SetAsString("CHLOE.D");
+  l.Liste.FieldByName("MOT_PASSE").SetAsString("QWERTY");
+  l.Liste.Post();
+  EXPECT_EQ(MessageErreur([&] { l.Valider(); }), U("Ce login existe déjà"));
+  EXPECT_EQ(session(Individu::DupontChloe), U("chloe.d"));
+  EXPECT_TRUE(session(Individu::RobertJade).isEmpty());
+  EXPECT_EQ(l.Liste.ChangeCount(), 0);
+}
+
+// Where the database holds no index on the login's case (one that already held
+// two such logins when it was upgraded), the window's own check refuses a new
+// one, and a change of another column of those rows is still saved.
+TEST_F(SessionLoginsTest, WithoutTheDatabasesIndexTheWindowStillRefusesALoginInAnotherCase) {
+  exec("drop index UNQ_INDIVIDU_SESSION_CASSE");
+  exec("update INDIVIDU set \"SESSION\" = 'LEA.MARTIN' where ID = ?", {Individu::RobertJade});
+  TSessionLogins& l = ouvrir();
+  l.PositionnerIndividu(Individu::DupontChloe);
+  l.Liste.Edit();
+  l.Liste.FieldByName("SESSION").SetAsString("Lea.Martin");
+  EXPECT_EQ(MessageErreur([&] { l.Valider(); }), U("Ce login existe déjà"));
+  EXPECT_TRUE(session(Individu::DupontChloe).isEmpty());
+  l.PositionnerIndividu(Individu::RobertJade);
+  l.Liste.Edit();
+  l.Liste.FieldByName("MOT_PASSE").SetAsString("AZERTY");
+  l.Valider();
+  EXPECT_EQ(passe(Individu::RobertJade), U("AZERTY"));
+  EXPECT_EQ(session(Individu::RobertJade), U("LEA.MARTIN"));
+}
+
+// The database refuses it too, whatever writes it: two workstations saving
+// at once cannot both pass a check made before their save.
+TEST_F(SessionLoginsTest, TheDatabaseRefusesALoginAnotherHoldsInAnotherCase) {
+  for (const char* login : {"LEA.MARTIN", " Lea.martin", "lea.martin  "}) {
+    SCOPED_TRACE(login);
+    try {
+      exec("update INDIVIDU set \"SESSION\" = ? where ID = ?", {U(login), Individu::DupontChloe});
+      ADD_FAILURE() << "saved";
+    } catch (const std::exception& e) {
+      EXPECT_TRUE(QString::fromUtf8(e.what()).contains(U("unique"), Qt::CaseInsensitive)) << e.what();
+    }
+  }
+  EXPECT_TRUE(session(Individu::DupontChloe).isEmpty());
+}
+
 TEST_F(SessionLoginsTest, AnotherRefusalShowsTheDatabaseMessage) {
   exec("alter table INDIVIDU add constraint CHK_TEST_PASSE check (MOT_PASSE <> 'ZZZZZZ')");
   TSessionLogins& l = ouvrir();

@@ -6,6 +6,8 @@
 //
 //   void SetUp() override { EtatsTest::SetUp(); Ecole::Encaissements::Ajouter(*db); }
 #include "platform/db/schema_runner.h"
+#include "platform/db/statement.h"
+#include "platform/db/transaction.h"
 #include <QtCore/QDate>
 #include <QtCore/QFile>
 #include <stdexcept>
@@ -25,5 +27,18 @@ inline void Ajouter(Attachment& att) {
   QFile f(qEnvironmentVariable("VARNOKE_BINARY_DIR") + QStringLiteral("/testdata/ecole_encaissements.sql"));
   if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error("cannot read " + f.fileName().toStdString());
   Schema::applyScript(att, QString::fromUtf8(f.readAll()), QStringLiteral("ecole_encaissements.sql"));
+}
+
+// The same receipts moved to the last days (Fin becomes yesterday, each
+// keeps its hour and its distance to the others): a window that shows the
+// receipts of a period ending today, as the receipts window does, shows
+// them, among them one without a receipt number and a debit.
+inline void AjouterCesJours(Attachment& att) {
+  Ajouter(att);
+  Transaction tr(att);
+  executeSql(tr, QStringLiteral("update FINANCES set DATE_ENCAISSEMENT = dateadd(day, datediff(day, date '%1', "
+                                "current_date) - 1, DATE_ENCAISSEMENT) where ID between 518000 and 518999")
+                     .arg(Fin.toString(Qt::ISODate)));
+  tr.commit();
 }
 }  // namespace Ecole::Encaissements

@@ -31,7 +31,6 @@ QString SelectResponsable(const QString& a, const OptionsResponsables& o) {
                 S(".code_postal CODE_POSTAL, ") + a + S(".ville VILLE, ") + a + S(".telephone TELEPHONE, ") + a +
                 S(".telecopie TELECOPIE, ") + (o.avecMail ? a + S(".mail as mail,") : QuotedStr(u" ") + S(" as mail,")) +
                 S("INDIVIDU.id as INDIVIDU ") + S("from INDIVIDU ");
-  if (o.onlyPreleve) sql += S("left join PORTE_MONNAIE pm on pm.individu=INDIVIDU.id ");
   sql += S(" left join ETABLISSEMENT on ETABLISSEMENT.id = INDIVIDU.etablissement ") +
          S("left join DIVISION on DIVISION.id = INDIVIDU.division ") + S("left join REGIME on REGIME.id = INDIVIDU.regime ");
   return sql;
@@ -49,9 +48,12 @@ QString joinsModes(const QString& a) {
 QString WhereResponsables(const QString& conditionsListes, const OptionsResponsables& o, int annee, int trimestre) {
   QString where = conditionsListes.trimmed().startsWith(S("and ")) ? conditionsListes.trimmed().mid(4) : conditionsListes.trimmed();
   if (o.onlyPreleve) {
+    // A test of existence, not a join: an individual with several wallets
+    // on direct debit this quarter (the restaurant's flat rate and tickets)
+    // is listed once.
     if (!where.isEmpty()) where += S(" and ");
-    where += S(" pm.PRELEVEMENT=1 and pm.annee=") + QString::number(annee) + S(" and pm.trimestre=") +
-             QString::number(trimestre);
+    where += S(" exists (select 1 from PORTE_MONNAIE pm where pm.individu=INDIVIDU.id and pm.PRELEVEMENT=1 and pm.annee=") +
+             QString::number(annee) + S(" and pm.trimestre=") + QString::number(trimestre) + S(")");
   }
   return where.isEmpty() ? QString() : S(" where ") + where;
 }

@@ -367,6 +367,7 @@ TFEtatFinancesListe::~TFEtatFinancesListe() = default;
 void TFEtatFinancesListe::FormShow() {
   TFModelEtat::FormShow();
   Onglets.Remplir(*this);
+  RemplirListesEnPlus();
   // The page "Utilisateurs" when the logins are in use.
   QString champ;
   TFrameEtatSelectuserLogin::GetChampLogin(champ);
@@ -376,7 +377,9 @@ void TFEtatFinancesListe::FormShow() {
 }
 
 QString TFEtatFinancesListe::Conditions() const {
-  QString c = Onglets.Conditions() + DatePanel->GetSQLCondition(true);
+  QString c = Onglets.Conditions();
+  for (const TZylDatasetCheckListBox* l : listesEnPlus_) c += l->GetSQLCondition(true);
+  c += DatePanel->GetSQLCondition(true);
   QString logins;
   TFrameEtatSelectuserLogin::AjouterWhere(Onglets.PageControl, logins);
   if (!logins.trimmed().isEmpty()) c += (logins.trimmed().startsWith(S("and")) ? S(" ") : S(" and ")) + logins;
@@ -393,8 +396,10 @@ void TFEtatFinancesListe::VisualiserClick() {
   etat.setVariableIfDeclared(S("uselogin"), TFrameEtatSelectuserLogin::AfficherLogin(Onglets.PageControl));
   QString logins;
   TFrameEtatSelectuserLogin::GetSelectionLabel(Onglets.PageControl, S("\r\n"), logins);
-  etat.setVariableIfDeclared(S("Selections"), S("Sélections\r\n") + Onglets.Libelles(S("\r\n")) +
-                                                  DatePanel->GetSelectionLabel(S("\r\n")) + logins);
+  QString listes = Onglets.Libelles(S("\r\n"));
+  for (const TZylDatasetCheckListBox* l : listesEnPlus_) listes += l->GetSelectionLabel(S("\r\n"));
+  etat.setVariableIfDeclared(S("Selections"),
+                             S("Sélections\r\n") + listes + DatePanel->GetSelectionLabel(S("\r\n")) + logins);
   etat.bindDataset(S("main"), &DataSDS);
   SetExportDataSet(&DataSDS);
   if (MontrerEtat)
@@ -405,11 +410,19 @@ void TFEtatFinancesListe::VisualiserClick() {
 
 TFEtatFinancesRemboursements::TFEtatFinancesRemboursements(QWidget* parent)
     : TFEtatFinancesListe(parent, "FEtatFinancesRemboursements", S("Remboursements"), S("Finances\\Remboursements"),
-                          {{S("Nom/Prénom"), S("2,3")},
-                           {S("Badge"), S("1,2,3")},
-                           {S("Division"), S("5,2,3")},
-                           {S("Date"), S("8,2,3")},
-                           {S("Mode"), S("10,2,3")}}) {
+                          {{S("Nom/prénom"), S("NOM,PRENOM,DATE_ENCAISSEMENT")},
+                           {S("Badge"), S("INDIVIDU.BADGE,DATE_ENCAISSEMENT")},
+                           {S("Division"), S("DIVISION,NOM,PRENOM,DATE_ENCAISSEMENT")},
+                           {S("Régime"), S("INDIVIDU.REGIME,NOM,PRENOM,DATE_ENCAISSEMENT")},
+                           {S("Date"), S("DATE_ENCAISSEMENT,FINANCES.ID")},
+                           {S("Mode"), S("MODE,NOM,PRENOM,DATE_ENCAISSEMENT")},
+                           {S("Organisme"), S("ORGANISME,NOM,PRENOM,DATE_ENCAISSEMENT")},
+                           {S("Domiciliation"), S("DOMICILIATION,NOM,PRENOM,DATE_ENCAISSEMENT")}}) {
+  ListBoxModes = page(Onglets.PageControl, "ListBoxModes", "FINANCES.MODE", "Modes", S("Modes"));
+  ListBoxOrganismes = page(Onglets.PageControl, "ListBoxOrganismes", "FINANCES.ORGANISME", "Organismes", S("Organismes"));
+  ListBoxDomiciliations =
+      page(Onglets.PageControl, "ListBoxDomiciliations", "FINANCES.COMPENSATION", "Domiciliations", S("Domiciliations"));
+  listesEnPlus_ = {ListBoxModes, ListBoxOrganismes, ListBoxDomiciliations};
   MettreAjourLesRIB = nomme(new QPushButton(S("Mettre à jour les RIB"), this), "MettreAjourLesRIB");
   MettreAjourLesRIB->setVisible(false);
   connect(MettreAjourLesRIB, &QPushButton::clicked, this, GuardedClick([this] { MettreAjourLesRIBClick(); }));
@@ -421,16 +434,28 @@ QString TFEtatFinancesRemboursements::Requete() const {
   return LF::RequeteRemboursements(champ, Conditions(), RadioGroup->GetOrderByFields());
 }
 
+void TFEtatFinancesRemboursements::RemplirListesEnPlus() {
+  if (DM() == nullptr) return;
+  ListBoxModes->LoadDataset(DM()->CDSOngletModes, false);
+  ListBoxOrganismes->LoadDataset(DM()->CDSOngletOrganismeBancaire, false);
+  ListBoxDomiciliations->LoadDataset(DM()->CDSOngletDomiciliations, false);
+}
+
 void TFEtatFinancesRemboursements::MettreAjourLesRIBClick() {
   for (const auto& [table, colonne] : LF::ColonnesRIB()) LF::RIBupdate(*GetGlobalConnection(), table, colonne);
 }
 
 TFEtatFinancesVirements::TFEtatFinancesVirements(QWidget* parent)
     : TFEtatFinancesListe(parent, "FEtatFinancesVirements", S("Virements"), S("Finances\\Virements"),
-                          {{S("Nom/Prénom"), S("2,3")},
-                           {S("Badge"), S("1,2,3")},
-                           {S("Division"), S("5,2,3")},
-                           {S("Date"), S("20,2,3")}}) {}
+                          // The debited individual is joined as INDIVIDU, the credited one as i2.
+                          {{S("Nom/Prénom"), S("INDIVIDU.NOM,INDIVIDU.PRENOM,FINANCES.ID,i2.NOM,i2.PRENOM")},
+                           {S("Badge"), S("INDIVIDU.BADGE,FINANCES.ID,i2.BADGE")},
+                           {S("Division"), S("INDIVIDU.DIVISION,INDIVIDU.NOM,INDIVIDU.PRENOM,FINANCES.ID,i2.DIVISION,"
+                                             "i2.NOM,i2.PRENOM")},
+                           {S("Regime"), S("INDIVIDU.REGIME,INDIVIDU.NOM,INDIVIDU.PRENOM,FINANCES.ID,i2.REGIME,i2.NOM,"
+                                           "i2.PRENOM")},
+                           {S("Date"), S("FINANCES.DATE_ENCAISSEMENT,FINANCES.ID,i2.NOM,i2.PRENOM")},
+                           {S("N°Enreg."), S("FINANCES.ID,FINANCES.DATE_ENCAISSEMENT,i2.NOM,i2.PRENOM")}}) {}
 
 QString TFEtatFinancesVirements::Requete() const {
   QString champ;

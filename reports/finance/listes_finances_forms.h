@@ -101,6 +101,11 @@ public:
 protected:
   TFEtatFinancesListe(QWidget* parent, const char* nom, const QString& caption, const QString& modele,
                       const QList<std::pair<QString, QString>>& tris);
+  // The lists a form adds after the individuals' pages (the refunds' modes,
+  // organisations and domiciliations): filled at showing, their conditions
+  // and their criteria texts after the individuals'.
+  QList<TZylDatasetCheckListBox*> listesEnPlus_;
+  virtual void RemplirListesEnPlus() {}
   QString modele_;
 };
 
@@ -108,10 +113,16 @@ class TFEtatFinancesRemboursements : public TFEtatFinancesListe {
   Q_OBJECT
 public:
   explicit TFEtatFinancesRemboursements(QWidget* parent = nullptr);
+  TZylDatasetCheckListBox* ListBoxModes;           // FINANCES.MODE
+  TZylDatasetCheckListBox* ListBoxOrganismes;      // FINANCES.ORGANISME
+  TZylDatasetCheckListBox* ListBoxDomiciliations;  // FINANCES.COMPENSATION
   QPushButton* MettreAjourLesRIB;  // hidden
   QString Requete() const override;
   // The bank details without their dots (ListesFinances::RIBupdate on each column).
   void MettreAjourLesRIBClick();
+
+protected:
+  void RemplirListesEnPlus() override;
 };
 
 class TFEtatFinancesVirements : public TFEtatFinancesListe {

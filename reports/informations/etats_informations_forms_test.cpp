@@ -18,11 +18,13 @@
 #include "platform/report_ui/report_preview.h"
 #include "platform/testing/pdf_text.h"
 #include "platform/testing/school_informations.h"
+#include "platform/testing/school_valeurs_longues.h"
 #include "platform/testing/screenshot.h"
 #include "platform/testing/test_support.h"
 #include "reports/framework/etats_test_support.h"
 #include "reports/framework/fenetres_etats.h"
 #include "reports/framework/fixture_etat_test_support.h"
+#include "reports/framework/textes_coupes_test_support.h"
 #include "reports/informations/formes_informations_test_support.h"
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
@@ -201,4 +203,45 @@ TEST_F(FormesInformationsTest, SuspensionsOfThePeriodForTheRestaurant) {
   EXPECT_FALSE(motifs.contains(U("INFO Cafétéria")));
   EXPECT_FALSE(motifs.contains(U("INFO Fin la veille")));
   verifier(f, pages, U("General/Suspensions"));
+}
+
+// The school's settings at their longest (every designation as long as its
+// column, amounts at their largest): each report prints every value whole,
+// a long one on more lines, none cut by its column.
+TEST_F(FormesInformationsTest, EachInformationReportPrintsTheLongestValuesWhole) {
+  Ecole::ValeursLongues::Remplir(*db);
+  const QList<std::function<TFEtatInformations*()>> cas = {
+      [] { return new TFEtatInformationsDivision; },
+      [] { return new TFEtatInformationsAides; },
+      [] { return new TFEtatInformationsAutresBourses; },
+      [] { return new TFEtatInformationsFrais; },
+      [] { return new TFEtatInformationsComptes; },
+      [] { return new TFEtatInformationsReglementsOrganismes; },
+      [] { return new TFEtatInformationsReglementsDomiciliations; },
+      [] { return new TFEtatInformationsReglementsModes; },
+      [] { return new TFEtatInformationsEtablissements; },
+      [] { return new TFEtatInformationsPrestations; },
+      [] { return new TFEtatInformationsRegimes; },
+  };
+  int etats = 0;
+  for (const auto& creer : cas) {
+    std::unique_ptr<TFEtatInformations> f(creer());
+    SCOPED_TRACE(f->Etat().classe.toStdString());
+    montrer(*f);
+    const PreparedReport pages = visualiser(*f, f->Visualiser);
+    const TextesLus lus = TextesCoupes(pages);
+    EXPECT_GT(lus.lus, 0) << "no row printed";
+    EXPECT_EQ(lus.coupes, QStringList());
+    f->close();
+    ++etats;
+  }
+  EXPECT_EQ(etats, 11);
+
+  // The generic list of individuals on its template.
+  TFormModelEtatIndividus liste(nullptr, QString(), U("General\\IndividusBase"),
+                                TFormModelEtatIndividus::GetSQLIndividus(QString()), U("Liste des élèves"));
+  montrer(liste);
+  const TextesLus lus = TextesCoupes(visualiser(liste, liste.Visualiser));
+  EXPECT_GT(lus.lus, 0) << "no individual printed";
+  EXPECT_EQ(lus.coupes, QStringList());
 }

@@ -1,11 +1,14 @@
 #include "terminals/devices/devices_grid.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "foundation/ui/exception_boundary.h"
+#include "platform/ui/dataset_delegate.h"
 #include "platform/ui/dataset_model.h"
 #include <QtWidgets/QHeaderView>
 
 TGrilleDevices::TGrilleDevices(QWidget* parent) : QTableView(parent), modele_(new DataSetModel(this)) {
   setModel(modele_);
+  // A text typed no longer than its field.
+  setItemDelegate(new DataSetDelegate(this));
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setSelectionMode(QAbstractItemView::SingleSelection);
   setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -1,0 +1,31 @@
+#include "platform/ui/dataset_delegate.h"
+#include "platform/data/field.h"
+#include "platform/ui/dataset_model.h"
+#include <QtCore/QAbstractProxyModel>
+#include <QtWidgets/QLineEdit>
+
+QWidget* DataSetDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                       const QModelIndex& index) const {
+  QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+  LimiterSaisie(editor, index);
+  return editor;
+}
+
+int DataSetDelegate::LongueurMax(const QModelIndex& index) {
+  QModelIndex source = index;
+  while (const auto* proxy = qobject_cast<const QAbstractProxyModel*>(source.model())) source = proxy->mapToSource(source);
+  const auto* model = qobject_cast<const DataSetModel*>(source.model());
+  if (!model) return 0;
+  const Field* f = model->FieldAt(source.column());
+  if (!f || f->DataType() != FieldType::String || f->Size() <= 0) return 0;
+  return f->Size();
+}
+
+void DataSetDelegate::LimiterSaisie(QWidget* editor, const QModelIndex& index) {
+  if (!editor) return;
+  const int longueur = LongueurMax(index);
+  if (longueur <= 0) return;
+  auto* edit = qobject_cast<QLineEdit*>(editor);
+  if (!edit) edit = editor->findChild<QLineEdit*>();
+  if (edit && edit->maxLength() > longueur) edit->setMaxLength(longueur);
+}

@@ -1,0 +1,24 @@
+#pragma once
+// The item delegate of the views over a DataSetModel: the text typed in a
+// cell of a text column is limited to its field's size, as a TDBEdit limits
+// it, so that a value too long never reaches the save (cut there, or refused
+// by the engine). A smaller limit the editor already has stays.
+//   view.setItemDelegate(new DataSetDelegate(&view));
+// A delegate of its own (a drawing, a mask) derives from it, or calls
+// LimiterSaisie on the editor it makes.
+#include <QtWidgets/QStyledItemDelegate>
+
+class DataSetDelegate : public QStyledItemDelegate {
+  Q_OBJECT
+public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+  // The length the cell takes: its field's size for a text field (the model
+  // a DataSetModel, or a proxy over one); 0 when nothing limits it.
+  static int LongueurMax(const QModelIndex& index);
+  // A line edit (or an editor holding one) made for the cell gets that
+  // length as its limit, unless its own is smaller.
+  static void LimiterSaisie(QWidget* editor, const QModelIndex& index);
+};
