@@ -13,6 +13,7 @@
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
 #include "platform/data/write_guard.h"
+#include "platform/db/db_error.h"
 
 namespace {
 const QChar Guillemet = QLatin1Char('"');
@@ -155,19 +156,20 @@ bool TDotation::Executer() {
         if (ArretDemande) throw Error(S("Traitement arrété"));
         ++numero;
         // The wallet of the table, created when missing.
-        int porteMonnaie = 0;
-        if (service.Service == 1)
-          porteMonnaie = RequeteAides::Valeur(ds,
-                                              S("select ID from PORTE_MONNAIE where INDIVIDU = :I and SERVICE = 1"
-                                                " and ANNEE = :A and SOUS_SERVICE = :SS and TRIMESTRE = :T order by ID"),
-                                              {{"I", i.Id}, {"A", annee}, {"SS", service.SousService}, {"T", trimestre}})
-                             .toInt();
-        else
-          porteMonnaie = RequeteAides::Valeur(ds,
-                                              S("select ID from PORTE_MONNAIE where INDIVIDU = :I and SERVICE = :S"
-                                                " and ANNEE = :A order by ID"),
-                                              {{"I", i.Id}, {"S", service.Service}, {"A", annee}})
-                             .toInt();
+        const auto lirePorteMonnaie = [&] {
+          if (service.Service == 1)
+            return RequeteAides::Valeur(ds,
+                                        S("select ID from PORTE_MONNAIE where INDIVIDU = :I and SERVICE = 1"
+                                          " and ANNEE = :A and SOUS_SERVICE = :SS and TRIMESTRE = :T order by ID"),
+                                        {{"I", i.Id}, {"A", annee}, {"SS", service.SousService}, {"T", trimestre}})
+                .toInt();
+          return RequeteAides::Valeur(ds,
+                                      S("select ID from PORTE_MONNAIE where INDIVIDU = :I and SERVICE = :S"
+                                        " and ANNEE = :A order by ID"),
+                                      {{"I", i.Id}, {"S", service.Service}, {"A", annee}})
+              .toInt();
+        };
+        int porteMonnaie = lirePorteMonnaie();
         if (porteMonnaie == 0) {
           try {
             porteMonnaie = Identifiers::GetNewId(ds, S("PORTE_MONNAIE")).toInt();
@@ -183,8 +185,13 @@ bool TDotation::Executer() {
                                        " values (:ID, :I, :S, :A, 1, :R)"),
                                      {{"ID", porteMonnaie}, {"I", i.Id}, {"S", service.Service}, {"A", annee},
                                       {"R", service.Service == 2 ? 0 : 1}});
-          } catch (const std::exception&) {
-            throw Error(S("Impossible de créer un porte monnaie"));
+          } catch (const std::exception& e) {
+            // Another workstation made the wallet meanwhile (opening the
+            // individual's file): its identity index refused this one, and
+            // that one is the wallet.
+            const auto* refus = dynamic_cast<const DbError*>(&e);
+            porteMonnaie = refus && refus->is(DbError::Kind::UniqueViolation) ? lirePorteMonnaie() : 0;
+            if (porteMonnaie == 0) throw Error(S("Impossible de créer un porte monnaie"));
           }
         }
         // Products: the wallet's unassigned line, created once.

@@ -144,6 +144,33 @@ TEST_F(DotationTest, ProductsEndowmentCreditsTheUnassignedLineCreatedOnce) {
   EXPECT_EQ(scalar(U("select cast(PAYE as varchar(20)) from PORTE_MONNAIE where ID = 15012")).toString(), U("20.00"));
 }
 
+// Another workstation makes Henri's products wallet (opening his file)
+// between the run's look-up and its insert (a trigger inserting it first in
+// a transaction of its own): the wallet's identity index refuses the second
+// one and the endowment goes on the wallet made first.
+TEST_F(DotationTest, AWalletMadeMeanwhileByAnotherWorkstationTakesTheEndowment) {
+  exec(U("create trigger AUTRE_POSTE for PORTE_MONNAIE active before insert position 10 as "
+         "begin "
+         "  if (new.INDIVIDU = %1 and rdb$get_context('USER_TRANSACTION', 'AUTRE_POSTE') is null) then "
+         "    in autonomous transaction do "
+         "    begin "
+         "      rdb$set_context('USER_TRANSACTION', 'AUTRE_POSTE', '1'); "
+         "      insert into PORTE_MONNAIE (ID, INDIVIDU, SERVICE, ANNEE, PREPAIEMENT, RESPECT_REGIME) "
+         "        values (5000, new.INDIVIDU, new.SERVICE, new.ANNEE, 1, 0); "
+         "    end "
+         "end")
+           .arg(Ecole::Aides::Henri));
+  TDotation d = dotation();
+  ui.answers = {MsgButton::Oui};
+  ASSERT_TRUE(d.Executer()) << ui.texts().join(U("\n")).toStdString();
+  EXPECT_EQ(scalar(U("select list(ID) from PORTE_MONNAIE where INDIVIDU = ? and SERVICE = 2"), {Ecole::Aides::Henri})
+                .toString(),
+            U("5000"));
+  EXPECT_EQ(recus().split(U(" | ")).filter(U("DOTA Henri")).join(QString()).section(QLatin1Char(':'), 0, 6),
+            U("DOTA Henri:10.00:1:<DOTATION>:RENTRÉE:5000:2"));
+  EXPECT_EQ(messages, QStringList{U("4 dotations ont été générées ")});
+}
+
 TEST_F(DotationTest, RestaurantAndYearlyWalletsOfTheTable) {
   exec(U("insert into PORTE_MONNAIE (ID, INDIVIDU, SERVICE, TRIMESTRE, ANNEE, PAYE, RESPECT_REGIME, PREPAIEMENT) "
          "values (15100, ?, 5, 1, 2023, 0, 1, 1)"),

@@ -358,12 +358,12 @@ void TPaiementBourse::VerserFrais(Money montant) {
       if (reste <= Money()) break;
       const Money part = std::min(reste, -l->Solde());
       int detail = l->PMFraisDetail;
+      // The fee's line, made when missing; one another workstation made
+      // since the list was read is the line.
       if (detail == 0) {
-        detail = RequeteAides::Valeur(scratch_, S("select gen_id(PM_FRAIS_DETAIL, 1) as genid from rdb$database")).toInt();
-        RequeteAides::Executer(scratch_,
-                               S("insert into PM_FRAIS_DETAIL (ID, PORTE_MONNAIE, FRAIS_LIEN, PAYE, ACTIF, AIDES) "
-                                 "values (:ID, :PM, :FL, 0, 1, 0)"),
-                               {{"ID", detail}, {"PM", l->PorteMonnaie}, {"FL", l->FraisLien}});
+        TCDMMonnaie* monnaie = Calcul ? Calcul->CDMMonnaie() : nullptr;
+        if (!monnaie) throw Error(S("Aucun module des porte-monnaies"));
+        detail = monnaie->GetIDPMFraisDetail(l->FraisLien, l->PorteMonnaie);
       }
       Verser(8, 2, 0, part, l->PorteMonnaie, detail);
       reste -= part;

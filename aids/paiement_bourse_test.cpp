@@ -290,6 +290,37 @@ INSTANTIATE_TEST_SUITE_P(Cas, FraisTest,
                              CasFrais{"60.00", "2/0/2024T0:30.00:0:24000 | 2/0/2024T0:20.00:0:24001 | "
                                                "2/0/2024T0:10.00:0:-"}));
 
+// Another workstation makes the line of the fee between the list's reading
+// and its insert here (a trigger inserting it first in a transaction of its
+// own): the payment goes on that line, the only one of the fee.
+TEST_F(PaiementBourseTest, AFeeLineMadeMeanwhileByAnotherWorkstationTakesThePayment) {
+  exec(U("create trigger AUTRE_POSTE for PM_FRAIS_DETAIL active before insert position 10 as "
+         "begin "
+         "  if (new.FRAIS_LIEN = %1 and rdb$get_context('USER_TRANSACTION', 'AUTRE_POSTE') is null) then "
+         "    in autonomous transaction do "
+         "    begin "
+         "      rdb$set_context('USER_TRANSACTION', 'AUTRE_POSTE', '1'); "
+         "      insert into PM_FRAIS_DETAIL (ID, PORTE_MONNAIE, FRAIS_LIEN, ACTIF) values (5000, new.PORTE_MONNAIE, %1, 1); "
+         "    end "
+         "end")
+           .arg(P::FraisLien20));
+  // The trip's 30.00 paid already: the 20.00 owed is the only fee due, its
+  // line made before anything of the payment is written.
+  exec(U("update PM_FRAIS_DETAIL set PAYE = 30 where ID = 24000"));
+  paiement->Individu = I::Dettes;
+  SqlConnection* c = GlobalSQLConnection();
+  c->StartTransaction();
+  paiement->VerserFrais(M("20.00"));
+  c->Commit();
+  EXPECT_EQ(lignes(I::Dettes), U("2/0/2024T0:20.00:0:%1").arg(P::FraisLien20));
+  EXPECT_EQ(scalar(U("select list(PM_FRAIS_DETAIL) from VENTILATION v join FINANCES f on f.ID = v.ENCAISSEMENT "
+                     "where f.INDIVIDU = ? and v.MONTANT = 20"),
+                   {I::Dettes})
+                .toString(),
+            U("5000"));
+  EXPECT_EQ(scalar(U("select count(*) from PM_FRAIS_DETAIL where FRAIS_LIEN = ?"), {P::FraisLien20}).toInt(), 1);
+}
+
 // A refused line: nothing of that individual is kept, the next is paid.
 class PaiementRefuseTest : public PaiementBourseTest {
 protected:

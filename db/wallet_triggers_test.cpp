@@ -210,9 +210,12 @@ INSTANTIATE_TEST_SUITE_P(
                         {QStringLiteral("insert into PM_FRAIS_DETAIL (ID, PORTE_MONNAIE, FRAIS_LIEN, PAYE, ACTIF) "
                                         "values (3, 2, null, 12, 1)")},
                         "W2.NON_AFFECTE 12", ""},
+            // (another product: the wallet holds one line per product)
             TriggerCase{"ProductLineInsertedHoldingPayments",
-                        {QStringLiteral("insert into PM_FRAIS_DETAIL (ID, PORTE_MONNAIE, FRAIS_LIEN, PAYE, ACTIF) "
-                                        "values (3, 2, 1, 12, 1)")},
+                        {QStringLiteral("insert into FRAIS_LIEN (ID, REGROUPEMENT, VALEUR, FRAIS, MONTANT) "
+                                        "values (2, 5, 1, 1, 12)"),
+                         QStringLiteral("insert into PM_FRAIS_DETAIL (ID, PORTE_MONNAIE, FRAIS_LIEN, PAYE, ACTIF) "
+                                        "values (3, 2, 2, 12, 1)")},
                         "", ""},
             TriggerCase{"UnassignedLineDeletedWithItsPayments",
                         {QStringLiteral("update PM_FRAIS_DETAIL set PAYE = 7 where ID = 2"),
@@ -273,8 +276,9 @@ TEST_F(WalletTriggersDbTest, NonAffecteIsWhatTheUnassignedLinesHold) {
       "insert into PM_FRAIS_DETAIL (ID, PORTE_MONNAIE, FRAIS_LIEN, PAYE, ACTIF) values (3, 2, null, 12, 1)",
       "insert into VENTILATION (ID, ENCAISSEMENT, PORTE_MONNAIE, MONTANT, PM_FRAIS_DETAIL) values (30, 1, 2, 5, 2)",
       "delete from PM_FRAIS_DETAIL where ID = 3",
-      "update PM_FRAIS_DETAIL set FRAIS_LIEN = 1 where ID = 2",
+      // One line per product: the product leaves line 1 before line 2 takes it.
       "update PM_FRAIS_DETAIL set FRAIS_LIEN = null where ID = 1",
+      "update PM_FRAIS_DETAIL set FRAIS_LIEN = 1 where ID = 2",
   };
   for (const char* sql : etapes) {
     exec(QString::fromLatin1(sql));

@@ -494,7 +494,12 @@ int TCDMMonnaie::GetIDPMFraisDetail(int fraisLien, int idPorteMonnaie) {
     if (fraisLien != 0) ds.FieldByName(QStringLiteral("FRAIS_LIEN")).SetAsInteger(fraisLien);
     ds.FieldByName(QStringLiteral("ACTIF")).SetAsInteger(1);
     ds.Post();
-    if (ds.ApplyUpdates(0) > 0) throw Error(QStringLiteral("Impossible de créer le porte monnaie"));
+    // A line another workstation made meanwhile is refused by the unique
+    // index of a wallet's product (and cancelled): that one is the line.
+    if (ds.ApplyUpdates(0) > 0) {
+      ouvrir();
+      if (ds.IsEmpty()) throw Error(QStringLiteral("Impossible de créer le porte monnaie"));
+    }
   }
   ds.First();
   const int id = entier(ds, "ID");

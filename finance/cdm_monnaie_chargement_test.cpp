@@ -583,6 +583,44 @@ TEST_F(ChargementTest, CounterMadeMeanwhileByAnotherWorkstationIsTaken) {
   EXPECT_EQ(nombre(U("select count(*) from PHOTOCOPIEUR_INDIV where INDIVIDU = ?"), {Individu::GirardLina}), 1);
 }
 
+// Another workstation makes the wallet's line of a product between this
+// one's look-up and its insert (a trigger inserting it first in a
+// transaction of its own): the unique index refuses the second line and both
+// get the one made first, whether the caller holds a transaction or not.
+class LigneProduitConcurrenteTest : public ChargementTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(LigneProduitConcurrenteTest, LineMadeMeanwhileByAnotherWorkstationIsTaken) {
+  TCDMMonnaie& m = creer();
+  const int pm = m.CreerPorteMonnaieFrais(FinanceAcces::GrisMalo);
+  exec(U("create trigger AUTRE_POSTE for PM_FRAIS_DETAIL active before insert position 10 as "
+         "begin "
+         "  if (new.PORTE_MONNAIE = %1 and rdb$get_context('USER_TRANSACTION', 'AUTRE_POSTE') is null) then "
+         "    in autonomous transaction do "
+         "    begin "
+         "      rdb$set_context('USER_TRANSACTION', 'AUTRE_POSTE', '1'); "
+         "      insert into PM_FRAIS_DETAIL (ID, PORTE_MONNAIE, FRAIS_LIEN, ACTIF) "
+         "        values (5000, new.PORTE_MONNAIE, new.FRAIS_LIEN, 1); "
+         "    end "
+         "end")
+           .arg(pm));
+  const bool transactionAppelant = GetParam();
+  if (transactionAppelant) sql.StartTransaction();
+  const int ligne = m.GetIDPMFraisDetail(FinanceAcces::ProduitPropre, pm);
+  if (transactionAppelant) {
+    ASSERT_TRUE(sql.InTransaction());
+    sql.Commit();
+  }
+  EXPECT_EQ(ligne, 5000);
+  EXPECT_EQ(nombre(U("select count(*) from PM_FRAIS_DETAIL where PORTE_MONNAIE = ? and FRAIS_LIEN = ?"),
+                   {pm, FinanceAcces::ProduitPropre}),
+            1);
+  // The other workstation's next look finds the same line.
+  EXPECT_EQ(creer().GetIDPMFraisDetail(FinanceAcces::ProduitPropre, pm), 5000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Appelant, LigneProduitConcurrenteTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "DansSaTransaction" : "SansTransaction"; });
+
 // ---------------------------------------------------------------- ids
 
 TEST_F(ChargementTest, IdsPassRowsWrittenWithIdsOfTheirOwn) {

@@ -273,6 +273,13 @@ void TFraisIndiv::Enregistrer() {
       if (!monnaie) throw Error(S("Erreur de récupération du Porte monnaie"));
       porteMonnaie_ = monnaie->CreerPorteMonnaieFrais(individu_);
     }
+    // A product's line on the wallet, made when missing; one another
+    // workstation made since the load (a payment on it) is the line.
+    const auto ligneDuProduit = [&](int flid) {
+      TCDMMonnaie* module = CDMMonnaie();
+      if (!module) throw Error(S("Erreur de récupération du Porte monnaie"));
+      return module->GetIDPMFraisDetail(flid, porteMonnaie_);
+    };
     // Inherited products: only the individual's switch is his.
     for (int i = 0; i < premiereLignePropre_ && i < lignes_.size(); ++i) {
       TLigneFraisIndiv& l = lignes_[i];
@@ -282,10 +289,8 @@ void TFraisIndiv::Enregistrer() {
             "ACTIF", l.Actif ? 1 : 0)("ID", l.PMFID)("ACTIF2", l.Actif ? 1 : 0)
             .executer();
       } else if (!l.Actif) {
-        l.PMFID = nouvelId("PM_FRAIS_DETAIL");
-        Requete("insert into PM_FRAIS_DETAIL (ID, PORTE_MONNAIE, FRAIS_LIEN, PAYE, ACTIF) "
-                "values (:ID, :PM, :FL, 0, 0)")("ID", l.PMFID)("PM", porteMonnaie_)("FL", l.FLID)
-            .executer();
+        l.PMFID = ligneDuProduit(l.FLID);
+        Requete("update PM_FRAIS_DETAIL set ACTIF = 0 where ID = :ID")("ID", l.PMFID).executer();
       }
     }
     for (int pmfid : aidesASupprimer_)
@@ -315,16 +320,9 @@ void TFraisIndiv::Enregistrer() {
             .montant("M2", l.Montant)
             .executer();
       }
-      if (l.PMFID) {
-        Requete("update PM_FRAIS_DETAIL set ACTIF = :ACTIF where ID = :ID")("ACTIF", l.Actif ? 1 : 0)("ID", l.PMFID)
-            .executer();
-      } else {
-        l.PMFID = nouvelId("PM_FRAIS_DETAIL");
-        Requete("insert into PM_FRAIS_DETAIL (ID, PORTE_MONNAIE, FRAIS_LIEN, PAYE, ACTIF) "
-                "values (:ID, :PM, :FL, 0, :ACTIF)")("ID", l.PMFID)("PM", porteMonnaie_)("FL", l.FLID)(
-            "ACTIF", l.Actif ? 1 : 0)
-            .executer();
-      }
+      if (!l.PMFID) l.PMFID = ligneDuProduit(l.FLID);
+      Requete("update PM_FRAIS_DETAIL set ACTIF = :ACTIF where ID = :ID")("ACTIF", l.Actif ? 1 : 0)("ID", l.PMFID)
+          .executer();
     }
   });
   aidesASupprimer_.clear();

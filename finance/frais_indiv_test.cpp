@@ -124,6 +124,39 @@ TEST_F(FraisIndivTest, AnInheritedProductSwitchedOffThenOnAndTheWalletCreatedOnT
   EXPECT_EQ(nombre(U("select count(*) from FRAIS_LIEN where REGROUPEMENT = 5 and VALEUR = ?"), {F::GrisMalo}), 0);
 }
 
+// Another workstation makes the line of the regime's product (a payment on
+// it) between the load and the save here (a trigger inserting it first in a
+// transaction of its own): switching the product off switches that line off,
+// the only one of the product.
+TEST_F(FraisIndivTest, AProductSwitchedOffOnALineAnotherWorkstationMadeMeanwhile) {
+  // GRIS Malo's products wallet of the year, without a line yet.
+  exec(U("insert into PORTE_MONNAIE (ID, INDIVIDU, SERVICE, ANNEE) "
+         "select 5100, ?, 2, ANNEECOURANTE from PARAMETRES_GENERAUX"),
+       {F::GrisMalo});
+  TFraisIndiv f(catalogue);
+  f.Charger(F::GrisMalo);
+  const int pm = f.PorteMonnaie();
+  ASSERT_EQ(pm, 5100);
+  ASSERT_EQ(f.Ligne(0).FLID, F::ProduitRegime);
+  ASSERT_EQ(f.Ligne(0).PMFID, 0);
+  exec(U("create trigger AUTRE_POSTE for PM_FRAIS_DETAIL active before insert position 10 as "
+         "begin "
+         "  if (new.FRAIS_LIEN = %1 and rdb$get_context('USER_TRANSACTION', 'AUTRE_POSTE') is null) then "
+         "    in autonomous transaction do "
+         "    begin "
+         "      rdb$set_context('USER_TRANSACTION', 'AUTRE_POSTE', '1'); "
+         "      insert into PM_FRAIS_DETAIL (ID, PORTE_MONNAIE, FRAIS_LIEN, ACTIF) values (5000, new.PORTE_MONNAIE, %1, 1); "
+         "    end "
+         "end")
+           .arg(F::ProduitRegime));
+  ASSERT_TRUE(f.SetActif(0, false));
+  f.Enregistrer();
+  EXPECT_EQ(f.Ligne(0).PMFID, 5000);
+  EXPECT_EQ(texte(U("select list(ID || ':' || ACTIF) from PM_FRAIS_DETAIL where PORTE_MONNAIE = ? and FRAIS_LIEN = ?"),
+                  {pm, F::ProduitRegime}),
+            U("5000:0"));
+}
+
 TEST_F(FraisIndivTest, ANewOwnProductGetsItsLinkAndLine) {
   TFraisIndiv f(catalogue);
   f.Charger(F::GrisMalo);

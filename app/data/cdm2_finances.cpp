@@ -361,16 +361,9 @@ std::vector<std::unique_ptr<TMouvementProduit>> TCDM2::RepartirMontantProduits(
       const Money part = reste < du ? reste : du;
       reste -= part;
       int pm = ligne->PMFraisDetail;
-      if (pm == 0) {
-        pm = nouvelIdPM();
-        sql.Close();
-        sql.SetText(S("insert into PM_FRAIS_DETAIL (ID,PORTE_MONNAIE,FRAIS_LIEN,PAYE,ACTIF,AIDES) "
-                          "values (:ID,:PORTE_MONNAIE,:FRAIS_LIEN,0,1,0)"));
-        sql.Params().ParamByName(S("ID")).SetAsInteger(pm);
-        sql.Params().ParamByName(S("PORTE_MONNAIE")).SetAsInteger(porteMonnaie);
-        sql.Params().ParamByName(S("FRAIS_LIEN")).SetAsInteger(ligne->FraisLien);
-        sql.Execute();
-      }
+      // The product's line, made when missing; one another workstation made
+      // since the list was read is the line.
+      if (pm == 0) pm = monnaie().GetIDPMFraisDetail(ligne->FraisLien, porteMonnaie);
       ajouter(ligne->Frais, pm, part);
     }
     if (solderNonAffecte)

@@ -296,6 +296,31 @@ TEST_F(Cdm2ProduitsTest, AProductWithoutDetailRowGetsOneBeforeItsMovement) {
   EXPECT_EQ(scalar("select count(*) from FINANCES").toInt(), recus);  // nothing recorded
 }
 
+// Another workstation makes the product's line between the list's reading
+// and its insert here (a trigger inserting it first in a transaction of its
+// own): the movement goes on that line, the only one of the product.
+TEST_F(Cdm2ProduitsTest, ALineMadeMeanwhileByAnotherWorkstationTakesTheMovement) {
+  TCDM2& cdm = module();
+  ASSERT_EQ(cdm.ListePMFraisDetail(Arthur, false).size(), 2u);  // makes his wallet of the year
+  ASSERT_GT(porteMonnaie(), 0);
+  exec("create trigger AUTRE_POSTE for PM_FRAIS_DETAIL active before insert position 10 as "
+       "begin "
+       "  if (new.FRAIS_LIEN = 11 and rdb$get_context('USER_TRANSACTION', 'AUTRE_POSTE') is null) then "
+       "    in autonomous transaction do "
+       "    begin "
+       "      rdb$set_context('USER_TRANSACTION', 'AUTRE_POSTE', '1'); "
+       "      insert into PM_FRAIS_DETAIL (ID, PORTE_MONNAIE, FRAIS_LIEN, ACTIF) values (5000, new.PORTE_MONNAIE, 11, 1); "
+       "    end "
+       "end");
+  const auto mv = cdm.RepartirMontantProduits(Arthur, 1, m("25"), false, false, nullptr);
+  ASSERT_EQ(mv.size(), 1u);
+  EXPECT_EQ(mv[0]->PMFraisDetail, 5000);
+  EXPECT_EQ(scalar(QString("select count(*) from PM_FRAIS_DETAIL where PORTE_MONNAIE = %1 and FRAIS_LIEN = 11")
+                       .arg(porteMonnaie()))
+                .toInt(),
+            1);
+}
+
 TEST_F(Cdm2ProduitsTest, SettlingWithAnAmountIsACodingError) {
   TCDM2& cdm = module();
   try {
