@@ -178,6 +178,8 @@ TEST_F(FormFQETest, GlobalModeShowsTheNextNumberAndValidatesOnlyAfterOUI) {
 
   // A receipt entered after the next preview: refused, nothing printed.
   ui.answers = {MsgButton::Oui};
+  QTemporaryDir sortie;
+  const QString refusee = sortie.filePath(U("fiche_refusee.pdf"));
   ModalScript script;
   script.then("ReportPreview", [&](QWidget* w) {
     exec(U("insert into FINANCES (ID, INDIVIDU, MONTANT, DATE_ENCAISSEMENT, MODE, TYPE_ENREG, SUPPRESSION) "
@@ -186,9 +188,9 @@ TEST_F(FormFQETest, GlobalModeShowsTheNextNumberAndValidatesOnlyAfterOUI) {
            "VENTIL_ON) values (504900, 504900, 2, 5.00, 1, 0, 0, 0)"));
     auto* apercu = static_cast<ReportPreview*>(w);
     ReportPreviewChoices c = ProgramPreviewChoices();
-    c.printDialog = [](QWidget*, QPrinter& p, int, int) {
+    c.printDialog = [&](QWidget*, QPrinter& p, int, int) {
       p.setOutputFormat(QPrinter::PdfFormat);
-      p.setOutputFileName(QString());
+      p.setOutputFileName(refusee);
       return true;
     };
     apercu->setChoices(c);
@@ -203,6 +205,7 @@ TEST_F(FormFQETest, GlobalModeShowsTheNextNumberAndValidatesOnlyAfterOUI) {
   f.Visualiser->click();
   EXPECT_EQ(script.pending(), 0);
   EXPECT_EQ(ui.lastText(), FQE::MessageFicheChangee);
+  EXPECT_FALSE(QFile::exists(refusee));
   EXPECT_TRUE(scalar(U("select NUM_FQE from VENTILATION where ID = 504900")).isNull());
   EXPECT_EQ(copies().size(), 1);
 }
