@@ -653,11 +653,16 @@ bool BalayageFenetres::executer(QWidget* w, const Action& a, const QString& chem
 bool BalayageFenetres::revelerPage(QWidget* w, const QString& chemin) {
   for (auto i = pagesOffertes_.cbegin(); i != pagesOffertes_.cend(); ++i) {
     if (i.value() || !i.key().startsWith(chemin + QStringLiteral(" : ")) || pagesRevelees_.contains(i.key())) continue;
-    auto* conteneur = qobject_cast<QWidget*>(pagesCibles_.value(i.key()).data());
+    // A page made current may run what deletes widgets: held by guarded pointers.
+    QPointer<QWidget> conteneur = qobject_cast<QWidget*>(pagesCibles_.value(i.key()).data());
     if (!conteneur || conteneur->isVisible() || !DansFenetre(conteneur, w)) continue;
-    pagesRevelees_ << i.key();
+    const QString cle = i.key();
+    pagesRevelees_ << cle;
     // Each page around the container, from the innermost, made the current one.
-    for (QWidget* p = conteneur; p && p != w; p = p->parentWidget()) {
+    QList<QPointer<QWidget>> autour;
+    for (QWidget* p = conteneur; p && p != w; p = p->parentWidget()) autour << p;
+    for (const QPointer<QWidget>& p : autour) {
+      if (!p || !conteneur) break;
       QWidget* parent = p->parentWidget();
       if (auto* s = qobject_cast<QStackedWidget*>(parent); s && s->indexOf(p) >= 0) {
         if (auto* t = qobject_cast<QTabWidget*>(s->parentWidget())) {
@@ -670,10 +675,12 @@ bool BalayageFenetres::revelerPage(QWidget* w, const QString& chemin) {
         if (const int k = b->indexOf(p); k >= 0 && b->isItemEnabled(k)) b->setCurrentIndex(k);
       }
     }
-    if (conteneur->isVisible()) {
+    if (conteneur && conteneur->isVisible()) {
       noter(QStringLiteral("pages autour de ") + designation(conteneur) + QStringLiteral(" montrées de nouveau"));
       return true;
     }
+    // The pages' hash may have changed under the switches: looked at afresh.
+    return revelerPage(w, chemin);
   }
   return false;
 }
