@@ -38,7 +38,10 @@ bool TSkinEngine::LoadSkinFile(const QString& fileName) {
   if (!sheet.contains(QLatin1Char('{'))) return false;
   fileName_ = fileName;
   sheet_ = sheet;
-  qApp->setStyleSheet(sheet_);
+  // The same sheet again (the menus reapplied after a dialog) changes
+  // nothing: not set again, which would polish every widget anew while the
+  // dialog that asked is still closing.
+  if (qApp->styleSheet() != sheet_) qApp->setStyleSheet(sheet_);
   return true;
 }
 
