@@ -339,49 +339,39 @@ TEST_F(ConsoleUiTest, SelectsShownAsRowsOtherStatementsExecuted) {
 // table) is said in French, followed by what the engine answered, which is
 // what the user corrects; nothing is shown as rows, the hourglass is off.
 TEST_F(ConsoleUiTest, ARequestTheDatabaseRefusesIsSaidInFrenchWithTheEnginesAnswer) {
+  struct Cas {
+    const char* sql;
+    const char* detail;
+  };
+  // Each text typed in `memo` and run by `bouton`: one message, the refusal
+  // said in French with the engine's answer, the hourglass off.
+  auto refusees = [this](QPlainTextEdit* memo, QAbstractButton* bouton, std::initializer_list<Cas> cas) {
+    for (const Cas& k : cas) {
+      SCOPED_TRACE(k.sql);
+      const qsizetype avant = ui.shown.size();
+      memo->setPlainText(S(k.sql));
+      bouton->click();
+      ASSERT_EQ(ui.shown.size(), avant + 1);
+      const QString texte = ui.lastText();
+      EXPECT_TRUE(texte.startsWith(S("La requête n'a pas été exécutée : la base de données l'a refusée.\n")))
+          << texte.toStdString();
+      EXPECT_TRUE(texte.contains(S(k.detail))) << texte.toStdString();
+      EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
+  };
   TFormSQL f(nullptr, dossier);
   TSQLFrame& c = *f.SQLFrame1;
   brancher(c);
-  const struct {
-    const char* sql;
-    const char* detail;
-  } cas[] = {{"42", "Token unknown"},
-             {"select PAS_DE_COLONNE from RESPONSABLE", "PAS_DE_COLONNE"},
-             {"update PAS_DE_TABLE set A = 'Éléonore'", "PAS_DE_TABLE"}};
-  for (const auto& k : cas) {
-    SCOPED_TRACE(k.sql);
-    const qsizetype avant = ui.shown.size();
-    c.MemoSQL->setPlainText(S(k.sql));
-    c.Executer->click();
-    ASSERT_EQ(ui.shown.size(), avant + 1);
-    const QString texte = ui.lastText();
-    EXPECT_TRUE(texte.startsWith(S("La requête n'a pas été exécutée : la base de données l'a refusée.\n")))
-        << texte.toStdString();
-    EXPECT_TRUE(texte.contains(S(k.detail))) << texte.toStdString();
-    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-  }
+  refusees(c.MemoSQL, c.Executer, {{"42", "Token unknown"},
+                                   {"select PAS_DE_COLONNE from RESPONSABLE", "PAS_DE_COLONNE"},
+                                   {"update PAS_DE_TABLE set A = 'Éléonore'", "PAS_DE_TABLE"}});
   EXPECT_TRUE(resultats.isEmpty());
   EXPECT_EQ(c.comboSQLOld->count(), 3);
   // The same in "Selection", on the reading account: an empty text too.
   TFormSelectSQL s;
-  const struct {
-    const char* sql;
-    const char* detail;
-  } selections[] = {{"42", "Token unknown"},
-                    {"select PAS_DE_COLONNE from SERVICE where DESIGNATION = 'Éléonore'", "PAS_DE_COLONNE"},
-                    {"", "Unexpected end of command"}};
-  for (const auto& k : selections) {
-    SCOPED_TRACE(k.sql);
-    const qsizetype avant = ui.shown.size();
-    s.Memo1->setPlainText(S(k.sql));
-    s.ButtonSelect->click();
-    ASSERT_EQ(ui.shown.size(), avant + 1);
-    const QString texte = ui.lastText();
-    EXPECT_TRUE(texte.startsWith(S("La requête n'a pas été exécutée : la base de données l'a refusée.\n")))
-        << texte.toStdString();
-    EXPECT_TRUE(texte.contains(S(k.detail))) << texte.toStdString();
-    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-  }
+  refusees(s.Memo1, s.ButtonSelect, {{"42", "Token unknown"},
+                                     {"select PAS_DE_COLONNE from SERVICE where DESIGNATION = 'Éléonore'", "PAS_DE_COLONNE"},
+                                     {"", "Unexpected end of command"}});
   EXPECT_EQ(s.Selection(), nullptr);
 }
 

@@ -4,7 +4,6 @@
 #include "app/window_classes.h"
 #include "finance/cdm_monnaie.h"
 #include "foundation/common/amount_routines.h"
-#include "foundation/common/event_loops.h"
 #include "foundation/common/messages.h"
 #include "foundation/common/montant_saisi.h"
 #include "foundation/data/global_connection.h"
@@ -19,8 +18,8 @@
 #include "platform/base/texte_utf8.h"
 #include "platform/base/user_interaction.h"
 #include "reports/dm.h"
+#include "foundation/ui/progression_fenetre.h"
 #include <QtGui/QKeyEvent>
-#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGridLayout>
@@ -35,52 +34,6 @@
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
-
-// Everything to the program's interface but the progress, which the
-// window's own gauge and label show while a run lasts.
-class ProgressionFenetre : public IUserInteraction {
-public:
-  ProgressionFenetre(IUserInteraction& suite, QProgressBar& gauge, QLabel& label)
-      : suite_(suite), gauge_(gauge), label_(label) {}
-  void showMessage(const QString& t, const QString& c, MessageKind k, int ms) override { suite_.showMessage(t, c, k, ms); }
-  int ask(const QString& t, const QString& c, int b, int d) override { return suite_.ask(t, c, b, d); }
-  int choose(const QString& t, const QString& c, const QStringList& l, int i) override { return suite_.choose(t, c, l, i); }
-  void systemMessage(const QString& t, const QString& c, MessageKind k) override { suite_.systemMessage(t, c, k); }
-  int systemQuestion(const QString& t, const QString& c, int b) override { return suite_.systemQuestion(t, c, b); }
-  ReconcileAction reconcile(const ReconcileRequest& r) override { return suite_.reconcile(r); }
-  void progressBegin(const QString&, const QString& texte, int, int, bool) override {
-    label_.setText(texte);
-    gauge_.setValue(0);
-    gauge_.show();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    ++curseurs_;
-    RunPendingEvents();
-  }
-  void progressStep(int position, const QString& texte) override {
-    gauge_.setValue(position);
-    if (!texte.isEmpty()) label_.setText(texte);
-    RunPendingEvents();
-  }
-  bool progressCancelled() override { return false; }
-  void progressEnd() override {
-    gauge_.setValue(0);
-    gauge_.hide();
-    label_.clear();
-    if (curseurs_ > 0) {
-      --curseurs_;
-      QApplication::restoreOverrideCursor();
-    }
-  }
-  ~ProgressionFenetre() override {
-    while (curseurs_-- > 0) QApplication::restoreOverrideCursor();
-  }
-
-private:
-  IUserInteraction& suite_;
-  QProgressBar& gauge_;
-  QLabel& label_;
-  int curseurs_ = 0;
-};
 
 QCheckBox* boite(QWidget* parent, const char* nom, const char* texte) {
   auto* b = new QCheckBox(S(texte), parent);

@@ -382,27 +382,8 @@ bool TRemiseOrdreControleur::Supprimer() {
   if (id <= 0) return false;
   if (!cdm2_.AutoriserModifFinance(true)) return false;
   if (!ConfirmerSuppression()) return false;
-  QString refus;
-  auto avant = finances.OnReconcileError;
-  finances.OnReconcileError = [&refus](ClientDataSet&, const UpdateError& e) {
-    if (refus.isEmpty()) refus = e.message;
-    return ReconcileAction::Skip;
-  };
-  bool applique = false;
-  try {
-    // The line goes with the row (the database's cascade moves the wallet back).
-    finances.Delete();
-    applique = finances.ApplyUpdates(0) == 0;
-  } catch (const std::exception& e) {
-    refus = MessageException(e);
-  }
-  finances.OnReconcileError = avant;
-  if (!applique) {
-    if (finances.ChangeCount() > 0) finances.CancelUpdates();
-    finances.Locate(S("ID"), id);
-    AfficheMessage(refus.isEmpty() ? S("Suppression impossible") : refus);
-    return false;
-  }
+  // The line goes with the row (the database's cascade moves the wallet back).
+  if (!SupprimerMouvement(finances, id)) return false;
   Afficher();
   return true;
 }

@@ -224,221 +224,28 @@ bool TImportSiecle::aImporter(int ligne) const {
   });
 }
 
-TImportSiecle::Effets TImportSiecle::ImporterLigne(Transaction& tr, int ligne) {
-  Effets effets;
-  auto val = [&](const char* champ) { return fichier_.Valeur(ligne, QString::fromUtf8(champ)); };
-  TFichierSiecle::Ligne& l = fichier_.SconetCDS()[size_t(ligne)];
-
-  // 1. A one-letter first name born on 1 January: a test line of the export.
-  if (val("Prénom 1").size() == 1 && l.dateNaissance.isValid() && l.dateNaissance.day() == 1 &&
-      l.dateNaissance.month() == 1)
-    return effets;
-
-  // 2. Another line of the same pupil.
-  const QString ine = val("INE");
-  int etat = 0;
-  if (ine == inePrecedent_) etat = 4;
-  else inePrecedent_ = ine;
-
-  // 3. Name and given names.
-  const QString nom = val("nom");
-  const QString prenoms = (val("Prénom 1") + QLatin1Char(' ') + val("Prénom 2") + QLatin1Char(' ') + val("Prénom 3"))
-                              .trimmed();
-  auto refuser = [&](const QString& texte) {
-    l.NoImportCode = 1;
-    throw Error(texte);
-  };
-
-  // 4. Matching.
-  int id = 0;
-  if (!ine.isEmpty() && parMatricule_.contains(ine.toUpper())) {
-    id = parMatricule_.value(ine.toUpper());
-    if (etat != 4) etat = 3;
-  } else {
-    const std::vector<Candidat> candidats = ChercherHomonymes(tr, nom, prenoms);
-    std::vector<Candidat> sansMatricule;
-    for (const Candidat& c : candidats)
-      if (c.matricule.isEmpty()) sansMatricule.push_back(c);
-    std::optional<Candidat> pris;
-    if (candidats.empty()) {
-      etat = 1;
-    } else if (candidats.size() == 1) {
-      if (sansMatricule.size() == 1) pris = sansMatricule.front();
-      else etat = 1;
-    } else if (sansMatricule.size() == 1) {
-      pris = sansMatricule.front();
-    } else {
-      refuser(nom + QLatin1Char(' ') + prenoms +
-              QStringLiteral("\t: Individu non traité - Plusieurs fiche sans matricule portent déjà ce nom et le "
-                             "prénom est identique"));
-    }
-    if (pris) {
-      // Found by the first given name alone: another child of the family
-      // unless the birth dates agree.
-      if (pris->parPremierPrenom && !(l.dateNaissance.isValid() && pris->naissance == l.dateNaissance))
-        refuser(nom + QLatin1Char(' ') + prenoms +
-                QStringLiteral("\t: Individu non traité - Un individu sans INE porte ce nom avec un prénom proche (") +
-                pris->prenom + QLatin1Char(')'));
-      id = pris->id;
-      etat = 2;
-    }
-  }
-
-  // An INE an earlier line of this file gave under other names: the two
-  // lines make one pupil, which the log says.
-  const QString qui = nom + QLatin1Char(' ') + prenoms;
-  if (!ine.isEmpty()) {
-    const auto vu = nomsParIne_.constFind(ine.toUpper());
-    if (vu != nomsParIne_.constEnd() && vu->compare(qui, Qt::CaseInsensitive) != 0)
-      Journaliser(qui + QStringLiteral("\t: Même INE (") + ine + QStringLiteral(") que ") + *vu +
-                  QStringLiteral(", une autre ligne du fichier - les deux lignes sont fusionnées en une seule fiche"));
-    effets.ine = ine.toUpper();
-    effets.qui = qui;
-  }
-
-  // 5. The individual's row.
-  Individu fiche;
-  if (etat == 1) {
-    id = NouvelId(tr, QStringLiteral("INDIVIDU"));
-    fiche.colonnes.insert(QStringLiteral("ID"), id);
-  } else {
-    auto it = individus_.find(id);
-    if (it == individus_.end())
-      refuser(QStringLiteral("ERREUR système : Impossible de trouver l'individu ") + nom + QLatin1Char(' ') + prenoms);
-    fiche = it->second;
-  }
-  const Individu avant = fiche;
-  QHash<QString, QVariant>& c = fiche.colonnes;
-  // States 1 to 3 overwrite, empty values included; state 4 only fills.
-  auto texte = [&](const char* colonne, const QVariant& v) {
+namespace {
+// States 1 to 3 overwrite, empty values included; state 4 (another line of
+// the same pupil) only fills.
+struct Remplissage {
+  QHash<QString, QVariant>& c;
+  int etat;
+  void texte(const char* colonne, const QVariant& v) {
     QVariant& actuel = c[QString::fromLatin1(colonne)];
     if (etat == 4 && !vide(actuel)) return;
     actuel = v;
-  };
-  auto entier = [&](const char* colonne, const QVariant& v) {
-    QVariant& actuel = c[QString::fromLatin1(colonne)];
+  }
+  void entier(const char* colonne, const QVariant& v) { remplirEntier(c[QString::fromLatin1(colonne)], v, etat); }
+  static void remplirEntier(QVariant& actuel, const QVariant& v, int etat) {
     if (etat == 4 && !zero(actuel)) return;
     actuel = v;
-  };
-  auto ouNul = [](const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); };
-
-  // 6. Identity.
-  texte("MATRICULE", ouNul(ine));
-  texte("NOM", ouNul(nom));
-  texte("PRENOM", ouNul(prenoms));
-  if (options_.division || zero(c.value(QStringLiteral("ETABLISSEMENT"))))
-    c[QStringLiteral("ETABLISSEMENT")] = options_.etablissement;
-  const QString sexe = val("Sexe").toUpper();
-  if (sexe == QLatin1String("M")) entier("SEXE", 1);
-  else if (sexe == QLatin1String("F")) entier("SEXE", 2);
-  texte("LIEU_NAISSANCE", ouNul(val("Commune de naissance")));
-  // A date given but unreadable never erases the stored one.
-  if (!l.dateIllisible || etat == 1)
-    texte("DATE_NAISSANCE", l.dateNaissance.isValid() ? QVariant(l.dateNaissance) : QVariant());
-  if (vide(c.value(QStringLiteral("DATE_CREATE")))) c[QStringLiteral("DATE_CREATE")] = QDateTime::currentDateTime();
-  entier("STATUT", 1);
-  if (avecNumInterne_) {
-    const Nombre n = lireNombre(val("N° Interne"));
-    if (n.sorte == Nombre::Valeur) entier("NUM_INTERNE", n.valeur);
   }
+};
+QVariant ouNul(const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); }
 
-  // 8. Badge.
-  const QString regime = val("Régime");
-  if (options_.badgesExternes || !EstExterne(regime)) {
-    if (!regime.isEmpty() && zero(c.value(QStringLiteral("BADGE"))) && (options_.regime || etat == 1))
-      c[QStringLiteral("BADGE")] = ProchainBadge(effets);
-  }
-
-  // 9. Scholarship.
-  Bourse bourse;
-  bool nouvelleBourse = false;
-  if (colonnesBourse_) {
-    auto it = bourses_.find(id);
-    if (it != bourses_.end()) {
-      bourse = it->second;
-    } else {
-      bourse.id = NouvelId(tr, QStringLiteral("BOURSE_INDIV"));
-      bourse.individu = id;
-      nouvelleBourse = true;
-    }
-    if (val("Doublement").toUpper() == QLatin1String("OUI")) bourse.redoublant = 1;
-    else if (etat != 4) bourse.redoublant = 0;
-    auto ecrire = [&](QVariant& actuel, int valeur) {
-      if (etat == 4 && !zero(actuel)) return;
-      actuel = valeur;
-    };
-    // TAUX: the college rate, else the college step, each only from 0 to 3.
-    if (options_.bourses || zero(bourse.taux)) {
-      const Nombre taux = lireNombre(val("Taux bourse clg."));
-      if (taux.sorte != Nombre::PasNombre) {
-        if (taux.sorte == Nombre::Valeur && taux.valeur >= 0 && taux.valeur <= 3) {
-          ecrire(bourse.taux, taux.valeur);
-        } else {
-          const Nombre echelon = lireNombre(val("Echelon bourse clg."));
-          if (echelon.sorte == Nombre::Valeur && echelon.valeur >= 0 && echelon.valeur <= 3)
-            ecrire(bourse.taux, echelon.valeur);
-          else if (echelon.sorte != Nombre::PasNombre)
-            ecrire(bourse.taux, 0);
-        }
-      }
-    }
-    if (options_.bourses || zero(bourse.part)) {
-      const Nombre part = lireNombre(val("Parts bourse nat."));
-      if (part.sorte != Nombre::PasNombre) ecrire(bourse.part, part.sorte == Nombre::Valeur ? part.valeur : 0);
-    }
-    if (avecEchelon_ && (options_.bourses || zero(bourse.echelon))) {
-      const Nombre echelon = lireNombre(val("Echelon bourse nat."));
-      if (echelon.sorte != Nombre::PasNombre) {
-        int e = echelon.sorte == Nombre::Valeur ? echelon.valeur : 0;
-        if (echelonMax_ >= 0 && e > echelonMax_) e = 0;
-        ecrire(bourse.echelon, e);
-      }
-    }
-  }
-
-  // 10. Division of the establishment, created when missing.
-  const QString division = val("Division");
-  if (!division.isEmpty()) {
-    Division d;
-    auto it = divisions_.find(division.toUpper());
-    if (it != divisions_.end()) {
-      d = it.value();
-      if (d.cycle != options_.typeEtablissement) {
-        d.cycle = options_.typeEtablissement;
-        executeSql(tr, QStringLiteral("update DIVISION set CYCLE = ? where ID = ?"), {d.cycle, d.id});
-        effets.divisions << d;
-      }
-    } else {
-      d.id = NouvelId(tr, QStringLiteral("division"));
-      d.designation = division.toUpper();
-      d.cycle = options_.typeEtablissement;
-      executeSql(tr, QStringLiteral("insert into DIVISION (ID, DESIGNATION, ETABLISSEMENT, CYCLE) values (?, ?, ?, ?)"),
-                 {d.id, d.designation, options_.etablissement, d.cycle});
-      effets.divisions << d;
-      ++effets.divisionsCreees;
-    }
-    if (options_.division || zero(c.value(QStringLiteral("DIVISION")))) c[QStringLiteral("DIVISION")] = d.id;
-  }
-
-  // 11. Regime, through the correspondence of the file's codes.
-  if (!regime.isEmpty() && (options_.regime || zero(c.value(QStringLiteral("REGIME"))))) {
-    for (const auto& r : fichier_.RegimeSconetVRK())
-      if (r.ident.compare(regime, Qt::CaseInsensitive) == 0 && r.rid > 0) c[QStringLiteral("REGIME")] = r.rid;
-  }
-
-  // 12. Guardians.
-  LigneImportSiecle contexte{fichier_, ligne, etat, id, tr, c};
-  if (!val("Nom resp.").isEmpty() && HooksResponsables.ImporterResponsable)
-    HooksResponsables.ImporterResponsable(contexte);
-  if (selectValue(tr, QStringLiteral("select SIECLE_2018 from PARAM_APPLI")).toInt() == 1) {
-    if (HooksResponsables.CopierResponsableBourse) HooksResponsables.CopierResponsableBourse(contexte, etat == 1);
-  } else if (HooksResponsables.ImporterResponsableBourse) {
-    HooksResponsables.ImporterResponsableBourse(contexte);
-  }
-  if (!val("Nom de famille resp. légal2").isEmpty() && HooksResponsables.ImporterResponsable2)
-    HooksResponsables.ImporterResponsable2(contexte);
-
-  // 13. The web-portal login when automatic logins apply.
+// The web-portal login when automatic logins apply; the pupil is imported
+// without it when it cannot be made.
+void CreerLoginAuto(QHash<QString, QVariant>& c) {
   try {
     ClientDataSet login;
     login.FieldDefs().Add(QStringLiteral("ID"), FieldType::Integer);
@@ -458,10 +265,242 @@ TImportSiecle::Effets TImportSiecle::ImporterLigne(Transaction& tr, int ligne) {
       if (!f.IsNull() && !f.AsString().isEmpty()) c[QString::fromLatin1(col)] = f.AsString();
     }
   } catch (const std::exception&) {
-    // The pupil is imported without his login.
+  }
+}
+}  // namespace
+
+TImportSiecle::Appariement TImportSiecle::Apparier(const std::vector<Candidat>& candidats, const QDate& naissance,
+                                                   const QString& qui) {
+  Appariement a;
+  std::vector<const Candidat*> sansMatricule;
+  for (const Candidat& c : candidats)
+    if (c.matricule.isEmpty()) sansMatricule.push_back(&c);
+  if (candidats.empty() || (candidats.size() == 1 && sansMatricule.empty())) return a;
+  if (sansMatricule.size() != 1) {
+    a.refus = qui + QStringLiteral("\t: Individu non traité - Plusieurs fiche sans matricule portent déjà ce nom et le "
+                                   "prénom est identique");
+    return a;
+  }
+  const Candidat& pris = *sansMatricule.front();
+  // Found by the first given name alone: another child of the family
+  // unless the birth dates agree.
+  if (pris.parPremierPrenom && !(naissance.isValid() && pris.naissance == naissance)) {
+    a.refus = qui + QStringLiteral("\t: Individu non traité - Un individu sans INE porte ce nom avec un prénom proche (") +
+              pris.prenom + QLatin1Char(')');
+    return a;
+  }
+  a.etat = 2;
+  a.id = pris.id;
+  return a;
+}
+
+TImportSiecle::Effets TImportSiecle::ImporterLigne(Transaction& tr, int ligne) {
+  Effets effets;
+  TFichierSiecle::Ligne& l = fichier_.SconetCDS()[size_t(ligne)];
+
+  // A one-letter first name born on 1 January: a test line of the export.
+  if (val(ligne, "Prénom 1").size() == 1 && l.dateNaissance.isValid() && l.dateNaissance.day() == 1 &&
+      l.dateNaissance.month() == 1)
+    return effets;
+
+  // Another line of the same pupil.
+  const QString ine = val(ligne, "INE");
+  int etat = 0;
+  if (ine == inePrecedent_) etat = 4;
+  else inePrecedent_ = ine;
+
+  const QString nom = val(ligne, "nom");
+  const QString prenoms =
+      (val(ligne, "Prénom 1") + QLatin1Char(' ') + val(ligne, "Prénom 2") + QLatin1Char(' ') + val(ligne, "Prénom 3"))
+          .trimmed();
+  const QString qui = nom + QLatin1Char(' ') + prenoms;
+  int id = apparier(tr, l, ine, nom, prenoms, etat);
+
+  // An INE an earlier line of this file gave under other names: the two
+  // lines make one pupil, which the log says.
+  if (!ine.isEmpty()) {
+    const auto vu = nomsParIne_.constFind(ine.toUpper());
+    if (vu != nomsParIne_.constEnd() && vu->compare(qui, Qt::CaseInsensitive) != 0)
+      Journaliser(qui + QStringLiteral("\t: Même INE (") + ine + QStringLiteral(") que ") + *vu +
+                  QStringLiteral(", une autre ligne du fichier - les deux lignes sont fusionnées en une seule fiche"));
+    effets.ine = ine.toUpper();
+    effets.qui = qui;
   }
 
-  // 14. The individual, then his scholarship.
+  Individu fiche = ficheDeLaLigne(tr, l, etat, id, qui);
+  const Individu avant = fiche;
+  QHash<QString, QVariant>& c = fiche.colonnes;
+  remplirIdentite(c, etat, ligne, l, ine, nom, prenoms);
+  const QString regime = val(ligne, "Régime");
+  attribuerBadge(c, etat, regime, effets);
+  Bourse bourse;
+  const bool nouvelleBourse = colonnesBourse_ && bourseDeLaLigne(tr, ligne, id, etat, bourse);
+  divisionDeLaLigne(tr, ligne, c, effets);
+  regimeDeLaLigne(regime, c);
+  importerResponsables(tr, ligne, etat, id, c);
+  CreerLoginAuto(c);
+
+  // The individual, then his scholarship.
+  ecrireIndividu(tr, etat, id, fiche, avant);
+  if (colonnesBourse_) {
+    ecrireBourse(tr, id, bourse, nouvelleBourse);
+    effets.bourse = true;
+    effets.rowBourse = bourse;
+  }
+  effets.etat = etat;
+  effets.id = id;
+  effets.individu = fiche;
+  return effets;
+}
+
+int TImportSiecle::apparier(Transaction& tr, TFichierSiecle::Ligne& l, const QString& ine, const QString& nom,
+                            const QString& prenoms, int& etat) {
+  if (!ine.isEmpty() && parMatricule_.contains(ine.toUpper())) {
+    if (etat != 4) etat = 3;
+    return parMatricule_.value(ine.toUpper());
+  }
+  const Appariement a = Apparier(ChercherHomonymes(tr, nom, prenoms), l.dateNaissance, nom + QLatin1Char(' ') + prenoms);
+  if (!a.refus.isEmpty()) {
+    l.NoImportCode = 1;
+    throw Error(a.refus);
+  }
+  etat = a.etat;
+  return a.id;
+}
+
+TImportSiecle::Individu TImportSiecle::ficheDeLaLigne(Transaction& tr, TFichierSiecle::Ligne& l, int etat, int& id,
+                                                      const QString& qui) {
+  Individu fiche;
+  if (etat == 1) {
+    id = NouvelId(tr, QStringLiteral("INDIVIDU"));
+    fiche.colonnes.insert(QStringLiteral("ID"), id);
+    return fiche;
+  }
+  auto it = individus_.find(id);
+  if (it == individus_.end()) {
+    l.NoImportCode = 1;
+    throw Error(QStringLiteral("ERREUR système : Impossible de trouver l'individu ") + qui);
+  }
+  return it->second;
+}
+
+void TImportSiecle::remplirIdentite(QHash<QString, QVariant>& c, int etat, int ligne, const TFichierSiecle::Ligne& l,
+                                    const QString& ine, const QString& nom, const QString& prenoms) {
+  Remplissage r{c, etat};
+  r.texte("MATRICULE", ouNul(ine));
+  r.texte("NOM", ouNul(nom));
+  r.texte("PRENOM", ouNul(prenoms));
+  if (options_.division || zero(c.value(QStringLiteral("ETABLISSEMENT"))))
+    c[QStringLiteral("ETABLISSEMENT")] = options_.etablissement;
+  const QString sexe = val(ligne, "Sexe").toUpper();
+  if (sexe == QLatin1String("M")) r.entier("SEXE", 1);
+  else if (sexe == QLatin1String("F")) r.entier("SEXE", 2);
+  r.texte("LIEU_NAISSANCE", ouNul(val(ligne, "Commune de naissance")));
+  // A date given but unreadable never erases the stored one.
+  if (!l.dateIllisible || etat == 1)
+    r.texte("DATE_NAISSANCE", l.dateNaissance.isValid() ? QVariant(l.dateNaissance) : QVariant());
+  if (vide(c.value(QStringLiteral("DATE_CREATE")))) c[QStringLiteral("DATE_CREATE")] = QDateTime::currentDateTime();
+  r.entier("STATUT", 1);
+  if (avecNumInterne_) {
+    const Nombre n = lireNombre(val(ligne, "N° Interne"));
+    if (n.sorte == Nombre::Valeur) r.entier("NUM_INTERNE", n.valeur);
+  }
+}
+
+void TImportSiecle::attribuerBadge(QHash<QString, QVariant>& c, int etat, const QString& regime, Effets& effets) {
+  if (!options_.badgesExternes && EstExterne(regime)) return;
+  if (!regime.isEmpty() && zero(c.value(QStringLiteral("BADGE"))) && (options_.regime || etat == 1))
+    c[QStringLiteral("BADGE")] = ProchainBadge(effets);
+}
+
+bool TImportSiecle::bourseDeLaLigne(Transaction& tr, int ligne, int id, int etat, Bourse& bourse) {
+  bool nouvelle = false;
+  auto it = bourses_.find(id);
+  if (it != bourses_.end()) {
+    bourse = it->second;
+  } else {
+    bourse.id = NouvelId(tr, QStringLiteral("BOURSE_INDIV"));
+    bourse.individu = id;
+    nouvelle = true;
+  }
+  auto ecrire = [etat](QVariant& actuel, int valeur) { Remplissage::remplirEntier(actuel, valeur, etat); };
+  if (val(ligne, "Doublement").toUpper() == QLatin1String("OUI")) bourse.redoublant = 1;
+  else if (etat != 4) bourse.redoublant = 0;
+  // TAUX: the college rate, else the college step, each only from 0 to 3.
+  if (options_.bourses || zero(bourse.taux)) {
+    const Nombre taux = lireNombre(val(ligne, "Taux bourse clg."));
+    if (taux.sorte != Nombre::PasNombre) {
+      if (taux.sorte == Nombre::Valeur && taux.valeur >= 0 && taux.valeur <= 3) {
+        ecrire(bourse.taux, taux.valeur);
+      } else {
+        const Nombre echelon = lireNombre(val(ligne, "Echelon bourse clg."));
+        if (echelon.sorte == Nombre::Valeur && echelon.valeur >= 0 && echelon.valeur <= 3)
+          ecrire(bourse.taux, echelon.valeur);
+        else if (echelon.sorte != Nombre::PasNombre)
+          ecrire(bourse.taux, 0);
+      }
+    }
+  }
+  if (options_.bourses || zero(bourse.part)) {
+    const Nombre part = lireNombre(val(ligne, "Parts bourse nat."));
+    if (part.sorte != Nombre::PasNombre) ecrire(bourse.part, part.sorte == Nombre::Valeur ? part.valeur : 0);
+  }
+  if (avecEchelon_ && (options_.bourses || zero(bourse.echelon))) {
+    const Nombre echelon = lireNombre(val(ligne, "Echelon bourse nat."));
+    if (echelon.sorte != Nombre::PasNombre) {
+      int e = echelon.sorte == Nombre::Valeur ? echelon.valeur : 0;
+      if (echelonMax_ >= 0 && e > echelonMax_) e = 0;
+      ecrire(bourse.echelon, e);
+    }
+  }
+  return nouvelle;
+}
+
+void TImportSiecle::divisionDeLaLigne(Transaction& tr, int ligne, QHash<QString, QVariant>& c, Effets& effets) {
+  const QString division = val(ligne, "Division");
+  if (division.isEmpty()) return;
+  Division d;
+  auto it = divisions_.find(division.toUpper());
+  if (it != divisions_.end()) {
+    d = it.value();
+    if (d.cycle != options_.typeEtablissement) {
+      d.cycle = options_.typeEtablissement;
+      executeSql(tr, QStringLiteral("update DIVISION set CYCLE = ? where ID = ?"), {d.cycle, d.id});
+      effets.divisions << d;
+    }
+  } else {
+    d.id = NouvelId(tr, QStringLiteral("division"));
+    d.designation = division.toUpper();
+    d.cycle = options_.typeEtablissement;
+    executeSql(tr, QStringLiteral("insert into DIVISION (ID, DESIGNATION, ETABLISSEMENT, CYCLE) values (?, ?, ?, ?)"),
+               {d.id, d.designation, options_.etablissement, d.cycle});
+    effets.divisions << d;
+    ++effets.divisionsCreees;
+  }
+  if (options_.division || zero(c.value(QStringLiteral("DIVISION")))) c[QStringLiteral("DIVISION")] = d.id;
+}
+
+void TImportSiecle::regimeDeLaLigne(const QString& regime, QHash<QString, QVariant>& c) {
+  if (regime.isEmpty() || !(options_.regime || zero(c.value(QStringLiteral("REGIME"))))) return;
+  for (const auto& r : fichier_.RegimeSconetVRK())
+    if (r.ident.compare(regime, Qt::CaseInsensitive) == 0 && r.rid > 0) c[QStringLiteral("REGIME")] = r.rid;
+}
+
+void TImportSiecle::importerResponsables(Transaction& tr, int ligne, int etat, int id, QHash<QString, QVariant>& c) {
+  LigneImportSiecle contexte{fichier_, ligne, etat, id, tr, c};
+  if (!val(ligne, "Nom resp.").isEmpty() && HooksResponsables.ImporterResponsable)
+    HooksResponsables.ImporterResponsable(contexte);
+  if (selectValue(tr, QStringLiteral("select SIECLE_2018 from PARAM_APPLI")).toInt() == 1) {
+    if (HooksResponsables.CopierResponsableBourse) HooksResponsables.CopierResponsableBourse(contexte, etat == 1);
+  } else if (HooksResponsables.ImporterResponsableBourse) {
+    HooksResponsables.ImporterResponsableBourse(contexte);
+  }
+  if (!val(ligne, "Nom de famille resp. légal2").isEmpty() && HooksResponsables.ImporterResponsable2)
+    HooksResponsables.ImporterResponsable2(contexte);
+}
+
+void TImportSiecle::ecrireIndividu(Transaction& tr, int etat, int id, const Individu& fiche, const Individu& avant) {
+  const QHash<QString, QVariant>& c = fiche.colonnes;
   try {
     QStringList noms;
     QVariantList valeurs;
@@ -488,36 +527,30 @@ TImportSiecle::Effets TImportSiecle::ImporterLigne(Transaction& tr, int ligne) {
     throw Error(QStringLiteral("id : ") + QString::number(id) + QLatin1Char(' ') + c.value(QStringLiteral("NOM")).toString() +
                 QLatin1Char(' ') + c.value(QStringLiteral("PRENOM")).toString() + QStringLiteral(" : ") + MessageException(e));
   }
-  if (colonnesBourse_) {
-    try {
-      QString sql;
-      QVariantList valeurs{bourse.redoublant, bourse.taux, bourse.part};
-      if (nouvelleBourse) {
-        sql = avecEchelon_ ? QStringLiteral("insert into BOURSE_INDIV (REDOUBLANT, TAUX, PART, ECHELON, ID, INDIVIDU) "
-                                            "values (?, ?, ?, ?, ?, ?)")
-                           : QStringLiteral("insert into BOURSE_INDIV (REDOUBLANT, TAUX, PART, ID, INDIVIDU) "
-                                            "values (?, ?, ?, ?, ?)");
-        if (avecEchelon_) valeurs << bourse.echelon;
-        valeurs << bourse.id << id;
-      } else {
-        sql = avecEchelon_
-                  ? QStringLiteral("update BOURSE_INDIV set REDOUBLANT = ?, TAUX = ?, PART = ?, ECHELON = ? where ID = ?")
-                  : QStringLiteral("update BOURSE_INDIV set REDOUBLANT = ?, TAUX = ?, PART = ? where ID = ?");
-        if (avecEchelon_) valeurs << bourse.echelon;
-        valeurs << bourse.id;
-      }
-      executeSql(tr, sql, valeurs);
-    } catch (const std::exception& e) {
-      throw Error(QStringLiteral("Individu ID ") + QString::number(id) + QStringLiteral(" : ") + MessageException(e));
-    }
-    effets.bourse = true;
-    effets.rowBourse = bourse;
-  }
+}
 
-  effets.etat = etat;
-  effets.id = id;
-  effets.individu = fiche;
-  return effets;
+void TImportSiecle::ecrireBourse(Transaction& tr, int id, const Bourse& bourse, bool nouvelle) {
+  try {
+    QString sql;
+    QVariantList valeurs{bourse.redoublant, bourse.taux, bourse.part};
+    if (nouvelle) {
+      sql = avecEchelon_ ? QStringLiteral("insert into BOURSE_INDIV (REDOUBLANT, TAUX, PART, ECHELON, ID, INDIVIDU) "
+                                          "values (?, ?, ?, ?, ?, ?)")
+                         : QStringLiteral("insert into BOURSE_INDIV (REDOUBLANT, TAUX, PART, ID, INDIVIDU) "
+                                          "values (?, ?, ?, ?, ?)");
+      if (avecEchelon_) valeurs << bourse.echelon;
+      valeurs << bourse.id << id;
+    } else {
+      sql = avecEchelon_
+                ? QStringLiteral("update BOURSE_INDIV set REDOUBLANT = ?, TAUX = ?, PART = ?, ECHELON = ? where ID = ?")
+                : QStringLiteral("update BOURSE_INDIV set REDOUBLANT = ?, TAUX = ?, PART = ? where ID = ?");
+      if (avecEchelon_) valeurs << bourse.echelon;
+      valeurs << bourse.id;
+    }
+    executeSql(tr, sql, valeurs);
+  } catch (const std::exception& e) {
+    throw Error(QStringLiteral("Individu ID ") + QString::number(id) + QStringLiteral(" : ") + MessageException(e));
+  }
 }
 
 void TImportSiecle::appliquer(const Effets& e) {

@@ -104,16 +104,32 @@ public:
   // "EXT" at the first, second or third character of the code.
   static bool EstExterne(const QString& regime);
 
-private:
-  struct Individu {
-    QHash<QString, QVariant> colonnes;  // upper-case column names
-  };
+  // An individual of the line's name (ChercherHomonymes): those with the
+  // same given names, else those with close ones.
   struct Candidat {
     int id = 0;
     QString prenom;
     QString matricule;
     QDate naissance;
-    bool parPremierPrenom = false;
+    bool parPremierPrenom = false;  // found by the first given name alone
+  };
+  // The matching of a line whose INE no individual holds, among the
+  // candidates of its name: a new individual (etat 1) when there is none, or
+  // when the only one holds an INE (another pupil); the one without an INE
+  // (etat 2, his id) when one alone has none — found by the first given name
+  // alone, only with the same birth date. Anything else is refused, the
+  // refusal's text for the log in `refus` (`qui`: the line's name and given
+  // names).
+  struct Appariement {
+    int etat = 1;
+    int id = 0;
+    QString refus;
+  };
+  static Appariement Apparier(const std::vector<Candidat>& candidats, const QDate& naissance, const QString& qui);
+
+private:
+  struct Individu {
+    QHash<QString, QVariant> colonnes;  // upper-case column names
   };
   struct Division {
     int id = 0;
@@ -141,7 +157,32 @@ private:
 
   void lireDonnees(Transaction& tr);
   bool aImporter(int ligne) const;
+  // One line in the run's transaction (its savepoint around it): the steps
+  // below in their order; a refusal raises Error with the line marked.
   Effets ImporterLigne(Transaction& tr, int ligne);
+  QString val(int ligne, const char* champ) const { return fichier_.Valeur(ligne, QString::fromUtf8(champ)); }
+  // The individual the line is (etat: 4 for another line of the INE just
+  // read; set to 1 new, 2 by name, 3 by INE), or a refusal.
+  int apparier(Transaction& tr, TFichierSiecle::Ligne& l, const QString& ine, const QString& nom,
+               const QString& prenoms, int& etat);
+  // The stored row of a known individual, or a new row with its new ID.
+  Individu ficheDeLaLigne(Transaction& tr, TFichierSiecle::Ligne& l, int etat, int& id, const QString& qui);
+  // The identity columns, the establishment, the status and the internal number.
+  void remplirIdentite(QHash<QString, QVariant>& c, int etat, int ligne, const TFichierSiecle::Ligne& l,
+                       const QString& ine, const QString& nom, const QString& prenoms);
+  // A badge for a pupil with a regime (externs only when asked) who has none.
+  void attribuerBadge(QHash<QString, QVariant>& c, int etat, const QString& regime, Effets& effets);
+  // The scholarship row of the individual with the line's figures; true
+  // when it is new (its ID taken).
+  bool bourseDeLaLigne(Transaction& tr, int ligne, int id, int etat, Bourse& bourse);
+  // The line's division of the establishment, created or given its cycle.
+  void divisionDeLaLigne(Transaction& tr, int ligne, QHash<QString, QVariant>& c, Effets& effets);
+  // The regime, through the correspondence of the file's codes.
+  void regimeDeLaLigne(const QString& regime, QHash<QString, QVariant>& c);
+  void importerResponsables(Transaction& tr, int ligne, int etat, int id, QHash<QString, QVariant>& c);
+  // The individual's row: inserted when new, else its changed columns.
+  void ecrireIndividu(Transaction& tr, int etat, int id, const Individu& fiche, const Individu& avant);
+  void ecrireBourse(Transaction& tr, int id, const Bourse& bourse, bool nouvelle);
   std::vector<Candidat> ChercherHomonymes(Transaction& tr, const QString& nom, const QString& prenoms);
   int ProchainBadge(Effets& effets);
   int NouvelId(Transaction& tr, const QString& generateur);

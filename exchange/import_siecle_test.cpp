@@ -210,6 +210,47 @@ TEST(ImportSiecleRegles, CloseGivenNames) {
     EXPECT_EQ(TImportSiecle::ProximitePrenoms(U(c.a), U(c.b)), c.p) << c.a << " / " << c.b;
 }
 
+// A line whose INE no individual holds, matched among the individuals of its
+// name: a new pupil, the one without an INE, or a refusal for the log.
+TEST(ImportSiecleRegles, MatchingByNameAmongTheCandidates) {
+  using C = TImportSiecle::Candidat;
+  const QDate ne(2010, 2, 28);
+  const C sansIne{11, U("Zoé"), QString(), ne, false};
+  const C autreSansIne{12, U("Zoé"), QString(), QDate(2011, 5, 3), false};
+  const C avecIne{13, U("Zoé"), U("1234567890A"), ne, false};
+  const C premierPrenomMemeDate{14, U("Zoé Marie"), QString(), ne, true};
+  const C premierPrenomAutreDate{15, U("Zoé Marie"), QString(), QDate(2012, 2, 29), true};
+  const QString plusieurs = U("\t: Individu non traité - Plusieurs fiche sans matricule portent déjà ce nom et le "
+                              "prénom est identique");
+  const QString proche = U("\t: Individu non traité - Un individu sans INE porte ce nom avec un prénom proche (Zoé Marie)");
+  struct Cas {
+    const char* quoi;
+    std::vector<C> candidats;
+    QDate naissance;
+    int etat, id;
+    QString refus;
+  };
+  const Cas cas[] = {
+      {"no one of the name", {}, ne, 1, 0, {}},
+      {"the one without an INE", {sansIne}, ne, 2, 11, {}},
+      {"the only one holds an INE: another pupil", {avecIne}, ne, 1, 0, {}},
+      {"one without an INE among two", {avecIne, sansIne}, ne, 2, 11, {}},
+      {"two without an INE", {sansIne, autreSansIne}, ne, 1, 0, plusieurs},
+      {"two holding an INE", {avecIne, avecIne}, ne, 1, 0, plusieurs},
+      {"by the first given name, born the same day", {premierPrenomMemeDate}, ne, 2, 14, {}},
+      {"by the first given name, born another day", {premierPrenomAutreDate}, ne, 1, 0, proche},
+      {"by the first given name, no birth date on the line", {premierPrenomMemeDate}, QDate(), 1, 0, proche},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.quoi);
+    const TImportSiecle::Appariement a = TImportSiecle::Apparier(c.candidats, c.naissance, U("LEFÈVRE Zoé"));
+    EXPECT_EQ(a.refus, c.refus.isEmpty() ? QString() : U("LEFÈVRE Zoé") + c.refus);
+    if (!c.refus.isEmpty()) continue;
+    EXPECT_EQ(a.etat, c.etat);
+    EXPECT_EQ(a.id, c.id);
+  }
+}
+
 // Badges go from the first number, never one in use or given in the run;
 // an external regime gets none unless asked.
 TEST_F(ImportSiecleTest, BadgesSkipTheTakenAndTheExternals) {

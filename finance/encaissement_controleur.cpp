@@ -561,27 +561,7 @@ bool TEncaissementControleur::Supprimer() {
   } catch (const std::exception&) {
   }
 
-  QString refus;
-  auto avant = finances.OnReconcileError;
-  finances.OnReconcileError = [&refus](ClientDataSet&, const UpdateError& e) {
-    if (refus.isEmpty()) refus = e.message;
-    return ReconcileAction::Skip;
-  };
-  bool applique = false;
-  try {
-    finances.Delete();
-    applique = finances.ApplyUpdates(0) == 0;
-  } catch (const std::exception& e) {
-    refus = MessageException(e);
-  }
-  finances.OnReconcileError = avant;
-  if (!applique) {
-    // The row comes back: the deletion did not happen.
-    if (finances.ChangeCount() > 0) finances.CancelUpdates();
-    finances.Locate(S("ID"), id);
-    AfficheMessage(refus.isEmpty() ? QStringLiteral("Suppression impossible") : refus);
-    return false;
-  }
+  if (!SupprimerMouvement(finances, id)) return false;
 
   if (!produits.isEmpty()) {
     QStringList ids;

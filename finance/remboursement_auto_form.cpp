@@ -3,7 +3,6 @@
 #include "app/data/cdm2.h"
 #include "app/session/form_pass.h"
 #include "app/window_classes.h"
-#include "foundation/common/event_loops.h"
 #include "foundation/common/messages.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/varnoke_ini.h"
@@ -16,7 +15,7 @@
 #include "platform/base/texte_utf8.h"
 #include "platform/base/user_interaction.h"
 #include "platform/data/field.h"
-#include <QtWidgets/QApplication>
+#include "foundation/ui/progression_fenetre.h"
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGridLayout>
@@ -33,56 +32,6 @@
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
-
-// Everything to the program's interface but the progress, which the
-// dialog's own gauge and label show while a run lasts.
-class ProgressionDialogue : public IUserInteraction {
-public:
-  ProgressionDialogue(IUserInteraction& suite, QProgressBar& gauge, QLabel& label)
-      : suite_(suite), gauge_(gauge), label_(label) {}
-  void showMessage(const QString& t, const QString& c, MessageKind k, int ms) override { suite_.showMessage(t, c, k, ms); }
-  int ask(const QString& t, const QString& c, int b, int d) override { return suite_.ask(t, c, b, d); }
-  int choose(const QString& t, const QString& c, const QStringList& l, int i) override { return suite_.choose(t, c, l, i); }
-  void systemMessage(const QString& t, const QString& c, MessageKind k) override { suite_.systemMessage(t, c, k); }
-  int systemQuestion(const QString& t, const QString& c, int b) override { return suite_.systemQuestion(t, c, b); }
-  ReconcileAction reconcile(const ReconcileRequest& r) override { return suite_.reconcile(r); }
-  void progressBegin(const QString&, const QString& texte, int minimum, int maximum, bool) override {
-    minimum_ = minimum;
-    maximum_ = maximum;
-    label_.setText(texte);
-    gauge_.setValue(0);
-    gauge_.show();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    ++curseurs_;
-    RunPendingEvents();
-  }
-  void progressStep(int position, const QString& texte) override {
-    // In percent of the individuals walked.
-    const int etendue = maximum_ - minimum_;
-    gauge_.setValue(etendue > 0 ? (position - minimum_) * 100 / etendue : 100);
-    if (!texte.isEmpty()) label_.setText(texte);
-    RunPendingEvents();
-  }
-  bool progressCancelled() override { return false; }
-  void progressEnd() override {
-    gauge_.setValue(0);
-    gauge_.hide();
-    label_.clear();
-    if (curseurs_ > 0) {
-      --curseurs_;
-      QApplication::restoreOverrideCursor();
-    }
-  }
-  ~ProgressionDialogue() override {
-    while (curseurs_-- > 0) QApplication::restoreOverrideCursor();
-  }
-
-private:
-  IUserInteraction& suite_;
-  QProgressBar& gauge_;
-  QLabel& label_;
-  int minimum_ = 0, maximum_ = 0, curseurs_ = 0;
-};
 
 const char* const kServices[] = {"Restauration forfait", "Restauration ticket", "Produits annexes", "Cafétéria",
                                  "Photocopie"};
@@ -296,7 +245,7 @@ void TFRemboursementAuto::ValiderClick() {
     AfficherResultatLignes(lignes, caption, message);
   };
   TRemboursementAuto run(s);
-  ProgressionDialogue progression(UserInteraction::get(), *Gauge1, *labelInfo);
+  ProgressionFenetre progression(UserInteraction::get(), *Gauge1, *labelInfo);
   ScopedUserInteraction portee(&progression);
   if (run.Executer(Choix()) == TRemboursementAuto::Issue::Termine) SetModalResult(ModalResult::mrOk);
 }

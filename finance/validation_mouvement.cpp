@@ -6,7 +6,9 @@
 #include "finance/trimestre_an.h"
 #include "foundation/common/constants.h"
 #include "foundation/data/zyl_client_dataset.h"
+#include "foundation/common/messages.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "platform/base/texte_utf8.h"
 #include "platform/data/dataset_provider.h"
 #include "platform/data/field.h"
@@ -248,6 +250,28 @@ void ValiderMouvement(TZylClientDataSet& mouvement, const QList<TZylClientDataSe
       if (valide && suivies && suivies->Active()) oublierLignes(*suivies, ids);
     });
   }
+}
+
+bool SupprimerMouvement(TZylClientDataSet& mouvement, int id) {
+  QString refus;
+  auto avant = mouvement.OnReconcileError;
+  mouvement.OnReconcileError = [&refus](ClientDataSet&, const UpdateError& e) {
+    if (refus.isEmpty()) refus = e.message;
+    return ReconcileAction::Skip;
+  };
+  bool applique = false;
+  try {
+    mouvement.Delete();
+    applique = mouvement.ApplyUpdates(0) == 0;
+  } catch (const std::exception& e) {
+    refus = MessageException(e);
+  }
+  mouvement.OnReconcileError = avant;
+  if (applique) return true;
+  if (mouvement.ChangeCount() > 0) mouvement.CancelUpdates();
+  mouvement.Locate(QStringLiteral("ID"), id);
+  AfficheMessage(refus.isEmpty() ? QStringLiteral("Suppression impossible") : refus);
+  return false;
 }
 
 QString LibelleServiceVentile(int service, int sousService, int trimestre, int annee, const QString& produit) {

@@ -45,6 +45,12 @@ void ValiderMouvement(TZylClientDataSet& mouvement, TZylClientDataSet& lignes, b
 void ValiderMouvement(TZylClientDataSet& mouvement, const QList<TZylClientDataSet*>& lignes, bool dejaEnregistre,
                       bool numeroRecu = false);
 
+// Deletes the movement the dataset stands on (its ID is `id`); its lines go
+// with it by the database's cascade, which moves their wallets back. When the
+// database refuses, the row comes back, current again, and the refusal's text
+// (else "Suppression impossible") is shown; returns whether it is gone.
+bool SupprimerMouvement(TZylClientDataSet& mouvement, int id);
+
 // The SERVICE_VENTILE of a line, parts joined with " - ": on a restaurant
 // wallet the service label, "Forfait" or "Ticket" and the quarter ("T2
 // 24/25"), only the service and the quarter in single-service mode; on the

@@ -230,27 +230,8 @@ bool TVirementControleur::Supprimer() {
   if (!cdm2_.AutoriserModifFinance(true)) return false;
   const int id = finances.FieldByName(S("ID")).AsInteger();
   if (id <= 0 || !ConfirmerSuppression()) return false;
-  QString refus;
-  auto avant = finances.OnReconcileError;
-  finances.OnReconcileError = [&refus](ClientDataSet&, const UpdateError& e) {
-    if (refus.isEmpty()) refus = e.message;
-    return ReconcileAction::Skip;
-  };
-  bool applique = false;
-  try {
-    // The lines go with the row (the database's cascade moves their wallets back).
-    finances.Delete();
-    applique = finances.ApplyUpdates(0) == 0;
-  } catch (const std::exception& e) {
-    refus = MessageException(e);
-  }
-  finances.OnReconcileError = avant;
-  if (!applique) {
-    if (finances.ChangeCount() > 0) finances.CancelUpdates();
-    finances.Locate(S("ID"), id);
-    AfficheMessage(refus.isEmpty() ? QStringLiteral("Suppression impossible") : refus);
-    return false;
-  }
+  // The lines go with the row (the database's cascade moves their wallets back).
+  if (!SupprimerMouvement(finances, id)) return false;
   credits_.Vider();
   prelevements_.Vider();
   return true;

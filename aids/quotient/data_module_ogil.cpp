@@ -1,4 +1,5 @@
 #include "aids/data_module_ogil.h"
+#include "app/data/listes_references.h"
 #include "aids/quotient_familial_params.h"
 #include "foundation/common/constants.h"
 #include "foundation/common/messages.h"
@@ -47,8 +48,7 @@ TDataModuleOGIL::TDataModuleOGIL(QObject* owner)
       statuts_->OpenSQL(QStringLiteral("select * from OGIL_STATUT"));
     } catch (const std::exception&) {
     }
-    tranches_->OpenSQL(QStringLiteral("SELECT * FROM QUOTIENT_FAMILIAL where annee = (select anneecourante from "
-                                      "parametres_generaux) order by id"));
+    tranches_->OpenSQL(RequeteListeTranchesAnnee(QStringLiteral("*")));
     AnneeCourante = cds2_->GetSQLInteger(QStringLiteral("select ANNEECOURANTE from PARAMETRES_GENERAUX"));
     TrimestreCourant = cds2_->GetSQLInteger(QStringLiteral("select TRIMESTRECOURANT from PARAMETRES_GENERAUX"));
   } catch (const std::exception& e) {

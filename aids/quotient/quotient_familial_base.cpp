@@ -1,4 +1,5 @@
 #include "aids/quotient/quotient_familial_base.h"
+#include "app/data/listes_references.h"
 #include "aids/quotient_familial_params.h"
 #include "aids/quotient/connexion_quotient.h"
 #include "foundation/data/dataset_attachment.h"
@@ -31,13 +32,13 @@ TQuotientFamilialBase::TQuotientFamilialBase(QObject* owner) : QObject(owner), s
       const EcritureHorsEnregistrement defaut(MotifHorsEnregistrement::ReglagesParDefaut);
       scratch_->ExecSQL(QStringLiteral("update QUOTIENT_FAMILIAL set DESIGNATION = '' where DESIGNATION is null"));
     }
-    tranches_->SetText(QStringLiteral("select * from QUOTIENT_FAMILIAL where ANNEE = :ANNEE order by ID"));
+    tranches_->SetText(RequeteListeTranchesAnnee(QStringLiteral("*"), QStringLiteral(":ANNEE")));
     tranches_->Params().ParamByName(QStringLiteral("ANNEE")).SetAsInteger(Annee);
     tranches_->Open();
   }
   if (TQuotientfamilialParams::Instance().InterneTarifLastYear) {
     tranchesPrecedentes_ = lie();
-    tranchesPrecedentes_->SetText(QStringLiteral("select * from QUOTIENT_FAMILIAL where ANNEE = :ANNEE order by ID"));
+    tranchesPrecedentes_->SetText(RequeteListeTranchesAnnee(QStringLiteral("*"), QStringLiteral(":ANNEE")));
     tranchesPrecedentes_->Params().ParamByName(QStringLiteral("ANNEE")).SetAsInteger(Annee - 1);
     tranchesPrecedentes_->Open();
   }
@@ -91,7 +92,7 @@ void TQuotientFamilialBase::CopierTranches(int anneeSource, int anneeCible, bool
     std::optional<Money> montant, montantTicket, valeur;
   };
   std::vector<Ligne> lignes;
-  ds->SetText(QStringLiteral("select * from QUOTIENT_FAMILIAL where ANNEE = :ANNEE order by ID"));
+  ds->SetText(RequeteListeTranchesAnnee(QStringLiteral("*"), QStringLiteral(":ANNEE")));
   ds->Params().ParamByName(QStringLiteral("ANNEE")).SetAsInteger(anneeSource);
   ds->Open();
   for (ds->First(); !ds->Eof(); ds->Next()) {

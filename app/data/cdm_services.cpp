@@ -1,6 +1,7 @@
 // The module's small services: statements, queries, values, labels, the
 // family-quotient texts and the answers other subsystems ask.
 #include "app/data/cdm.h"
+#include "app/data/listes_references.h"
 #include "app/data/cdm_modules.h"
 #include "app/session/dm_login.h"
 #include "foundation/common/amount_routines.h"
@@ -162,8 +163,7 @@ QString Tcdm::LibelleTranche(const QString& tranche) {
 void Tcdm::OuvrirQuotientsFamiliaux(bool reouvrir) {
   const bool fermee = !CDSQuotientFamilial.Active();
   if (fermee || reouvrir)
-    CDSQuotientFamilial.OpenSQL(QStringLiteral("select * from QUOTIENT_FAMILIAL  where annee=(select ANNEECOURANTE "
-                                               "from PARAMETRES_GENERAUX)   order by ID"));
+    CDSQuotientFamilial.OpenSQL(RequeteListeTranchesAnnee(QStringLiteral("*")));
 }
 
 void Tcdm::CDSQuotientFamilialCalcFields(DataSet& ds) {

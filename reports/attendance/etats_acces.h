@@ -9,6 +9,7 @@
 // The lists' conditions (establishments, divisions, regimes, statuses) are
 // handed over as the forms' check lists give them, each without a leading
 // " and "; INDIVIDU is always named without alias, as those conditions name it.
+#include "app/data/listes_references.h"
 #include "reports/attendance/etats_passages.h"
 #include <QtCore/QDate>
 #include <QtCore/QDateTime>
@@ -44,7 +45,7 @@ const QList<Tri>& TrisTemps();
 Requete RequeteTemps(const ChoixTemps& choix);
 
 // ------------------------------------------------ "Accès division"
-inline const QString kRepasAccesDivision = QStringLiteral("select id, designation from REPAS where ID>0 order by ID");
+inline const QString kRepasAccesDivision = RequeteListeRepas(QStringLiteral("ID > 0"));
 // The default hours of the prestation: its own opening rule's first window.
 Requete RequeteHeuresParDefaut(int prestation);
 // One row per division, with its access row for the prestation when it has one.

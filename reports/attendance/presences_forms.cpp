@@ -615,7 +615,7 @@ void TFEtatPassagesBilanPresences::FormShow() {
   if (!plusieurs) CheckBoxTriEtablissement->setChecked(false);
   Charger(ListBox2, S("select ID,DESIGNATION from LECTEUR where service = ") + QString::number(etat_.service) +
                         S(" order by DESIGNATION"));
-  RemplirRepas(ComboRepas, etat_.parQuotientRegime ? S("select ID,DESIGNATION from REPAS where id in (2,4) order by ID")
+  RemplirRepas(ComboRepas, etat_.parQuotientRegime ? RequeteListeRepas(S("ID in (2, 4)"))
                                                    : RequeteListeRepas());
   const int prestations = etat_.service == 1 || etat_.service == 4 ? 1 : etat_.service;
   Charger(ListBox5, S("select ID,DESIGNATION from prestation where service = ") + QString::number(prestations) +
