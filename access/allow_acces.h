@@ -21,6 +21,7 @@
 #include "platform/base/money.h"
 #include <QtCore/QObject>
 #include <QtCore/QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -29,6 +30,7 @@ class LectureDecision;
 class CacheDecision;
 class Transaction;
 class TCalculSoldes;
+class TCDMMonnaie;
 class TPhotocopiePassage;
 class TPorteMonnaieForfait;
 class TPorteMonnaieOneServiceFinance;
@@ -277,7 +279,18 @@ protected:
   void testerDroitsRestauration();
   void chargerIndividuTest(int individu, TZylClientDataSet& dataSet, DateTime moment);
   bool argentDu();
+  // The PASSAGE rows of the decision (NbPassages, the first with `id`
+  // when not 0), in the decision's transaction; the last row's ID.
   int creerLignes(LectureDecision& l, int id);
+  // The amount of a passage let in, before the family quotient.
+  Money montantDuPassage(LectureDecision& l, bool forfait, bool resaPayee);
+  // The family-quotient bracket of a passage let in (0: none).
+  int trancheDuPassage(TCDMMonnaie* monnaie, bool forfait);
+  // One PASSAGE row, tried again while another writer holds its wallet; its ID.
+  int insererPassage(LectureDecision& l, const QString& sql, const QVariantList& valeurs,
+                     const std::function<QStringList()>& noms);
+  // The copies of a photocopy passage (PASSAGE_PHOTOCOPIE), never blocking it.
+  void enregistrerPhotocopies(LectureDecision& l, int passage, TCDMMonnaie* monnaie);
 
   // The individual's regime row, read once per decision.
   struct Regime {

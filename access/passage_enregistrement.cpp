@@ -248,46 +248,11 @@ int TAllowAcces::creerLignes(LectureDecision& l, int id) {
   const bool forfait = Tarif && Tarif->FORFAIT_TICKET;
   const bool resaConsommee = Service == 1 && autoriseOuForce && ResaDone && ResaDone->ID > 0;
   const bool resaPayee = resaConsommee && ResaDone->MONTANT.sign() > 0;
+  const Money montantBase = autoriseOuForce ? montantDuPassage(l, forfait, resaPayee) : Money();
 
-  Money montantBase;
-  if (autoriseOuForce) {
-    if (Tarif) {
-      if (!forfait) {
-        switch (Service) {
-          case 1:
-            if (!resaPayee) montantBase = PrixUnitaire;
-            break;
-          case 4:
-            if (Tarif->DEBIT_RESA) montantBase = PrixUnitaire;
-            break;
-          case 5:
-          case 9:
-            montantBase = PrixUnitaire;
-            break;
-          default:
-            break;
-        }
-      }
-    } else if (Service == 1 && !PrixUnitaire.isZero()) {
-      montantBase = PrixUnitaire;
-    }
-    if (Badge->TypeBadge == BadgeJetable) {
-      const QVariant v = l.Valeur(S("select first 1 MONTANT from BADGE_JETABLE where DEBUT <= ? and FIN >= ?"),
-                                  {Badge->Numero, Badge->Numero});
-      montantBase = v.isValid() && !v.isNull() ? v.value<Money>() : Money();
-    }
-    if (Service == 7 && Photocopie) montantBase = Photocopie->GetMontant();
-  }
-
-  // The family-quotient bracket of the passage.
   TCalculSoldes* calcul = CalculSoldes ? CalculSoldes : calculSoldesPropre_.get();
   TCDMMonnaie* monnaie = calcul ? calcul->CDMMonnaie() : nullptr;
-  int quotient = 0;
-  if (autoriseOuForce && (Service == 1 || Service == 4) && GetIndividu() != 0 && Tarif && monnaie &&
-      monnaie->QuotientAide && monnaie->UseQuotientFamilial()) {
-    const int tranche = forfait ? monnaie->QuotientAide->TrancheForfait : monnaie->QuotientAide->TrancheTicket;
-    if (tranche > 0) quotient = tranche;
-  }
+  const int quotient = autoriseOuForce ? trancheDuPassage(monnaie, forfait) : 0;
   const bool aideParPassage =
       colonnes.QUOTIENT_FAMILIAL && quotient > 0 && TQuotientfamilialParams::UseAideParPassage();
   const TPorteMonnaieTicket* ticket = PMTicket ? PMTicket : monnaie ? monnaie->PMTicket.get() : nullptr;
@@ -307,7 +272,6 @@ int TAllowAcces::creerLignes(LectureDecision& l, int id) {
     const bool premiere = i == 0;
     Money montant = montantBase;
     Money aide;
-    DateTime jour = moment;
     DateTime dateReservation;
     // A reservation is consumed, and its amount moved, by the first row only.
     const bool consomme = resaConsommee && premiere;
@@ -331,8 +295,8 @@ int TAllowAcces::creerLignes(LectureDecision& l, int id) {
     Ligne r;
     const int idLigne = premiere ? id : 0;
     if (idLigne != 0) r("ID", idLigne);
-    r("JOUR", JourSQL(jour));
-    r("HEURE", HeureSQL(jour));
+    r("JOUR", JourSQL(moment));
+    r("HEURE", HeureSQL(moment));
     if (Service == 4) r("DATE_REPAS_RESA", JourSQL(moment));
     r("BADGE", Badge->Numero);
     if (colonnes.BADGE12)
@@ -360,56 +324,12 @@ int TAllowAcces::creerLignes(LectureDecision& l, int id) {
     if (colonnes.DATE_DE_RESERVATION && !dateReservation.isNull())
       r("DATE_DE_RESERVATION", QVariant::fromValue(dateReservation));
 
-    // Ids come from the generator alone: workstations recording at the same
-    // moment never draw the same one.
     LogAux(S("avant getID "));
-    const QString sql = r.Texte(idLigne != 0);
-    try {
-      // A wallet another writer moves at that moment (a receipt, a
-      // terminal) fails the statement alone: it is tried again, then the
-      // passage is given up with a message of the program's.
-      QElapsedTimer depuis;
-      depuis.start();
-      for (int essai = 1;; ++essai) {
-        try {
-          Statement st(l.transaction(), sql);
-          for (int k = 0; k < r.valeurs.size(); ++k) st.setParam(k, r.valeurs[k]);
-          st.execute();
-          dernier = st.value(0).toInt();
-          break;
-        } catch (const DbError& e) {
-          if (!e.is(DbError::Kind::LockConflict)) throw;
-          if (!reessayer(l.transaction(), S("Passage de l'individu %1").arg(GetIndividu()), essai, depuis.elapsed(),
-                         e.message()))
-            throw Error(TexteAutrePoste);
-        }
-      }
-    } catch (const DbError& e) {
-      if (IsDebugMode()) {
-        UpdateError erreur;
-        erreur.kind = UpdateKind::Insert;
-        erreur.message = e.message();
-        erreur.tableName = S("PASSAGE");
-        erreur.fieldNames = r.Noms();
-        erreur.newValues = r.valeurs;
-        DemanderReconcile(erreur);
-      }
-      throw;
-    }
+    dernier = insererPassage(l, r.Texte(idLigne != 0), r.valeurs, [&r] { return r.Noms(); });
     LogAux(S("après getID "));
     IdPassage = dernier;
-
-    if (Service == 7 && autoriseOuForce && GetIndividu() != 0 && Prestation != 0 && Photocopie) {
-      nonBloquant(l, S("Impossible enregistrer table PASSAGE_PHOTOCOPIE :"), [&] {
-        const int compteur = monnaie ? monnaie->GetIDPhotocopieurIndiv(GetIndividu(), Prestation)
-                                     : l.Entier(S("select first 1 ID from PHOTOCOPIEUR_INDIV where INDIVIDU = ?"
-                                                  " and PRESTATION = ? order by ID"),
-                                                {GetIndividu(), Prestation});
-        l.Executer(S("insert into PASSAGE_PHOTOCOPIE values (gen_id(PASSAGE_PHOTOCOPIE, 1), ?, ?, ?, ?, ?)"),
-                   {dernier, ouNull(compteur), Photocopie->GetNbGratuits(), Photocopie->GetNbPayants(),
-                    QVariant::fromValue(Photocopie->GetMontant())});
-      });
-    }
+    if (Service == 7 && autoriseOuForce && GetIndividu() != 0 && Prestation != 0 && Photocopie)
+      enregistrerPhotocopies(l, dernier, monnaie);
   }
 
   if (PassageForce != 0 && dernier != 0)
@@ -417,6 +337,94 @@ int TAllowAcces::creerLignes(LectureDecision& l, int id) {
                 [&] { l.Executer(S("update PASSAGE set PASSAGE = ? where ID = ?"), {dernier, PassageForce}); });
   LogAux(S("fin CreatePassage"));
   return dernier;
+}
+
+Money TAllowAcces::montantDuPassage(LectureDecision& l, bool forfait, bool resaPayee) {
+  Money montant;
+  if (Tarif) {
+    if (!forfait) {
+      switch (Service) {
+        case 1:
+          if (!resaPayee) montant = PrixUnitaire;
+          break;
+        case 4:
+          if (Tarif->DEBIT_RESA) montant = PrixUnitaire;
+          break;
+        case 5:
+        case 9:
+          montant = PrixUnitaire;
+          break;
+        default:
+          break;
+      }
+    }
+  } else if (Service == 1 && !PrixUnitaire.isZero()) {
+    montant = PrixUnitaire;
+  }
+  if (Badge->TypeBadge == BadgeJetable) {
+    const QVariant v = l.Valeur(S("select first 1 MONTANT from BADGE_JETABLE where DEBUT <= ? and FIN >= ?"),
+                                {Badge->Numero, Badge->Numero});
+    montant = v.isValid() && !v.isNull() ? v.value<Money>() : Money();
+  }
+  if (Service == 7 && Photocopie) montant = Photocopie->GetMontant();
+  return montant;
+}
+
+int TAllowAcces::trancheDuPassage(TCDMMonnaie* monnaie, bool forfait) {
+  if ((Service != 1 && Service != 4) || GetIndividu() == 0 || !Tarif || !monnaie || !monnaie->QuotientAide ||
+      !monnaie->UseQuotientFamilial())
+    return 0;
+  const int tranche = forfait ? monnaie->QuotientAide->TrancheForfait : monnaie->QuotientAide->TrancheTicket;
+  return tranche > 0 ? tranche : 0;
+}
+
+int TAllowAcces::insererPassage(LectureDecision& l, const QString& sql, const QVariantList& valeurs,
+                                const std::function<QStringList()>& noms) {
+  // Ids come from the generator alone: workstations recording at the same
+  // moment never draw the same one.
+  try {
+    // A wallet another writer moves at that moment (a receipt, a
+    // terminal) fails the statement alone: it is tried again, then the
+    // passage is given up with a message of the program's.
+    QElapsedTimer depuis;
+    depuis.start();
+    for (int essai = 1;; ++essai) {
+      try {
+        Statement st(l.transaction(), sql);
+        for (int k = 0; k < valeurs.size(); ++k) st.setParam(k, valeurs[k]);
+        st.execute();
+        return st.value(0).toInt();
+      } catch (const DbError& e) {
+        if (!e.is(DbError::Kind::LockConflict)) throw;
+        if (!reessayer(l.transaction(), S("Passage de l'individu %1").arg(GetIndividu()), essai, depuis.elapsed(),
+                       e.message()))
+          throw Error(TexteAutrePoste);
+      }
+    }
+  } catch (const DbError& e) {
+    if (IsDebugMode()) {
+      UpdateError erreur;
+      erreur.kind = UpdateKind::Insert;
+      erreur.message = e.message();
+      erreur.tableName = S("PASSAGE");
+      erreur.fieldNames = noms();
+      erreur.newValues = valeurs;
+      DemanderReconcile(erreur);
+    }
+    throw;
+  }
+}
+
+void TAllowAcces::enregistrerPhotocopies(LectureDecision& l, int passage, TCDMMonnaie* monnaie) {
+  nonBloquant(l, S("Impossible enregistrer table PASSAGE_PHOTOCOPIE :"), [&] {
+    const int compteur = monnaie ? monnaie->GetIDPhotocopieurIndiv(GetIndividu(), Prestation)
+                                 : l.Entier(S("select first 1 ID from PHOTOCOPIEUR_INDIV where INDIVIDU = ?"
+                                              " and PRESTATION = ? order by ID"),
+                                            {GetIndividu(), Prestation});
+    l.Executer(S("insert into PASSAGE_PHOTOCOPIE values (gen_id(PASSAGE_PHOTOCOPIE, 1), ?, ?, ?, ?, ?)"),
+               {passage, ouNull(compteur), Photocopie->GetNbGratuits(), Photocopie->GetNbPayants(),
+                QVariant::fromValue(Photocopie->GetMontant())});
+  });
 }
 
 void TAllowAcces::Enregistre_ControleParite() {
