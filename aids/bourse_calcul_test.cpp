@@ -524,6 +524,36 @@ TEST_F(BourseCalculTest, OneRecordPerIndividualWhateverMakesIt) {
   EXPECT_EQ(parts(), S("4"));
 }
 
+// One stored line per individual and computed kind: a line of his kind
+// stored since his lines were computed (a payment run, another
+// workstation) is the one saved, or, processed, the one kept; never a
+// second line of that kind beside it, which a later run would pay again.
+TEST_F(BourseCalculTest, ALineStoredMeanwhileIsNotStoredTwice) {
+  struct Cas {
+    const char* nom;
+    const char* stockee;  // the line stored meanwhile
+    const char* attendu;
+  };
+  const QList<Cas> cas{{"non traitée", "0, 12.00, 0, null", "1=%1D"}, {"traitée", "0, 12.00, 1, '2025-01-20'", "1=12.00DT"}};
+  int vus = 0;
+  for (const Cas& c : cas) {
+    exec(S("delete from BOURSES where INDIVIDU = ?"), {Boursier::Taux});
+    TBourseDM& m = charger(Boursier::Taux);
+    const TBourseDM::TLigne* nationale = m.TrouverLigne(BourseNationale);
+    ASSERT_NE(nationale, nullptr);
+    ASSERT_EQ(nationale->Id, 0);
+    const QString montant = nationale->ParamMontant.toFixed(2);
+    exec(S("insert into BOURSES (ID, INDIVIDU, BOURSE, AUTRE_BOURSE, ACTIF, PAYE, MONTANT, TRAITER, DATE_TRAITEMENT)"
+           " values (23100, ?, 1, 0, 1, ") +
+             QString::fromLatin1(c.stockee) + S(")"),
+         {Boursier::Taux});
+    m.EnregistrerBourses();
+    EXPECT_EQ(stockees(Boursier::Taux).toStdString(), QString::fromLatin1(c.attendu).arg(montant).toStdString()) << c.nom;
+    ++vus;
+  }
+  EXPECT_EQ(vus, 2);
+}
+
 // ---------------------------------------------------------------- settings, conditions, checks
 
 TEST_F(BourseCalculTest, CreationReadsTheSwitches) {

@@ -1273,6 +1273,26 @@ void TBourseDM::EnregistrerBourses() {
   // What the frame left in the stored lines is its copy: the rows stored now count.
   chargerLignesStockees();
   TZylClientDataSet& ds = *executeCds_;
+  // A computed kind stored since the lines were computed (a payment run,
+  // another workstation) is that line: saved over, or, processed, kept as
+  // it is; never a second line of the kind that a later run would pay again.
+  bool reprises = false;
+  for (TLigne& l : LignesCalculees) {
+    if (l.Id != 0 || l.AutreBourse) continue;
+    const auto s = std::find_if(LignesStockees.begin(), LignesStockees.end(),
+                                [&](const TLigne& x) { return !x.AutreBourse && x.Bourse == l.Bourse; });
+    if (s == LignesStockees.end()) continue;
+    l.Id = s->Id;
+    if (s->Traiter) {
+      l.Traiter = true;
+      l.DateTraitement = s->DateTraitement;
+      l.Paye = l.ParamPaye = s->Paye;
+      l.ParamMontant = l.Montant = s->Montant;
+      codesTraites_.insert(l.Bourse);
+      reprises = true;
+    }
+  }
+  if (reprises) CalculerTotaux();
   const auto ecrire = [&] {
     QSet<int> calcules;
     for (const TLigne& l : LignesCalculees)
