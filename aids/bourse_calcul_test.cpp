@@ -476,6 +476,84 @@ TEST_F(BourseCalculTest, MissingRecordCreatedWithTheDefaults) {
   EXPECT_EQ(lignes(m), QString());
 }
 
+// One scholarship record per individual, whoever makes it and whenever: a
+// record another module made since this one read his defaults is the one
+// saved, and a record whose making was rolled back is made again when the
+// values are saved, never lost nor doubled.
+TEST_F(BourseCalculTest, OneRecordPerIndividualWhateverMakesIt) {
+  namespace Ind = Ecole::Individu;
+  const auto compte = [&] {
+    return scalar(S("select count(*) from BOURSE_INDIV where INDIVIDU = ?"), {Ind::DupontChloe}).toInt();
+  };
+  const auto parts = [&] {
+    return scalar(S("select list(PART) from BOURSE_INDIV where INDIVIDU = ?"), {Ind::DupontChloe}).toString();
+  };
+  ASSERT_EQ(compte(), 0);
+  // A balances read keeps his defaults in memory; another module makes the record meanwhile.
+  TBourseDM lecture(nullptr, nullptr, false);
+  lecture.LectureSansEcriture = true;
+  lecture.ChargerIndividu(Ind::DupontChloe);
+  lecture.LectureSansEcriture = false;
+  ASSERT_EQ(lecture.BourseIndiv.Id, 0);
+  TBourseDM autre(nullptr, nullptr, false);
+  autre.ChargerIndividu(Ind::DupontChloe);
+  ASSERT_EQ(compte(), 1);
+  lecture.BourseIndiv.Part = 3;
+  lecture.EnregistrerBourseIndiv();
+  EXPECT_EQ(compte(), 1);
+  EXPECT_EQ(parts(), S("3"));
+  EXPECT_EQ(lecture.BourseIndiv.Id, autre.BourseIndiv.Id);
+
+  // The making rolled back with the validation that ran it: saved again, it is made again.
+  exec(S("delete from BOURSE_INDIV where INDIVIDU = ?"), {Ind::DupontChloe});
+  TBourseDM m(nullptr, nullptr, false);
+  m.LectureSansEcriture = true;
+  m.ChargerIndividu(Ind::DupontChloe);
+  m.LectureSansEcriture = false;
+  m.BourseIndiv.Part = 2;
+  EXPECT_THROW(WriteGuard::run(sql,
+                               [&] {
+                                 m.EnregistrerBourseIndiv();
+                                 throw Error(S("validation refusée"));
+                               }),
+               Error);
+  ASSERT_EQ(compte(), 0);
+  m.BourseIndiv.Part = 4;
+  m.EnregistrerBourseIndiv();
+  EXPECT_EQ(compte(), 1);
+  EXPECT_EQ(parts(), S("4"));
+}
+
+// One stored line per individual and computed kind: a line of his kind
+// stored since his lines were computed (a payment run, another
+// workstation) is the one saved, or, processed, the one kept; never a
+// second line of that kind beside it, which a later run would pay again.
+TEST_F(BourseCalculTest, ALineStoredMeanwhileIsNotStoredTwice) {
+  struct Cas {
+    const char* nom;
+    const char* stockee;  // the line stored meanwhile
+    const char* attendu;
+  };
+  const QList<Cas> cas{{"non traitée", "0, 12.00, 0, null", "1=%1D"}, {"traitée", "0, 12.00, 1, '2025-01-20'", "1=12.00DT"}};
+  int vus = 0;
+  for (const Cas& c : cas) {
+    exec(S("delete from BOURSES where INDIVIDU = ?"), {Boursier::Taux});
+    TBourseDM& m = charger(Boursier::Taux);
+    const TBourseDM::TLigne* nationale = m.TrouverLigne(BourseNationale);
+    ASSERT_NE(nationale, nullptr);
+    ASSERT_EQ(nationale->Id, 0);
+    const QString montant = nationale->ParamMontant.toFixed(2);
+    exec(S("insert into BOURSES (ID, INDIVIDU, BOURSE, AUTRE_BOURSE, ACTIF, PAYE, MONTANT, TRAITER, DATE_TRAITEMENT)"
+           " values (23100, ?, 1, 0, 1, ") +
+             QString::fromLatin1(c.stockee) + S(")"),
+         {Boursier::Taux});
+    m.EnregistrerBourses();
+    EXPECT_EQ(stockees(Boursier::Taux).toStdString(), QString::fromLatin1(c.attendu).arg(montant).toStdString()) << c.nom;
+    ++vus;
+  }
+  EXPECT_EQ(vus, 2);
+}
+
 // ---------------------------------------------------------------- settings, conditions, checks
 
 TEST_F(BourseCalculTest, CreationReadsTheSwitches) {

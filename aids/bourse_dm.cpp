@@ -633,27 +633,29 @@ bool TBourseDM::chargerBourseIndivEtLignes(int individu) {
   return true;
 }
 
+// One record per individual: a record another window or workstation made
+// since his defaults were read is his, and is the one kept.
 int TBourseDM::creerBourseIndiv(int individu) {
-  const int id = GetNouvelId(S("BOURSE_INDIV"));
   TZylClientDataSet& ds = *executeCds_;
   SqlConnection* c = executeCds_->BoundSQLConnection();
-  const auto inserer = [&] {
+  const auto creer = [&] {
+    if (const auto id = scalaire(ds, S("select first 1 ID from BOURSE_INDIV where INDIVIDU = :INDIVIDU order by ID"),
+                                 {{"INDIVIDU", individu}}))
+      return id->toInt();
+    const int id = GetNouvelId(S("BOURSE_INDIV"));
     executer(ds,
              S("insert into BOURSE_INDIV (ID, INDIVIDU, PART, TAUX, ECHELON, REMISE_PRINCIPE, BOURSE_MERITE, JOURS,"
                " REDOUBLANT, PAYE_EXCEDANT, DEDUCTION, MONTANT, DEDUCTION_TYPE)"
                " values (:ID, :INDIVIDU, 0, 0, 0, 0, 0, 90, 0, 1, 0, 0, 0)"),
              {{"ID", id}, {"INDIVIDU", individu}});
+    return id;
   };
-  if (c) WriteGuard::run(*c, inserer);
-  else inserer();
-  return id;
+  return c ? WriteGuard::run(*c, creer) : creer();
 }
 
 void TBourseDM::EnregistrerBourseIndiv() {
   if (!BourseIndiv.Existe) return;
-  // The defaults a balances read took in memory: the record is made now.
-  if (BourseIndiv.Id == 0 && Individu != 0) BourseIndiv.Id = creerBourseIndiv(Individu);
-  if (BourseIndiv.Id == 0) return;
+  if (BourseIndiv.Id == 0 && Individu == 0) return;
   const TBourseIndivValeurs& b = BourseIndiv;
   QStringList colonnes;
   QList<QPair<QString, QVariant>> valeurs;
@@ -681,11 +683,25 @@ void TBourseDM::EnregistrerBourseIndiv() {
   mettre("QUOTIENT3", argent(b.Quotient3));
   mettre("QUOTIENT4", argent(b.Quotient4));
   TZylClientDataSet& ds = *executeCds_;
-  ds.Close();
-  ds.SetText(S("update BOURSE_INDIV set ") + colonnes.join(S(", ")) + S(" where ID = :ID_"));
-  for (const auto& [c, v] : valeurs) poser(ds.Params().ParamByName(c), v);
-  ds.Params().ParamByName(S("ID_")).SetAsInteger(b.Id);
-  ds.Execute();
+  const auto modifier = [&](int id) {
+    ds.Close();
+    ds.SetText(S("update BOURSE_INDIV set ") + colonnes.join(S(", ")) + S(" where ID = :ID_"));
+    for (const auto& [c, v] : valeurs) poser(ds.Params().ParamByName(c), v);
+    ds.Params().ParamByName(S("ID_")).SetAsInteger(id);
+    return ds.Execute();
+  };
+  // The defaults a balances read took in memory are made a record now; a
+  // record whose making went with a validation rolled back is made again.
+  const auto enregistrer = [&] {
+    int id = BourseIndiv.Id != 0 ? BourseIndiv.Id : creerBourseIndiv(Individu);
+    if (modifier(id) == 0 && Individu != 0) {
+      id = creerBourseIndiv(Individu);
+      modifier(id);
+    }
+    return id;
+  };
+  SqlConnection* c = ds.BoundSQLConnection();
+  BourseIndiv.Id = c ? WriteGuard::run(*c, enregistrer) : enregistrer();
 }
 
 bool TBourseDM::AUneBourseNationale() const {
@@ -1257,6 +1273,26 @@ void TBourseDM::EnregistrerBourses() {
   // What the frame left in the stored lines is its copy: the rows stored now count.
   chargerLignesStockees();
   TZylClientDataSet& ds = *executeCds_;
+  // A computed kind stored since the lines were computed (a payment run,
+  // another workstation) is that line: saved over, or, processed, kept as
+  // it is; never a second line of the kind that a later run would pay again.
+  bool reprises = false;
+  for (TLigne& l : LignesCalculees) {
+    if (l.Id != 0 || l.AutreBourse) continue;
+    const auto s = std::find_if(LignesStockees.begin(), LignesStockees.end(),
+                                [&](const TLigne& x) { return !x.AutreBourse && x.Bourse == l.Bourse; });
+    if (s == LignesStockees.end()) continue;
+    l.Id = s->Id;
+    if (s->Traiter) {
+      l.Traiter = true;
+      l.DateTraitement = s->DateTraitement;
+      l.Paye = l.ParamPaye = s->Paye;
+      l.ParamMontant = l.Montant = s->Montant;
+      codesTraites_.insert(l.Bourse);
+      reprises = true;
+    }
+  }
+  if (reprises) CalculerTotaux();
   const auto ecrire = [&] {
     QSet<int> calcules;
     for (const TLigne& l : LignesCalculees)

@@ -4,7 +4,9 @@
 #include "finance/calcul_soldes.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/zyl_client_dataset.h"
+#include "foundation/common/constants.h"
 #include "foundation/ui/exception_boundary.h"
+#include "foundation/ui/progress_form.h"
 #include "foundation/ui/report_run.h"
 #include "foundation/ui/zyl_check_list_box.h"
 #include "foundation/ui/zyl_date_edit.h"
@@ -89,14 +91,21 @@ QString TFEtatBoursesGenerale::ConditionEchelonTaux() {
 
 void TFEtatBoursesGenerale::VisualiserClick() {
   TFModelEtat::VisualiserClick();
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  try {
+  {
+    // Every holder's balances are computed: the waiting window stays open
+    // meanwhile, but for a workstation in debug mode.
+    const bool attente = !IsDebugMode();
+    struct Fin {
+      bool attente;
+      ~Fin() {
+        if (attente) TFProgress::CloseProgress();
+        QApplication::restoreOverrideCursor();
+      }
+    } fin{attente};
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (attente) TFProgress::ShowProgress(this, S("Veuillez patienter..."), S("Annulation en cours..."), 0, 0, false);
     etat_.Calculer(GetRequestWhere(), ConditionEchelonTaux());
-  } catch (...) {
-    QApplication::restoreOverrideCursor();
-    throw;
   }
-  QApplication::restoreOverrideCursor();
   const int tri = std::max(0, RadioGroup->ItemIndex());
   etat_.Trier(tri);
   etat_.RemplirResultat(ResultatCDS);

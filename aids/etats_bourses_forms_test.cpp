@@ -4,6 +4,7 @@
 // the preview.
 #include "aids/etats_bourses_forms.h"
 #include "app/window_classes.h"
+#include "foundation/ui/progress_form.h"
 #include "foundation/ui/skin_test_support.h"
 #include "foundation/ui/zyl_check_list_box.h"
 #include "foundation/ui/zyl_date_edit.h"
@@ -105,6 +106,51 @@ TEST_F(EtatsBoursesFormsTest, GeneralListAndTotalsPrintTheComputedRows) {
     ExpectGoldenText(QString::fromUtf8(FixtureTextes(*vu)), kModeles + U("/Bourses/") + U(c.modele) + U(".fixture.json"));
     if (c.png) ReportRenderer::renderImage(pages, 1, 100).save(ScreenshotFolder() + U("/") + U(c.png) + U("_apercu.png"));
   }
+}
+
+// The general list computes every holder under the waiting window
+// "Veuillez patienter...", closed before its report shows (whatever comes
+// of it); a workstation in debug mode computes without it.
+TEST_F(EtatsBoursesFormsTest, GeneralListComputesUnderTheWaitingWindow) {
+  struct Attentes : QObject {
+    QStringList vues;
+    bool eventFilter(QObject* o, QEvent* e) override {
+      if (e->type() == QEvent::Show)
+        if (auto* p = dynamic_cast<TFProgress*>(o)) vues << p->MessageWait() + U("|") + p->MessageCancel;
+      return false;
+    }
+  };
+  struct Cas {
+    bool debug;
+    QStringList attendues;
+  };
+  int vus = 0;
+  for (const Cas& c : {Cas{false, {U("Veuillez patienter...|Annulation en cours...")}}, Cas{true, {}}}) {
+    TFEtatBoursesGenerale f;
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    int etats = 0;
+    bool fermee = false;
+    f.MontrerEtat = [&](Report&) {
+      ++etats;
+      fermee = TFProgress::Current() == nullptr;
+    };
+    ini->debug = c.debug;
+    Attentes attentes;
+    qApp->installEventFilter(&attentes);
+    f.ButtonVisualiser->click();
+    qApp->removeEventFilter(&attentes);
+    ini->debug = true;
+    EXPECT_EQ(attentes.vues, c.attendues) << "debug " << c.debug;
+    EXPECT_EQ(TFProgress::Current(), nullptr) << "debug " << c.debug;
+    // The templates of the source tree are read in debug mode only.
+    if (c.debug) {
+      EXPECT_EQ(etats, 1) << ui.texts().join(U("\n")).toStdString();
+      EXPECT_TRUE(fermee);
+    }
+    ++vus;
+  }
+  EXPECT_EQ(vus, 2);
 }
 
 // "Bourses à traiter": each row's figures computed as the report reaches

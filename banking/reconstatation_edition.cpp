@@ -197,6 +197,16 @@ bool TReconstatationEdition::Valider(bool* change) {
       if (id > 0) executer(ds, S("delete from RECONSTATATION where ID = :ID"), {{"ID", id}});
       id = 0;
     } else {
+      // One row per individual and quarter: one another window stored
+      // since this one read none is his.
+      if (id <= 0) {
+        ouvrir(ds,
+               S("select first 1 ID from RECONSTATATION where INDIVIDU = :INDIVIDU and ANNEE = :ANNEE"
+                 " and TRIMESTRE = :TRIMESTRE order by ID"),
+               {{"INDIVIDU", Individu}, {"ANNEE", Annee}, {"TRIMESTRE", Trimestre}});
+        id = ds.IsEmpty() ? 0 : ds.Fields(0).AsInteger();
+        ds.Close();
+      }
       if (id <= 0) {
         id = Identifiers::GetNewId(ds, S("RECONSTATATION")).toInt();
         executer(ds,

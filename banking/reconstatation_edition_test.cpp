@@ -63,6 +63,25 @@ TEST_F(ReconstatationTest, ANewRowStartsOnHisRegimeForTheWholeQuarter) {
   EXPECT_EQ(individu(R::Anne, "REGIME_NEXT_TRIMESTRE").toInt(), 2);
 }
 
+// One row per individual and quarter: a row another window stored since
+// this one read none is the one saved, never a second one beside it.
+TEST_F(ReconstatationTest, ARowStoredMeanwhileIsTheOneSaved) {
+  auto premiere = editer(R::Anne);
+  auto seconde = editer(R::Anne);
+  ASSERT_EQ(premiere->Id, 0);
+  ASSERT_EQ(seconde->Id, 0);
+  ASSERT_TRUE(premiere->Valider());
+  ASSERT_EQ(lignes(R::Anne), 1);
+  seconde->Periode(1).JoursTexte = U("40");
+  ASSERT_TRUE(seconde->Valider());
+  EXPECT_EQ(lignes(R::Anne), 1);
+  EXPECT_EQ(scalar(U("select list(JOUR1) from RECONSTATATION where INDIVIDU = ? and ANNEE = 2024 and TRIMESTRE = 2"),
+                   {R::Anne})
+                .toString(),
+            U("40"));
+  EXPECT_EQ(seconde->Id, premiere->Id);
+}
+
 TEST_F(ReconstatationTest, PeriodsAmountsAndLocks) {
   auto e = editer(R::Denis);
   EXPECT_EQ(e->Id, R::ReconstatationDenisT2);
