@@ -535,11 +535,13 @@ int GetJoursRO(Attachment& att, int individu, int regime) {
   Transaction tr(att, Isolation::ReadOnly);
   const QVariant v = selectValue(
       tr,
-      S("select sum(f.NB_JOURS) from FINANCES f join VENTILATION v on v.ENCAISSEMENT = f.ID"
-        " join PORTE_MONNAIE pm on pm.ID = v.PORTE_MONNAIE"
-        " where f.TYPE_ENREG = 2 and f.NB_JOURS is not null and f.NB_JOURS <> 0 and f.REGIME = ? and pm.INDIVIDU = ?"
+      // Each order once, however many lines it has; a line taken off it counts for nothing.
+      S("select sum(f.NB_JOURS) from FINANCES f"
+        " where f.TYPE_ENREG = 2 and f.NB_JOURS is not null and f.NB_JOURS <> 0 and f.REGIME = ? and exists (select 1"
+        " from VENTILATION v join PORTE_MONNAIE pm on pm.ID = v.PORTE_MONNAIE where v.ENCAISSEMENT = f.ID"
+        " and coalesce(v.SUPPRESSION, 0) = 0 and pm.INDIVIDU = ?"
         " and pm.ANNEE = (select first 1 ANNEECOURANTE from PARAMETRES_GENERAUX)"
-        " and pm.TRIMESTRE = (select first 1 TRIMESTRECOURANT from PARAMETRES_GENERAUX)"),
+        " and pm.TRIMESTRE = (select first 1 TRIMESTRECOURANT from PARAMETRES_GENERAUX))"),
       {regime, individu});
   tr.commit();
   return v.isNull() ? 0 : v.toInt();

@@ -314,6 +314,17 @@ TEST_F(DroitsConstatesZylTest, ReconstatedRecordsWithTheirOrdersDays) {
                               S("517004 INTERNE 30-0=30")}));
 }
 
+// A remittance order's days count once, however many lines it was ventilated
+// on, and never through a line taken off it in the movement's editor.
+TEST_F(DroitsConstatesZylTest, AnOrdersDaysCountOnceWhateverItsLines) {
+  exec("update VENTILATION set MONTANT = 2.00 where ID = 517003");
+  exec("insert into VENTILATION (ID, ENCAISSEMENT, PORTE_MONNAIE, MONTANT, PRELEVEMENT, SUPPRESSION, VENTIL_ON) "
+       "values (517990, 517003, 517002, 1.04, 0, 0, 1)");
+  exec("insert into VENTILATION (ID, ENCAISSEMENT, PORTE_MONNAIE, MONTANT, PRELEVEMENT, SUPPRESSION, VENTIL_ON, "
+       "DATE_DELETE) values (517991, 517003, 517002, 3.04, 0, 1, 1, '2025-01-10')");
+  EXPECT_EQ(Reconstatation::GetJoursRO(*db, 517002, 1), 1);
+}
+
 TEST_F(DroitsConstatesZylTest, LegacyTableIsCopiedOnceThenDropped) {
   {
     // An older program's table, made on an attachment that is gone before the upgrade.

@@ -22,7 +22,12 @@ QString joinTranche() {
   return S(" left join QUOTIENT_FAMILIAL QF on qf.id = INDIVIDU.QUOTIENT_FAMILIAL  and qf.annee = "
            "(select anneecourante from parametres_generaux) ");
 }
-QString typeEnreg(bool remboursements) { return S(" where FINANCES.type_enreg=") + (remboursements ? S("3") : S("1")); }
+// The lines of the receipts (or refunds), without those taken off a receipt in
+// the movement's editor (SUPPRESSION 1: they moved no money).
+QString typeEnreg(bool remboursements) {
+  return S(" where FINANCES.type_enreg=") + (remboursements ? S("3") : S("1")) +
+         S(" and coalesce(VENTILATION.SUPPRESSION, 0) = 0");
+}
 }  // namespace
 
 namespace EncaissementsListes {
@@ -101,7 +106,7 @@ QString RequeteEncaissements(const OptionsEncaissements& o, const QString& where
   sql += o.quotient ? S(", QF.designation as TRANCHE ") : S(", null as TRANCHE ");
   sql += o.champLogin.isEmpty() ? S(" , null as LOGIN ") : o.champLogin;
   sql += S(" FROM INDIVIDU left join FINANCES on INDIVIDU.id = FINANCES.individu "
-           "left join VENTILATION v on FINANCES.id=v.encaissement "
+           "left join VENTILATION v on FINANCES.id=v.encaissement and coalesce(v.SUPPRESSION, 0) = 0 "
            "left join DIVISION on DIVISION.id = INDIVIDU.division "
            "left join ETABLISSEMENT on ETABLISSEMENT.id = INDIVIDU.etablissement "
            "left join REGIME on REGIME.id = INDIVIDU.regime "

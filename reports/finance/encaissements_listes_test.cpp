@@ -76,6 +76,41 @@ TEST_F(EncaissementsListesTest, VentilationLinesOfReceiptsOrOfRefunds) {
   EXPECT_EQ(colonne(RequeteTotauxServices(true, kPeriode, QString()), "MONTANT"), QStringList{S("10")});
 }
 
+// A line taken off a receipt in the movement's editor stays in VENTILATION,
+// marked SUPPRESSION 1: its wallet got nothing, so no list shows or counts it.
+TEST_F(EncaissementsListesTest, ALineTakenOffAReceiptIsNeitherListedNorCounted) {
+  TDateModuleScriptSQL().MajServicesVentiles();
+  // SIMON Camille's cash receipt of 12.00 had a second line of 7.00 on the
+  // cafeteria, taken off; the receipt was on two lines of the restaurant.
+  exec("insert into VENTILATION (ID, ENCAISSEMENT, PORTE_MONNAIE, MONTANT, COMPTE, PRELEVEMENT, SUPPRESSION, VENTIL_ON, "
+       "SERVICE_VENTILE, DATE_DELETE) values (518090, 518004, 9, 7.00, 4, 0, 1, 0, 'Cafétéria', '2025-05-21')");
+  exec("insert into VENTILATION (ID, ENCAISSEMENT, PORTE_MONNAIE, MONTANT, COMPTE, PRELEVEMENT, SUPPRESSION, VENTIL_ON, "
+       "DATE_DELETE) values (518091, 518000, 2, 15.00, 1, 0, 1, 0, '2025-05-19')");
+  OptionsVentilations o;
+  EXPECT_EQ(colonne(RequeteVentilations(o, kPeriode, QString(), S("vid")), "vid"),
+            (QStringList{S("518000"), S("518001"), S("518002"), S("518003"), S("518004"), S("518005")}));
+  EXPECT_EQ(colonne(RequeteTotauxServices(false, kPeriode, QString()), "MONTANT"),
+            (QStringList{S("65.5"), S("20"), S("5"), S("42")}));
+  EXPECT_EQ(colonne(RequeteTotauxServices(false, kPeriode, QString()), "NOMBRE"),
+            (QStringList{S("2"), S("1"), S("1"), S("2")}));
+  // Nor does the account of a line taken off select its receipt.
+  OptionsEncaissements e;
+  e.avecColonneRejet = true;
+  EXPECT_EQ(colonne(RequeteEncaissements(e, S(" and ") + kPeriode + S(" and v.COMPTE in (1)") + ConditionRejet(e),
+                                         S("DATE_ENCAISSEMENT,FINANCES.ID")),
+                    "PIECE"),
+            (QStringList{S("518000"), S("518001")}));
+  EXPECT_EQ(colonne(RequeteEncaissements(e, S(" and ") + kPeriode + S(" and v.COMPTE in (4)") + ConditionRejet(e),
+                                         S("DATE_ENCAISSEMENT,FINANCES.ID")),
+                    "PIECE"),
+            (QStringList{S("518004")}));
+  exec("update VENTILATION set COMPTE = 2 where ID = 518090");
+  EXPECT_EQ(colonne(RequeteEncaissements(e, S(" and ") + kPeriode + S(" and v.COMPTE in (2)") + ConditionRejet(e),
+                                         S("DATE_ENCAISSEMENT,FINANCES.ID")),
+                    "PIECE"),
+            (QStringList{S("518000")}));
+}
+
 TEST_F(EncaissementsListesTest, ReceiptsRejectedDebitsAndNumberedReceipts) {
   const QString periode = S(" and ") + kPeriode;
   const QString tri = S("DATE_ENCAISSEMENT,FINANCES.ID");

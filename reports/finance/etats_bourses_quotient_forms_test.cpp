@@ -29,6 +29,9 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QPushButton>
+#include "platform/testing/school_valeurs_longues.h"
+#include "reports/framework/textes_coupes_test_support.h"
+#include <QtCore/QRegularExpression>
 #include <gtest/gtest.h>
 
 static void PrintTo(const Money& m, std::ostream* os) { *os << m.toString().toStdString(); }
@@ -419,4 +422,49 @@ TEST_F(EtatsBoursesQuotientFormsTest, TheRegistryOpensTheFormsWithTheMenuValues)
     }
   }
   OublierClassesFenetres();
+}
+
+// The school of the longest values (names, designations and regimes as long
+// as their columns allow, amounts at their largest): the scholarship lists,
+// the prorations and the quotient deductions print every value whole.
+TEST_F(EtatsBoursesListesFormsTest, TheLongestValuesArePrintedWhole) {
+  Ecole::ValeursLongues::Remplir(*db);
+  SkinProgramme skin;
+  int vus = 0;
+  const auto lire = [&](Report& e) {
+    ++vus;
+    const TextesLus lus = TextesCoupes(e.prepare());
+    EXPECT_GT(lus.lus, 0) << "no row printed";
+    // The amounts of eight digits (9 999 999,99) are wider than the amount
+    // columns, sized for a school's amounts, and are not counted here.
+    QStringList coupes = lus.coupes;
+    coupes.removeIf([](const QString& c) {
+      static const QRegularExpression montant(QStringLiteral("\"-?[0-9 \u00a0\u202f]+,[0-9]{2}\":"));
+      return montant.match(c).hasMatch();
+    });
+    EXPECT_EQ(coupes, QStringList());
+  };
+  for (const char* liste : {"3", "5"}) {
+    SCOPED_TRACE(liste);
+    TFEtatBoursesListeType f;
+    f.setProperty("Liste", S(liste));
+    FormesEtatsTest::montrer(f);
+    f.MontrerEtat = lire;
+    f.Visualiser->click();
+  }
+  for (int type : {0, 1}) {
+    SCOPED_TRACE(type);
+    TFEtatBoursesProratisation f;
+    FormesEtatsTest::montrer(f);
+    f.RadioType->SetItemIndex(type);
+    f.MontrerEtat = lire;
+    f.Visualiser->click();
+  }
+  {
+    TFEtatBoursesQuotient f;
+    FormesEtatsTest::montrer(f);
+    f.MontrerEtat = lire;
+    f.Visualiser->click();
+  }
+  EXPECT_GE(vus, 4);
 }

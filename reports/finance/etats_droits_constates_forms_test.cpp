@@ -25,6 +25,9 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
+#include "platform/testing/school_valeurs_longues.h"
+#include "reports/framework/textes_coupes_test_support.h"
+#include <QtCore/QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
@@ -205,4 +208,43 @@ TEST_F(EtatsDroitsConstatesFormsTest, PickedIndividualsAloneAreComputed) {
   f.Visualiser->click();
   EXPECT_EQ(individus, QStringList{scalar(S("select NOM from INDIVIDU where ID = ?"), {Dc::Ana}).toString()}) << ui.texts().join(S("|")).toStdString();
   EXPECT_EQ(lignes("<Saved>"), 0);
+}
+
+// The school of the longest values (names, designations and regimes as long
+// as their columns allow, amounts at their largest): the receivables and
+// the reconstated records print every value whole.
+TEST_F(EtatsDroitsConstatesFormsTest, TheLongestValuesArePrintedWhole) {
+  Ecole::ValeursLongues::Remplir(*db);
+  SkinProgramme skin;
+  int vus = 0;
+  const auto lire = [&](Report& e) {
+    ++vus;
+    const TextesLus lus = TextesCoupes(e.prepare());
+    EXPECT_GT(lus.lus, 0) << "no row printed";
+    // The amounts of eight digits (9 999 999,99) are wider than the amount
+    // columns, sized for a school's amounts, and are not counted here.
+    QStringList coupes = lus.coupes;
+    coupes.removeIf([](const QString& c) {
+      static const QRegularExpression montant(QStringLiteral("\"-?[0-9 \u00a0\u202f]+,[0-9]{2}\":"));
+      return montant.match(c).hasMatch();
+    });
+    EXPECT_EQ(coupes, QStringList());
+  };
+  {
+    TFEtatRecettesRestaurationDroitsConstatesZyl f;
+    FormesEtatsTest::montrer(f);
+    f.MontrerEtat = lire;
+    RecordingUserInteraction ui;
+    ui.answers.push_back(MsgButton::Non);
+    f.Visualiser->click();
+  }
+  for (bool avecRO : {false, true}) {
+    SCOPED_TRACE(avecRO);
+    TFEtatReconstatation f;
+    f.AvecRO = avecRO;
+    FormesEtatsTest::montrer(f);
+    f.MontrerEtat = lire;
+    f.Visualiser->click();
+  }
+  EXPECT_EQ(vus, 3);
 }

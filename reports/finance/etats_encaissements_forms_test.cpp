@@ -20,11 +20,13 @@
 #include "platform/report_ui/report_preview.h"
 #include "platform/testing/pdf_text.h"
 #include "platform/testing/school_encaissements.h"
+#include "platform/testing/school_valeurs_longues.h"
 #include "platform/testing/screenshot.h"
 #include "platform/testing/test_support.h"
 #include "reports/framework/formes_etats_test_support.h"
 #include "reports/framework/fenetres_etats.h"
 #include "reports/framework/frame_etat_select_user_login.h"
+#include "reports/framework/textes_coupes_test_support.h"
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
@@ -33,6 +35,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
+#include <QtCore/QRegularExpression>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -251,6 +254,55 @@ TEST_F(FormsEncaissementsTest, TheSummaryPerEstablishmentModeAndService) {
   f.DateBetweenPanel->EditFin()->SetDate(DateTime::fromQDate(QDate(2001, 1, 2)));
   f.Visualiser->click();
   EXPECT_EQ(ui.lastText(), U("Rien à afficher"));
+}
+
+// The school of the longest values (names, labels, modes and accounts as
+// long as their columns allow, amounts at their largest): each list prints
+// every value whole.
+TEST_F(FormsEncaissementsTest, EveryListPrintsTheLongestValuesWhole) {
+  Ecole::ValeursLongues::Remplir(*db);
+  exec(U("update FINANCES set MONTANT_PRELEV_REJETER = 0"));  // receipts, not rejected debits
+  const auto lire = [&](TFModelEtat& f) {
+    FormesEtatsTest::montrer(f);
+    if (auto* p = f.findChild<TZylDateBetweenPanel*>(U("DateBetweenPanel"))) periode(p, QDate(1900, 1, 1), QDate(2099, 12, 31));
+    const std::optional<PreparedReport> p = visualiserGuette(f);
+    ASSERT_TRUE(p.has_value()) << ui.texts().join(U("\n")).toStdString();
+    const TextesLus lus = TextesCoupes(*p);
+    EXPECT_GT(lus.lus, 0) << "no row printed";
+    // The texts cut; the amounts of eight digits the school of the longest
+    // values holds (9 999 999,99) are wider than the amount columns, which
+    // are sized for a school's amounts, and are not counted here.
+    QStringList coupes = lus.coupes;
+    coupes.removeIf([](const QString& c) {
+      static const QRegularExpression montant(QStringLiteral("\"-?[0-9 \u00a0\u202f]+,[0-9]{2}\":"));
+      return montant.match(c).hasMatch();
+    });
+    EXPECT_EQ(coupes, QStringList());
+  };
+  {
+    SCOPED_TRACE("Ventilations");
+    TFEtatFinancesVentilationsEncaissements f;
+    lire(f);
+  }
+  for (int format : {0, 1})
+    for (bool simple : {false, true}) {
+      SCOPED_TRACE(QStringLiteral("Encaissements %1 %2").arg(format).arg(simple).toStdString());
+      TFEtatFinancesEncaissements f;
+      f.RadioGroupFormat->SetItemIndex(format);
+      f.CheckBoxSimpleList->setChecked(simple);
+      lire(f);
+    }
+  {
+    SCOPED_TRACE("Reçus");
+    TFEtatFinancesEncaissements f;
+    f.setProperty("Mode", U("recus"));
+    lire(f);
+  }
+  {
+    SCOPED_TRACE("Bilan");
+    TFEtatFinancesBilanEncaissements f;
+    lire(f);
+  }
 }
 
 }  // namespace

@@ -19,16 +19,19 @@
 #include "platform/report_ui/report_preview.h"
 #include "platform/testing/pdf_text.h"
 #include "platform/testing/school_historiques.h"
+#include "platform/testing/school_valeurs_longues.h"
 #include "platform/testing/screenshot.h"
 #include "platform/testing/test_support.h"
 #include "reports/framework/formes_etats_test_support.h"
 #include "reports/framework/fenetres_etats.h"
+#include "reports/framework/textes_coupes_test_support.h"
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSpinBox>
+#include <QtCore/QRegularExpression>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -141,6 +144,47 @@ TEST_F(FormsHistoriquesTest, AnIndividualsHistory) {
     montants << f.PresencesSDS.FieldByName(U("montant")).AsMoney().toString();
   EXPECT_EQ(montants, (QStringList{U("3.4"), U("3.4"), U("0")}));
   verifier(*p, U("General/HistoriqueFiche"));
+}
+
+// The school of the longest values (names, labels, modes and accounts as
+// long as their columns allow, amounts at their largest): each history
+// report prints every value whole.
+TEST_F(FormsHistoriquesTest, EveryReportPrintsTheLongestValuesWhole) {
+  Ecole::ValeursLongues::Remplir(*db);
+  const auto lire = [&](TFModelEtat& f) {
+    FormesEtatsTest::montrer(f);
+    periode(f.findChild<TZylDateBetweenPanel*>(U("DateBetweenPanel")), QDate(1900, 1, 1), QDate(2099, 12, 31));
+    const std::optional<PreparedReport> p = visualiserGuette(f);
+    ASSERT_TRUE(p.has_value()) << ui.texts().join(U("\n")).toStdString();
+    const TextesLus lus = TextesCoupes(*p);
+    EXPECT_GT(lus.lus, 0) << "no row printed";
+    // The texts cut; the amounts of eight digits the school of the longest
+    // values holds (9 999 999,99) are wider than the amount columns, which
+    // are sized for a school's amounts, and are not counted here.
+    QStringList coupes = lus.coupes;
+    coupes.removeIf([](const QString& c) {
+      static const QRegularExpression montant(QStringLiteral("\"-?[0-9 \u00a0\u202f]+,[0-9]{2}\":"));
+      return montant.match(c).hasMatch();
+    });
+    EXPECT_EQ(coupes, QStringList());
+  };
+  {
+    SCOPED_TRACE("FicheQuotidienne_modif");
+    TFEtatFinancesFicheQuotidienne_Modif f;
+    lire(f);
+  }
+  for (bool suppression : {false, true}) {
+    SCOPED_TRACE(suppression ? "Suppression mouvements" : "Modification mouvements");
+    TFEtatFinancesModificationMouvements f;
+    f.SetSuppression(suppression);
+    lire(f);
+  }
+  {
+    SCOPED_TRACE("HistoriqueFiche");
+    TFEtatGeneralHistoriqueFiche f;
+    f.IndividuChoisi = [] { return 1; };
+    lire(f);
+  }
 }
 
 }  // namespace

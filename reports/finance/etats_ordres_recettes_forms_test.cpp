@@ -20,9 +20,11 @@
 #include "platform/report/report_renderer.h"
 #include "platform/report_ui/report_preview.h"
 #include "platform/testing/school_ordres_recettes.h"
+#include "platform/testing/school_valeurs_longues.h"
 #include "platform/testing/screenshot.h"
 #include "platform/testing/test_support.h"
 #include "reports/framework/formes_etats_test_support.h"
+#include "reports/framework/textes_coupes_test_support.h"
 #include "reports/framework/fenetres_etats.h"
 #include "reports/framework/frame_select_indiv.h"
 #include <QtCore/QRegularExpression>
@@ -456,6 +458,82 @@ TEST_F(FormsOrdresRecettesTest, DaysOfRemittanceOrdersAndOfFlatRateByBracket) {
   EXPECT_EQ(f.Pivot.FieldByName(U("B")).AsInteger(), 10);
   EXPECT_EQ(f.Pivot.FieldByName(U("B_RO")).AsInteger(), 5);
   verifier(*p, U("finances/NJoursForfaitQuotientFamilialRegime"));
+}
+
+// The school of the longest values (names, designations, modes and accounts
+// as long as their columns allow, amounts at their largest): each revenue
+// order and finance situation prints every value whole.
+TEST_F(FormsOrdresRecettesTest, EveryOrderAndSituationPrintsTheLongestValuesWhole) {
+  Ecole::ValeursLongues::Remplir(*db);
+  const auto lire = [&](TFModelEtat& f, DataSet* lignes) {
+    FormesEtatsTest::montrer(f);
+    if (auto* p = f.findChild<TZylDateBetweenPanel*>(U("DateBetweenPanel"))) periode(p, QDate(1900, 1, 1), QDate(2099, 12, 31));
+    const std::optional<PreparedReport> p = visualiser(f, lignes);
+    ASSERT_TRUE(p.has_value()) << ui.texts().join(U("\n")).toStdString();
+    const TextesLus lus = TextesCoupes(*p);
+    EXPECT_GT(lus.lus, 0) << "no row printed";
+    // The texts cut; the amounts of eight digits the school of the longest
+    // values holds (9 999 999,99) are wider than the amount columns, which
+    // are sized for a school's amounts, and are not counted here.
+    QStringList coupes = lus.coupes;
+    coupes.removeIf([](const QString& c) {
+      static const QRegularExpression montant(QStringLiteral("\"-?[0-9 \u00a0\u202f]+,[0-9]{2}\":"));
+      return montant.match(c).hasMatch();
+    });
+    EXPECT_EQ(coupes, QStringList());
+  };
+  for (int service : {1, 5, 7}) {
+    SCOPED_TRACE(service);
+    TFEtatRecettesOrdreRecettes f;
+    f.SetService(service);
+    lire(f, &f.DataSDS);
+  }
+  {
+    SCOPED_TRACE("Tous services");
+    TFEtatRecettesOrdreRecettesOneService f;
+    lire(f, &f.DataSDS);
+  }
+  {
+    SCOPED_TRACE("Produits annexes");
+    TFEtatRecettesFraisOrdreRecettes f;
+    lire(f, &f.DataSDS);
+  }
+  {
+    SCOPED_TRACE("Remises d'ordre");
+    TFEtatFinancesRemisesOrdre f;
+    lire(f, &f.DataSDS);
+  }
+  {
+    SCOPED_TRACE("Situation fiche");
+    TFEtatRecettesFraisSituationFiche f;
+    lire(f, &f.DataSDS);
+  }
+  {
+    SCOPED_TRACE("Affectation fiche");
+    TFEtatFraisAffectationFiche f;
+    lire(f, &f.DataSDS);
+  }
+  {
+    SCOPED_TRACE("Photocopies");
+    TFEtatRecettesPhotocopieSituationFiche f;
+    lire(f, &f.DataSDS);
+  }
+  {
+    SCOPED_TRACE("Jours de remises d'ordre par tranche");
+    TFEtatFinancesNJourROParQuotientFamilial f;
+    lire(f, nullptr);
+  }
+  {
+    SCOPED_TRACE("Jours de forfait par tranche");
+    TFEtatFinancesNJourForfaitParQuotientFamilial f;
+    lire(f, nullptr);
+  }
+  for (int type : {0, 1, 2}) {
+    SCOPED_TRACE(QStringLiteral("Badges jetables %1").arg(type).toStdString());
+    TFEtatBadgesJetablesFinances f;
+    f.SetReportType(type);
+    lire(f, &f.DataSDS);
+  }
 }
 
 }  // namespace

@@ -69,7 +69,7 @@ ModificationsFQE CalculerComptes(Attachment& att, const Periode& periode, int nu
   // The current lines of a receipt, added to their accounts (a line without
   // an account listed adds to none).
   const auto ajouterLignes = [&](int finance) {
-    Statement s(tr, S("select v.montant, v.compte from ventilation v where v.encaissement = ?"));
+    Statement s(tr, S("select v.montant, v.compte from ventilation v where v.encaissement = ? and coalesce(v.SUPPRESSION, 0) = 0"));
     s.setParam(0, finance);
     s.open();
     while (s.next()) {
@@ -232,13 +232,15 @@ QString RequeteMouvements(int individu, bool avecMouvements, const QString& peri
         "TF on TF.id = FINANCES.TYPE_ENREG inner join PORTE_MONNAIE on PORTE_MONNAIE.id=VENTILATION.porte_monnaie ");
   if (!avecMouvements) return select + S("where FINANCES.individu=0");
   const QString i = QString::number(individu);
-  return select + S("where FINANCES.individu=") + i + avecAnd(periode) + services + S(" union select ") +
+  // Neither part lists a line taken off a receipt (SUPPRESSION 1).
+  return select + S("where FINANCES.individu=") + i + S(" and coalesce(VENTILATION.SUPPRESSION, 0) = 0") +
+         avecAnd(periode) + services + S(" union select ") +
          S("FINANCES.date_encaissement DATE_ENCAISSEMENT, cast('Ventilation' as varchar(30)) NATURE, "
            "VENTILATION.montant MONTANT, VENTILATION.service_ventile DETAIL, FINANCES.id PIECE, "
            "1-2*VENTILATION.prelevement SIGNE from VENTILATION inner join FINANCES on "
            "FINANCES.id=VENTILATION.encaissement inner join PORTE_MONNAIE on "
            "PORTE_MONNAIE.id=VENTILATION.porte_monnaie where PORTE_MONNAIE.individu=") +
-         i + avecAnd(periode) + services + S(" order by 1,5");
+         i + S(" and coalesce(VENTILATION.SUPPRESSION, 0) = 0") + avecAnd(periode) + services + S(" order by 1,5");
 }
 
 QString LibellePrestation(int service, const QString& prestation) {

@@ -78,6 +78,25 @@ TEST_F(HistoriquesTest, AccountsAtValidationAndTodayOfTheValidatedSheets) {
                                  S("518501/1 -100 08/04/2025 11:00")}));
 }
 
+// A line taken off a receipt in the movement's editor stays in VENTILATION,
+// marked SUPPRESSION 1 (its wallet got nothing): no account counts it today
+// and the individual's movements do not list it.
+TEST_F(HistoriquesTest, ALineTakenOffAReceiptCountsNowhere) {
+  exec("insert into VENTILATION (ID, ENCAISSEMENT, PORTE_MONNAIE, MONTANT, COMPTE, PRELEVEMENT, SUPPRESSION, VENTIL_ON, "
+       "SERVICE_VENTILE, DATE_DELETE) values (518590, 518500, 2, 20.00, 1, 0, 1, 0, "
+       "'Restauration - Forfait - T2 24/25', '2025-04-08')");
+  exec("insert into VENTILATION (ID, ENCAISSEMENT, PORTE_MONNAIE, MONTANT, COMPTE, PRELEVEMENT, SUPPRESSION, VENTIL_ON, "
+       "SERVICE_VENTILE, DATE_DELETE) values (518591, 518503, 9, 5.00, 4, 0, 1, 0, 'Cafétéria', '2025-04-08')");
+  EXPECT_EQ(comptes(CalculerComptes(*db, periodeAvril, 0, true)),
+            (QStringList{S("0 Aucun 0 0 0"), S("7067 RESTAURATION FORFAIT 80 -20 100"),
+                         S("7067 RESTAURATION TICKET 0 -100 100")}));
+  EXPECT_TRUE(comptes(CalculerComptes(*db, periodeAvril, 0, false)).contains(S("7062 CAFETERIA 20 0 20")));
+  const QString periodeF = S("FINANCES.date_encaissement between '2025-04-07' and '2025-04-08 23:59:59'");
+  EXPECT_EQ(colonne(RequeteMouvements(1, true, periodeF, QString()), "MONTANT"), (QStringList{S("80"), S("80")}));
+  EXPECT_EQ(colonne(RequeteMouvements(14, true, periodeF, QString()), "MONTANT"),
+            (QStringList{S("15"), S("15"), S("20"), S("20")}));
+}
+
 TEST_F(HistoriquesTest, SheetNumberAndValidationOff) {
   // Without validation every receipt of the period counts.
   const ModificationsFQE tout = CalculerComptes(*db, periodeAvril, 0, false);

@@ -629,8 +629,11 @@ QString ConditionRemisesOrdreQF(const QString& listes) {
 QString RequeteJoursRO(const QString& where) {
   return S("select qf.designation as qf, r.designation as regime, r.id as regime_id, e.designation as etablissement, "
            "sum(f.nb_jours) as NOMBRE from FINANCES f "
-           "join VENTILATION v on v.ENCAISSEMENT = f.id "
-           "join PORTE_MONNAIE on PORTE_MONNAIE.id = v.PORTE_MONNAIE "
+           // Each order once per wallet year and quarter of its individual,
+           // however many lines it has; a line taken off it counts for nothing.
+           "join (select distinct v.ENCAISSEMENT, pm.INDIVIDU, pm.ANNEE, pm.TRIMESTRE from VENTILATION v "
+           "join PORTE_MONNAIE pm on pm.id = v.PORTE_MONNAIE where coalesce(v.SUPPRESSION, 0) = 0) PORTE_MONNAIE "
+           "on PORTE_MONNAIE.ENCAISSEMENT = f.id "
            "join INDIVIDU on INDIVIDU.id = PORTE_MONNAIE.individu "
            "left join QUOTIENT_FAMILIAL qf on qf.id = INDIVIDU.quotient_familial and qf.annee = ") +
          kAnneeCourante +
@@ -681,11 +684,13 @@ QString ConditionForfaitQF(const QString& listes) {
 }
 
 int GetJoursRORegime(Transaction& tr, int individu, int regime, int q) {
-  Statement s(tr, S("select sum(f.nb_jours) from FINANCES f join VENTILATION v on v.ENCAISSEMENT = f.id "
-                    "join PORTE_MONNAIE pm on pm.id = v.PORTE_MONNAIE "
-                    "where f.regime = ? and f.nb_jours is not null and f.nb_jours <> 0 and pm.individu = ? "
+  // Each order once, however many lines it has; a line taken off it counts for nothing.
+  Statement s(tr, S("select sum(f.nb_jours) from FINANCES f "
+                    "where f.regime = ? and f.nb_jours is not null and f.nb_jours <> 0 and exists (select 1 "
+                    "from VENTILATION v join PORTE_MONNAIE pm on pm.id = v.PORTE_MONNAIE where v.ENCAISSEMENT = f.id "
+                    "and coalesce(v.SUPPRESSION, 0) = 0 and pm.individu = ? "
                     "and pm.sous_service = 1 and pm.annee = (select anneecourante from parametres_generaux) "
-                    "and pm.trimestre = ?"));
+                    "and pm.trimestre = ?)"));
   s.setParam(0, regime);
   s.setParam(1, individu);
   s.setParam(2, q);

@@ -118,6 +118,28 @@ TEST_F(OrdresRecettesEtatsTest, EachColumnOfTheProceduresFromTheFirstDayAndFromT
   for (const Cas& c : cas) EXPECT_EQ(totaux(c.service, c.individu, c.depuis, c.cafet), c.attendu) << c.ligne;
 }
 
+// A line taken off a receipt in the movement's editor stays in VENTILATION,
+// marked SUPPRESSION 1: its wallet got nothing, and no total counts it.
+TEST_F(OrdresRecettesEtatsTest, ALineTakenOffAReceiptIsInNoTotal) {
+  const OR::Totaux avant = totaux(1, E::Anna, D);
+  const OR::Totaux avantTous = totaux(6, E::Anna, D);
+  exec(S("insert into FINANCES (ID, INDIVIDU, MONTANT, DATE_ENCAISSEMENT, MODE, TYPE_ENREG, SUPPRESSION) "
+         "values (516990, %1, 10.00, '2025-02-10 09:00:00', 2, 1, 0)").arg(E::Anna));
+  exec(S("insert into VENTILATION (ID, ENCAISSEMENT, PORTE_MONNAIE, MONTANT, PRELEVEMENT, SUPPRESSION, VENTIL_ON) "
+         "values (516990, 516990, %1, 10.00, 0, 0, 0)").arg(E::PorteMonnaieTicketsAnna));
+  // Taken off: a line of 12.50, of a debit of 7.00 and of another kind of 3.00.
+  exec(S("insert into VENTILATION (ID, ENCAISSEMENT, PORTE_MONNAIE, MONTANT, PRELEVEMENT, SUPPRESSION, VENTIL_ON, "
+         "DATE_DELETE) values (516991, 516990, %1, 12.50, 0, 1, 0, '2025-02-10')").arg(E::PorteMonnaieTicketsAnna));
+  exec(S("insert into VENTILATION (ID, ENCAISSEMENT, PORTE_MONNAIE, MONTANT, PRELEVEMENT, SUPPRESSION, VENTIL_ON, "
+         "DATE_DELETE) values (516992, 516990, %1, 7.00, 1, 1, 0, '2025-02-10')").arg(E::PorteMonnaieTicketsAnna));
+  OR::Totaux attendu = avant;
+  attendu.encaisse += M("10");
+  EXPECT_EQ(totaux(1, E::Anna, D), attendu);
+  attendu = avantTous;
+  attendu.encaisse += M("10");
+  EXPECT_EQ(totaux(6, E::Anna, D), attendu);
+}
+
 TEST_F(OrdresRecettesEtatsTest, ReaderTotalsIncludeTheLastDayAndNeverTheCafeteria) {
   struct Cas {
     const char* condition;
@@ -353,6 +375,32 @@ TEST_F(OrdresRecettesEtatsTest, FlatRateDaysFollowTheReconstatedPeriodsAndTheirR
   EXPECT_EQ(quotient->joursRO.value(S("E")), 0);
   EXPECT_EQ(OR::GetJoursRORegime(tr, E::Carla, 901, 2), 5);
   EXPECT_EQ(OR::GetJoursRORegime(tr, E::Carla, 901, 1), 0);
+}
+
+// A remittance order's days count once, however many lines it was ventilated
+// on, and never through a line taken off it in the movement's editor.
+TEST_F(OrdresRecettesEtatsTest, AnOrdersDaysCountOnceWhateverItsLines) {
+  // Carla's order of 5 days: its 10.00 now on two lines of her wallet, a
+  // third line taken off.
+  exec("update VENTILATION set MONTANT = 6.00 where ID = 516010");
+  exec("insert into VENTILATION (ID, ENCAISSEMENT, PORTE_MONNAIE, MONTANT, COMPTE, PRELEVEMENT, SUPPRESSION, VENTIL_ON) "
+       "values (516990, 516010, 516005, 4.00, 1, 0, 0, 0)");
+  exec("insert into VENTILATION (ID, ENCAISSEMENT, PORTE_MONNAIE, MONTANT, COMPTE, PRELEVEMENT, SUPPRESSION, VENTIL_ON, "
+       "DATE_DELETE) values (516991, 516010, 516005, 10.00, 1, 0, 1, 0, '2025-02-07')");
+  Transaction tr(*db, Isolation::ReadOnly);
+  const QList<OR::LignePivot> p = OR::CalculerJoursRO(
+      tr, OR::ConditionRemisesOrdreQF(S(" and PORTE_MONNAIE.annee = 2024 and PORTE_MONNAIE.trimestre = 2 "
+                                        "and INDIVIDU.id in (516001, 516002, 516003)")));
+  ASSERT_EQ(p.size(), 3);
+  EXPECT_EQ(p[1].regime, S("QUOTIENT"));
+  EXPECT_EQ(p[1].jours.value(S("B")), 5);
+  EXPECT_EQ(p[1].total, 5);
+  EXPECT_EQ(OR::GetJoursRORegime(tr, E::Carla, 901, 2), 5);
+  const QList<OR::LignePivot> f =
+      OR::CalculerJoursForfait(tr, OR::ConditionForfaitQF(S(" and INDIVIDU.id in (516002, 516003)")), 2);
+  const auto quotient = std::find_if(f.begin(), f.end(), [](const OR::LignePivot& l) { return l.regimeID == 901; });
+  ASSERT_NE(quotient, f.end());
+  EXPECT_EQ(quotient->totalRO, 5);
 }
 
 TEST_F(OrdresRecettesEtatsTest, BracketColumnsLettersAndQuarters) {
