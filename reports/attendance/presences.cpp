@@ -302,8 +302,10 @@ QString RequeteSource(const ChoixListe& c, SourceTranche source, Requete& r) {
     q += repas;
     q += S("LECTEUR.designation LECTEURDES, ");
     q += qf;
-    q += S("p.NOMBRE NOMBRE, p.TYPE_PASSAGE, p.FCT_BADGE, p.TYPEBADGE, 0 as NOMBREGRATUIT, 0 as  NOMBREPAYANT, "
-           "p.id as idPassage ,p.montant montant ");
+    // A passage written without a number (the readers', the manual and the
+    // regularised ones) is one passage: the list's total is the sum of NOMBRE.
+    q += S("coalesce(p.NOMBRE, 1) NOMBRE, p.TYPE_PASSAGE, p.FCT_BADGE, p.TYPEBADGE, 0 as NOMBREGRATUIT, 0 as  "
+           "NOMBREPAYANT, p.id as idPassage ,p.montant montant ");
     if (c.etat.supprimes) q += S(",p.JOUR_HEURE_DELETE ");
     if (c.aideParPassage && c.etat.service == 4 && !c.etat.supprimes) q += S(", p.date_de_reservation as jourOfResa");
     else q += S(",p.jour as jourOfResa ");

@@ -394,6 +394,38 @@ TEST_F(PresencesTest, BracketUnionDropsIndividualsWithoutBracketFromTheGroupedLi
   EXPECT_EQ(colonne(RequeteListe(c), "NOM"), QSet<QString>{U("PRESB")});
 }
 
+// The detailed list's total is the sum of NOMBRE: a passage written without
+// a number (the readers', the manual and the regularised passages leave it
+// empty) counts one. The school's restaurant passages of January and
+// February 2025 carry none.
+TEST_F(PresencesTest, DetailedListCountsEveryPassage) {
+  ChoixListe c = juin();
+  c.periode = {QDate(2025, 1, 1), QDate(2025, 2, 28)};
+  const int attendus = scalar(U("select count(*) from PASSAGE where SERVICE = 1 and (REFUS = 0 or FORCED = 1) and "
+                                "JOUR between '2025-01-01' and '2025-02-28'")).toInt();
+  ASSERT_GT(attendus, 0);
+  ASSERT_GT(scalar(U("select count(*) from PASSAGE where SERVICE = 1 and NOMBRE is null and JOUR between "
+                     "'2025-01-01' and '2025-02-28'")).toInt(), 0);
+  for (bool supprimes : {false, true}) {
+    c.etat.supprimes = supprimes;
+    if (supprimes)
+      exec(U("insert into PASSAGE_DELETED (ID, JOUR, HEURE, BADGE, SERVICE, PRESTATION, MONTANT, INDIVIDU, REFUS, "
+             "IDREPAS, TYPEBADGE, TYPE_PASSAGE, FORCED, LECTEUR, REGIME, NOMBRE, JOUR_HEURE_DELETE) select ID, JOUR, "
+             "HEURE, BADGE, SERVICE, PRESTATION, MONTANT, INDIVIDU, REFUS, IDREPAS, TYPEBADGE, TYPE_PASSAGE, FORCED, "
+             "LECTEUR, REGIME, NOMBRE, timestamp '2025-03-01 10:00:00' from PASSAGE where SERVICE = 1 and JOUR "
+             "between '2025-01-01' and '2025-02-28'"));
+    ouvrir(RequeteListe(c));
+    int lignes = 0, total = 0;
+    for (ds.First(); !ds.Eof(); ds.Next()) {
+      ++lignes;
+      total += ds.FieldByName(U("NOMBRE")).AsInteger();
+    }
+    ds.Close();
+    EXPECT_EQ(lignes, attendus) << supprimes;
+    EXPECT_EQ(total, attendus) << supprimes;
+  }
+}
+
 // The grouped list with brackets on the passages: one line per individual,
 // bracket and regime, whichever part found the bracket. David's two lunches
 // (one carrying TRANCHE_10, one without bracket, his own being TRANCHE_10)
