@@ -8,6 +8,8 @@
 #include "aids/quotient_familial_aide.h"
 #include "aids/quotient_familial_params.h"
 #include "app/data/cdm.h"
+#include "app/session/droits_actions.h"
+#include "app/session/login_consultation_test_support.h"
 #include "app/window_classes.h"
 #include "finance/calcul_soldes.h"
 #include "finance/cdm_monnaie.h"
@@ -24,6 +26,7 @@
 #include "platform/report_ui/report_preview.h"
 #include "platform/testing/pdf_text.h"
 #include "platform/testing/recording_user_interaction.h"
+#include "platform/testing/school_droits.h"
 #include "platform/testing/school_presences.h"
 #include "platform/testing/school_valeurs_longues.h"
 #include "platform/testing/screenshot.h"
@@ -220,6 +223,38 @@ TEST_F(FormesPresencesTest, RegularisationFromTheUnusedReservations) {
   EXPECT_EQ(ui.lastText(), f.MessageRegularisation);
   EXPECT_EQ(scalar(U("select count(*) from PASSAGE where SERVICE = 1 and TYPE_PASSAGE = 1 and RESERVATION between 511100 "
                      "and 511104")).toInt(), 4);
+}
+
+// The consult-only login previews the unused reservations but turns none
+// into a passage: refused before the question, nothing written.
+TEST_F(FormesPresencesTest, ConsultOnlyPreviewsTheUnusedReservationsAndWritesNothing) {
+  Ecole::Droits::AjouterConsultation(*db);
+  LoginConsultation login(*db);
+  const QString passages = U("select count(*) from PASSAGE");
+  const int avant = scalar(passages).toInt();
+  const QString reservations = U("select sum(MONTANT) from PASSAGE where SERVICE = 4");
+  const QString montants = scalar(reservations).toString();
+  TFEtatPassagesListePresences f;
+  f.setProperty("Service", 4);
+  f.setProperty("Mode", U("reservationsInutiliseesAjout"));
+  f.show();
+  QApplication::processEvents();
+  f.DateJour->SetDate(DateTime::fromQDate(QDate(2024, 6, 10)));
+  division(f);
+  f.ComboRepas->setCurrentIndex(0);
+  bool demande = false;
+  f.ConfirmerAjout = [&] {
+    demande = true;
+    return true;
+  };
+  RecordingUserInteraction ui;
+  const PreparedReport pages = visualiser(f, f.Visualiser);
+  EXPECT_FALSE(pages.pages.empty()) << "the list is shown";
+  EXPECT_FALSE(demande);
+  ASSERT_FALSE(ui.shown.empty());
+  EXPECT_EQ(ui.shown.back().text, MessageFonctionRefusee(FonctionPassagesManuels));
+  EXPECT_EQ(scalar(passages).toInt(), avant);
+  EXPECT_EQ(scalar(reservations).toString(), montants);
 }
 
 TEST_F(FormesPresencesTest, SummaryInItsFourModes) {
