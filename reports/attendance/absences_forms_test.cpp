@@ -244,6 +244,31 @@ TEST_F(FormesAbsencesTest, DatabaseMealAbsencesPreview) {
   EXPECT_EQ(compter(U("select count(*) from LOCK")), 0);
 }
 
+// "Jour": the summary is of the weekday chosen in its list, and says so,
+// whatever date the (disabled) date field still holds.
+TEST_F(FormesAbsencesTest, TheoreticalSummaryOfAWeekdayIsNamedByThatWeekday) {
+  TFEtatPassagesBilanTheorique f;
+  f.setProperty("Service", 1);
+  f.show();
+  QApplication::processEvents();
+  f.RadioButtonDate->click();
+  f.DMIdateEdit->SetDate(DateTime::fromQDate(QDate(2025, 3, 6)));  // a Thursday
+  f.DMIdateEditChange();
+  f.RadioButtonJour->click();
+  f.ComboJour->setCurrentIndex(1);  // mardi
+  f.ComboRepas->setCurrentIndex(0);
+  division(f);
+  ASSERT_TRUE(f.Charger());
+  QSet<QString> jours;
+  int lignes = 0;
+  for (f.Lignes.First(); !f.Lignes.Eof(); f.Lignes.Next()) {
+    jours.insert(f.Lignes.FieldByName(U("joursem")).AsString());
+    ++lignes;
+  }
+  EXPECT_GT(lignes, 0);
+  EXPECT_EQ(jours, QSet<QString>{U("mardi")});
+}
+
 TEST_F(FormesAbsencesTest, TheoreticalSummaryAndList) {
   {
     TFEtatPassagesBilanTheorique f;
