@@ -303,9 +303,10 @@ TEST_F(FormesPassagesTest, PassageReportsPrintTheLongestValuesWhole) {
   // Free meals are those at 0.
   exec(U("update PASSAGE set MONTANT = 0 where JOUR = '2024-01-01'"));
   int etats = 0;
-  auto lire = [&](TFModelEtat& f, QPushButton* bouton, const char* nom) {
+  // The calendar's individual is the header of his days: every band read.
+  auto lire = [&](TFModelEtat& f, QPushButton* bouton, const char* nom, bool toutes = false) {
     SCOPED_TRACE(nom);
-    const TextesLus lus = TextesCoupes(visualiser(f, bouton));
+    const TextesLus lus = TextesCoupes(visualiser(f, bouton), toutes);
     EXPECT_GT(lus.lus, 0) << "no row printed";
     EXPECT_EQ(lus.coupes, QStringList());
     ++etats;
@@ -338,7 +339,7 @@ TEST_F(FormesPassagesTest, PassageReportsPrintTheLongestValuesWhole) {
     QApplication::processEvents();
     f.ComboMois->setCurrentIndex(0);
     f.EditAnnee->setValue(2024);
-    lire(f, f.Visualiser, "calendrier");
+    lire(f, f.Visualiser, "calendrier", true);
   }
   {
     TFEtatBadgesJetablesPassages f;
