@@ -622,7 +622,8 @@ TFEtatPassagesBilanTheorique::TFEtatPassagesBilanTheorique(QWidget* parent) : TF
 }
 
 bool TFEtatPassagesBilanTheorique::Charger() {
-  const Requete r = RequeteBilanTheorique(Choix());
+  const ChoixTheorique c = Choix();
+  const Requete r = RequeteBilanTheorique(c);
   Lignes.Close();
   auto& d = Lignes.FieldDefs();
   d.Clear();
@@ -642,7 +643,9 @@ bool TFEtatPassagesBilanTheorique::Charger() {
     Lignes.FieldByName(S("repas")).SetValue(Data.FieldByName(S("REPAS")).AsString());
     Lignes.FieldByName(S("regime")).SetValue(Data.FieldByName(S("REGIME")).AsString());
     Lignes.FieldByName(S("individu")).SetValue(Data.FieldByName(S("INDIVIDU")).AsInteger());
-    Lignes.FieldByName(S("joursem")).SetValue(NomJourSemaine(JourSemaineIso(jour)));
+    // "Jour": the weekday chosen, not that of the date field left as it was.
+    Lignes.FieldByName(S("joursem"))
+        .SetValue(NomJourSemaine(c.choix == ChoixJour::Jour ? c.jourSemaine : JourSemaineIso(jour)));
     Lignes.Post();
   }
   Data.Close();

@@ -23,9 +23,11 @@
 #include "platform/testing/school_absences.h"
 #include "platform/testing/screenshot.h"
 #include "platform/testing/test_support.h"
+#include "platform/testing/school_valeurs_longues.h"
 #include "reports/frame_list_box_division.h"
 #include "reports/framework/formes_etats_test_support.h"
 #include "reports/framework/fenetres_etats.h"
+#include "reports/framework/textes_coupes_test_support.h"
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
@@ -242,6 +244,31 @@ TEST_F(FormesAbsencesTest, DatabaseMealAbsencesPreview) {
   EXPECT_EQ(compter(U("select count(*) from LOCK")), 0);
 }
 
+// "Jour": the summary is of the weekday chosen in its list, and says so,
+// whatever date the (disabled) date field still holds.
+TEST_F(FormesAbsencesTest, TheoreticalSummaryOfAWeekdayIsNamedByThatWeekday) {
+  TFEtatPassagesBilanTheorique f;
+  f.setProperty("Service", 1);
+  f.show();
+  QApplication::processEvents();
+  f.RadioButtonDate->click();
+  f.DMIdateEdit->SetDate(DateTime::fromQDate(QDate(2025, 3, 6)));  // a Thursday
+  f.DMIdateEditChange();
+  f.RadioButtonJour->click();
+  f.ComboJour->setCurrentIndex(1);  // mardi
+  f.ComboRepas->setCurrentIndex(0);
+  division(f);
+  ASSERT_TRUE(f.Charger());
+  QSet<QString> jours;
+  int lignes = 0;
+  for (f.Lignes.First(); !f.Lignes.Eof(); f.Lignes.Next()) {
+    jours.insert(f.Lignes.FieldByName(U("joursem")).AsString());
+    ++lignes;
+  }
+  EXPECT_GT(lignes, 0);
+  EXPECT_EQ(jours, QSet<QString>{U("mardi")});
+}
+
 TEST_F(FormesAbsencesTest, TheoreticalSummaryAndList) {
   {
     TFEtatPassagesBilanTheorique f;
@@ -281,6 +308,45 @@ TEST_F(FormesAbsencesTest, TheoreticalSummaryAndList) {
   RenderScreenshot(f, U("etat_liste_theorique.png"));
   const PreparedReport pages = visualiser(f, f.Visualiser);
   verifier(f, pages, U("Passages/ListeTheorique"));
+}
+
+// Names, first names, divisions, regimes, statuses and meals as long as
+// their columns (the access rules left as they are): the meal absences and
+// the theoretical list print every value whole, a long one on more lines.
+TEST_F(FormesAbsencesTest, AbsencesAndTheoreticalListPrintTheLongestValuesWhole) {
+  using Ecole::ValeursLongues::Texte;
+  auto texte = [](int n) { return U("'") + Texte(n).replace(U("'"), U("''")) + U("'"); };
+  exec(U("update INDIVIDU set NOM = ") + texte(50) + U(", PRENOM = ") + texte(100));
+  exec(U("update DIVISION set DESIGNATION = ") + texte(40));
+  exec(U("update REGIME set DESIGNATION = ") + texte(50));
+  exec(U("update STATUT set DESIGNATION = ") + texte(50));
+  exec(U("update REPAS set DESIGNATION = ") + texte(25));
+  int etats = 0;
+  auto lire = [&](TFModelEtat& f, QPushButton* bouton, const char* nom) {
+    SCOPED_TRACE(nom);
+    const TextesLus lus = TextesCoupes(visualiser(f, bouton));
+    EXPECT_GT(lus.lus, 0) << "no row printed";
+    EXPECT_EQ(lus.coupes, QStringList());
+    ++etats;
+  };
+  {
+    TFEtatPassagesAbsences f;
+    f.setProperty("Service", 1);
+    f.show();
+    QApplication::processEvents();
+    periode(f.DatePanel, QDate(2025, 3, 3), QDate(2025, 3, 4));
+    lire(f, f.Visualiser, "absences");
+  }
+  {
+    TFEtatPassagesListeTheorique f;
+    f.setProperty("Service", 1);
+    f.show();
+    QApplication::processEvents();
+    f.RadioButtonDate->click();
+    f.DMIdateEdit->SetDate(DateTime::fromQDate(QDate(2025, 3, 10)));
+    lire(f, f.Visualiser, "liste théorique");
+  }
+  EXPECT_EQ(etats, 2);
 }
 
 }  // namespace

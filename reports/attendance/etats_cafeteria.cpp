@@ -97,15 +97,19 @@ Requete RequeteConsommation(int individu, int service, const Periode& periode, b
   Requete r;
   QString periodeSql;
   AjouterPeriode(periodeSql, r, S("PASSAGE.jour"), periode);
-  r.sql = S("SELECT COUNT(PASSAGE.id) as NBREREPAS, PASSAGE.jour JOUR, SUM(PASSAGE.montant) as CONSOMME") +
-          (tva ? S(", TVA_PASSAGE.taux_tva TAUX_TVA, sum(TVA_PASSAGE.MONTANT_HT) MONTANT_HT") : QString()) +
+  // In VAT mode a sale is read with each of its rates, one row a rate (a
+  // sale at two rates has two VAT rows): the rows are gathered per sale
+  // (LignesConsommation), a sum per day and rate would count it twice.
+  r.sql = (tva ? S("SELECT PASSAGE.id ID, PASSAGE.jour JOUR, PASSAGE.montant CONSOMME, TVA_PASSAGE.taux_tva TAUX_TVA, "
+                   "TVA_PASSAGE.MONTANT_HT MONTANT_HT")
+               : S("SELECT COUNT(PASSAGE.id) as NBREREPAS, PASSAGE.jour JOUR, SUM(PASSAGE.montant) as CONSOMME")) +
           S(" FROM PASSAGE ") +
           (tva ? S(" left join TVA_PASSAGE on TVA_PASSAGE.passage=PASSAGE.id ") : QString()) +
           S(" left join PORTE_MONNAIE on PASSAGE.porte_monnaie = PORTE_MONNAIE.id "
             " WHERE (PASSAGE.refus = 0 or PASSAGE.refus is null or PASSAGE.forced = 1) "
             " and PORTE_MONNAIE.service = :SERVICE") +
           kPorteMonnaie + periodeSql + S(" and PASSAGE.individu = :INDIVIDU") +
-          (tva ? S(" group by PASSAGE.jour, TVA_PASSAGE.taux_tva order by PASSAGE.jour, TVA_PASSAGE.taux_tva")
+          (tva ? S(" order by PASSAGE.jour, PASSAGE.id, TVA_PASSAGE.taux_tva")
                : S(" group by PASSAGE.jour order by PASSAGE.jour"));
   r.valeurs.prepend({S("SERVICE"), service});
   r.valeurs.append({S("INDIVIDU"), individu});
@@ -130,6 +134,33 @@ Money Encaisse(const QList<QPair<int, Money>>& lignes) {
     else total += montant;
   }
   return total;
+}
+
+QList<LigneConsommation> LignesConsommation(const QList<LigneTVA>& rangs) {
+  QList<LigneConsommation> lignes;
+  for (qsizetype i = 0; i < rangs.size();) {
+    qsizetype fin = i + 1;
+    while (fin < rangs.size() && rangs[fin].passage == rangs[i].passage) ++fin;
+    if (fin - i == 1) {
+      lignes.append({rangs[i].jour, rangs[i].montant, rangs[i].taux, rangs[i].montantHT});
+    } else {
+      // Each rate its amount before tax and its VAT; the last one what
+      // remains of the sale.
+      Money reste = rangs[i].montant;
+      for (qsizetype k = i; k < fin; ++k) {
+        const LigneTVA& t = rangs[k];
+        const Money ht = t.montantHT.value_or(Money());
+        Money part = reste;
+        if (k + 1 < fin)
+          part = ht + (t.taux ? ht.applyRate(Rate::ratio(*t.taux, Money::fromInt(100)), 2, RoundingMode::HalfEven)
+                              : Money());
+        reste -= part;
+        lignes.append({t.jour, part, t.taux, t.montantHT});
+      }
+    }
+    i = fin;
+  }
+  return lignes;
 }
 
 void CumulerConsommation(const QList<LigneConsommation>& lignes, bool tva, FiguresIndividu& f,
@@ -185,21 +216,22 @@ FiguresIndividu CalculerIndividu(ClientDataSet& ds, int individu, int service, c
 
   RequeteConsommation(individu, service, periode, tva).Appliquer(ds);
   ds.Open();
-  QList<LigneConsommation> lignes;
+  QList<LigneTVA> rangs;
   for (; !ds.Eof(); ds.Next()) {
-    LigneConsommation l;
+    LigneTVA l;
+    l.passage = tva ? ds.FieldByName(S("ID")).AsInteger() : int(rangs.size());
     l.jour = ds.FieldByName(S("JOUR")).AsDateTime().toQDate();
-    l.consomme = MontantDe(ds.FindField(S("CONSOMME")));
+    l.montant = MontantDe(ds.FindField(S("CONSOMME")));
     if (tva) {
       const Field& t = ds.FieldByName(S("TAUX_TVA"));
       if (!t.IsNull()) l.taux = t.AsMoney();
       const Field& ht = ds.FieldByName(S("MONTANT_HT"));
       if (!ht.IsNull()) l.montantHT = ht.AsMoney();
     }
-    lignes.append(l);
+    rangs.append(l);
   }
   ds.Close();
-  CumulerConsommation(lignes, tva, f, totaux);
+  CumulerConsommation(LignesConsommation(rangs), tva, f, totaux);
 
   f.solde = soldeCourant ? soldeCourant(individu, service) : Money();
   if (periode.fin && *periode.fin != aujourdhui) {
@@ -281,10 +313,17 @@ Requete RequeteListeDetail(const ChoixDetail& c) {
             "cast((CFDETAIL.quantite*CFDETAIL.prixunitaire) as numeric(8,2)) PLAT, CFDETAIL.quantite NOMBRE, "
             "CFDETAIL.quantite*CFDETAIL.prixunitaire MONTANTTTC, PASSAGE.jour JOUR, PASSAGE.heure HEURE, "
             "lecteur.designation lecteur ") +
-          (c.tva ? S(",TVA_PASSAGE.TAUX_TVA ") : S(" ,cast(0.00 as numeric(4,2)) as  TAUX_TVA ")) +
+          (c.tva ? S(",TVA_PASSAGE.TAUX_TVA, (select sum(t.MONTANT_HT) from TVA_PASSAGE t where t.PASSAGE = PASSAGE.ID) "
+                     "MONTANTHTPASSAGE ")
+                 : S(" ,cast(0.00 as numeric(4,2)) as  TAUX_TVA ")) +
           S(",PASSAGE.montant as montantpassage, PASSAGE.TYPE_PASSAGE  FROM INDIVIDU "
             "inner join PASSAGE on PASSAGE.individu=individu.id ") +
-          (c.tva ? S("left join TVA_PASSAGE on TVA_PASSAGE.PASSAGE=PASSAGE.ID ") : QString()) +
+          // The rate of a sale at one rate; a sale at several rates (a VAT
+          // row each) would repeat each article once a rate: its lines take
+          // no rate and their share of the sale's amount before tax.
+          (c.tva ? S("left join TVA_PASSAGE on TVA_PASSAGE.PASSAGE=PASSAGE.ID and (select count(*) from TVA_PASSAGE t "
+                     "where t.PASSAGE = PASSAGE.ID) = 1 ")
+                 : QString()) +
           S("left join lecteur on lecteur.id=PASSAGE.lecteur  left join CFDETAIL on CFDETAIL.idpassage=PASSAGE.id  "
             "left join FAMILLE_ARTICLE on famille_article.id=cfdetail.famillearticle  "
             "left join REPAS on PASSAGE.heure between REPAS.heure_debut and REPAS.heure_fin") +
@@ -351,14 +390,18 @@ Requete RequeteForfaits(const ChoixDetail& c) {
   return r;
 }
 
-MontantsLigne CalculerLigne(Money montantTTC, Money montantPassage, int typePassage, Money taux, bool tva) {
+MontantsLigne CalculerLigne(Money montantTTC, Money montantPassage, int typePassage, Money taux, bool tva,
+                            std::optional<Money> htPlusieursTaux) {
   const Money a = typePassage == 1 && montantTTC == Money() ? montantPassage : montantTTC;
   MontantsLigne m;
   m.montant = a.round(2);
   if (!tva) return m;
-  m.montantHT = taux == Money()
-                    ? a.round(2)
-                    : a.applyRate(Rate::ratio(Money::fromInt(100), Money::fromInt(100) + taux), 2, RoundingMode::HalfEven);
+  if (htPlusieursTaux && montantPassage != Money())
+    m.montantHT = a.applyRate(Rate::ratio(*htPlusieursTaux, montantPassage), 2, RoundingMode::HalfEven);
+  else
+    m.montantHT = taux == Money()
+                      ? a.round(2)
+                      : a.applyRate(Rate::ratio(Money::fromInt(100), Money::fromInt(100) + taux), 2, RoundingMode::HalfEven);
   m.montantTVA = (m.montant - m.montantHT).round(2);
   return m;
 }
@@ -371,10 +414,16 @@ void DeclarerChampsListeDetail(DataSet& ds, bool tva) {
   ds.AddField(S("MONTANTTVA"), FieldType::Money, 0, FieldKind::Calculated);
   ds.OnCalcFields = [tva](DataSet& d) {
     const Field* type = d.FindField(S("TYPE_PASSAGE"));
+    // A sale at several rates: no rate joined, its amount before tax read.
+    const Field* taux = d.FindField(S("TAUX_TVA"));
+    const Field* htPassage = d.FindField(S("MONTANTHTPASSAGE"));
+    std::optional<Money> htPlusieursTaux;
+    if ((taux == nullptr || taux->IsNull()) && htPassage != nullptr && !htPassage->IsNull())
+      htPlusieursTaux = htPassage->AsMoney();
     const MontantsLigne m =
         CalculerLigne(MontantDe(d.FindField(S("MONTANTTTC"))), MontantDe(d.FindField(S("montantpassage"))),
-                      type == nullptr || type->IsNull() ? 0 : type->AsInteger(), MontantDe(d.FindField(S("TAUX_TVA"))),
-                      tva);
+                      type == nullptr || type->IsNull() ? 0 : type->AsInteger(), MontantDe(taux), tva,
+                      htPlusieursTaux);
     d.FieldByName(S("MONTANT")).SetAsMoney(m.montant);
     d.FieldByName(S("MONTANTHT")).SetAsMoney(m.montantHT);
     d.FieldByName(S("MONTANTTVA")).SetAsMoney(m.montantTVA);

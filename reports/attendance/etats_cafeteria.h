@@ -52,8 +52,9 @@ QString RequeteIndividusStatistiques(const QStringList& conditionsListes, int tr
 // none) dated within the period (open bounds restrict nothing), one row per
 // prelevement flag: PRELEVEMENT, MONTANT.
 Requete RequeteEncaisse(int individu, int service, const Periode& periode);
-// The accepted or forced consumption of the period per day (and rate in
-// VAT mode): NBREREPAS, JOUR, CONSOMME (and TAUX_TVA, MONTANT_HT).
+// The accepted or forced consumption of the period per day: NBREREPAS,
+// JOUR, CONSOMME; in VAT mode one row per sale and rate, in day and sale
+// order: ID, JOUR, CONSOMME (the sale's amount), TAUX_TVA, MONTANT_HT.
 Requete RequeteConsommation(int individu, int service, const Periode& periode, bool tva);
 // The consumption dated after `jour`: one sum.
 Requete RequeteConsommationApres(int individu, int service, const QDate& jour);
@@ -65,6 +66,19 @@ struct LigneConsommation {
   std::optional<Money> taux;      // null: no VAT row
   std::optional<Money> montantHT;
 };
+// One row of the consumption in VAT mode: a sale (its id) at one of its
+// rates (none: no VAT row), its whole amount and that rate's amount before tax.
+struct LigneTVA {
+  int passage = 0;
+  QDate jour;
+  Money montant;
+  std::optional<Money> taux, montantHT;
+};
+// The rows of the sales, each sale's rows together, as consumption lines: a
+// sale at one rate (or none) is one line of its amount; a sale at several
+// rates gives each rate its amount before tax and its VAT (to the cent), the
+// last rate what remains, so that its lines add up to the sale once.
+QList<LigneConsommation> LignesConsommation(const QList<LigneTVA>& rangs);
 // A VAT rate met and its VAT amount.
 struct TotalTVA {
   Money taux;
@@ -133,7 +147,10 @@ Requete RequeteForfaits(const ChoixDetail& choix);
 struct MontantsLigne {
   Money montant, montantHT, montantTVA;
 };
-MontantsLigne CalculerLigne(Money montantTTC, Money montantPassage, int typePassage, Money taux, bool tva);
+// A line of a sale at several rates has no rate: `htPlusieursTaux`, the
+// sale's amount before tax, gives MONTANTHT = A × that amount / the sale's.
+MontantsLigne CalculerLigne(Money montantTTC, Money montantPassage, int typePassage, Money taux, bool tva,
+                            std::optional<Money> htPlusieursTaux = std::nullopt);
 // The detail list's calculated fields MONTANT, MONTANTHT, MONTANTTVA.
 void DeclarerChampsListeDetail(DataSet& ds, bool tva);
 

@@ -19,9 +19,11 @@
 #include "platform/testing/school_cafeteria_acces.h"
 #include "platform/testing/screenshot.h"
 #include "platform/testing/test_support.h"
+#include "platform/testing/school_valeurs_longues.h"
 #include "reports/frame_list_box_division.h"
 #include "reports/framework/formes_etats_test_support.h"
 #include "reports/framework/fenetres_etats.h"
+#include "reports/framework/textes_coupes_test_support.h"
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -261,6 +263,56 @@ TEST_F(FormesCafeteriaAccesTest, AuthorisedAccessOfAPrestation) {
   EXPECT_EQ(nota, EtatsAcces::kNotaDimanche);
   EXPECT_FALSE(colonne(*f.GetExportDataSet(), "JOUR").contains(U("Dimanche")));
   verifier(f, pages, U("Passages/Restauration/PassagesAutorises"));
+}
+
+// The school at its longest values (names, divisions, regimes, articles as
+// long as their columns; every sale moved to an edge of its year), the sales
+// and receipts at 999.99: each cafeteria report prints every value whole, a
+// long one on more lines. (The amount columns hold the amounts of a till,
+// not the ten millions the database allows.)
+TEST_F(FormesCafeteriaAccesTest, CafeteriaReportsPrintTheLongestValuesWhole) {
+  Ecole::ValeursLongues::Remplir(*db);
+  exec(U("update PASSAGE set MONTANT = 999.99, AIDE = 0"));
+  exec(U("update CFDETAIL set PRIXUNITAIRE = 999.99"));
+  exec(U("update TVA_PASSAGE set TAUX_TVA = 20, MONTANT_HT = 833.33"));
+  exec(U("update VENTILATION set MONTANT = 999.99"));
+  int etats = 0;
+  auto lire = [&](TFModelEtat& f, QPushButton* bouton, const char* nom) {
+    SCOPED_TRACE(nom);
+    const TextesLus lus = TextesCoupes(visualiser(f, bouton));
+    EXPECT_GT(lus.lus, 0) << "no row printed";
+    EXPECT_EQ(lus.coupes, QStringList());
+    ++etats;
+  };
+  {
+    TFEtatPassagesCafeteriaStatistiques f;
+    f.SetService(5);
+    f.SoldeCourant = [](int, int) { return Money(); };
+    f.Aujourdhui = [] { return QDate(2025, 6, 1); };
+    f.show();
+    QApplication::processEvents();
+    periode(f.DatePanel, QDate(1900, 1, 1), QDate(2099, 12, 31));
+    lire(f, f.Visualiser, "statistiques");
+  }
+  {
+    TFEtatPassagesCafeteriaListeDetail_Lecteur f;
+    f.SetService(5);
+    f.show();
+    QApplication::processEvents();
+    periode(f.DatePanel, QDate(1900, 1, 1), QDate(2099, 12, 31));
+    f.ComboRepas->setCurrentIndex(0);
+    lire(f, f.Visualiser, "liste détail");
+  }
+  {
+    TFEtatPassagesCafeteriaBilanDetail_Lecteur f;
+    f.SetService(5);
+    f.show();
+    QApplication::processEvents();
+    periode(f.DatePanel, QDate(1900, 1, 1), QDate(2099, 12, 31));
+    f.ComboRepas->setCurrentIndex(0);
+    lire(f, f.Visualiser, "bilan détail");
+  }
+  EXPECT_EQ(etats, 3);
 }
 
 }  // namespace

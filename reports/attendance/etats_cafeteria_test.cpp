@@ -158,6 +158,55 @@ TEST_F(EtatsCafeteriaTest, FiguresOfAnIndividual) {
   EXPECT_EQ(foyer.nbJour, 1);
 }
 
+TEST_F(EtatsCafeteriaTest, SaleAtTwoRatesCountsOnce) {
+  // 14/05: a sale of 12.00, 5.00 of it at 5.5 % (4.74 before tax) and 7.00
+  // at 20 % (5.83): one VAT row per rate.
+  exec(U("insert into PASSAGE (ID, JOUR, HEURE, BADGE, SERVICE, PRESTATION, MONTANT, INDIVIDU, REFUS, IDREPAS, "
+         "TYPE_PASSAGE, FORCED, LECTEUR, PORTE_MONNAIE) values (513040, '2025-05-14', '1899-12-30 12:40:00', 513000, "
+         "5, 3, 12.00, 513000, 0, 2, 0, 0, 3, 513000)"));
+  exec(U("insert into CFDETAIL values (513040, 513040, 513000, 'Salade', 513000, 1, 5.00)"));
+  exec(U("insert into CFDETAIL values (513041, 513040, 513000, 'Bière sans alcool', 513001, 1, 7.00)"));
+  exec(U("insert into TVA_PASSAGE values (513040, 5.5, 4.74)"));
+  exec(U("insert into TVA_PASSAGE values (513040, 20, 5.83)"));
+
+  QList<TotalTVA> totaux;
+  const FiguresIndividu f = CalculerIndividu(ds, CA::Zoe, 5, mai(), true, totaux, nullptr, QDate(2025, 5, 16));
+  EXPECT_EQ(f.consomme, M("36"));    // 24 + 12, the sale once
+  EXPECT_EQ(f.nbJour, 3);
+  EXPECT_EQ(f.consoHT, M("33.05"));  // 22.48 + 4.74 + 5.83
+  ASSERT_EQ(totaux.size(), 2);
+  // Each rate its VAT: 0.52 + 0.26 at 5.5 %, 1.00 + 1.17 at 20 %; all of it
+  // is the sales less their amounts before tax.
+  EXPECT_EQ(totaux[0].montant, M("0.78"));
+  EXPECT_EQ(totaux[1].montant, M("2.17"));
+  EXPECT_EQ(totaux[0].montant + totaux[1].montant, f.consomme - f.consoHT);
+  // Without VAT mode the same.
+  QList<TotalTVA> aucun;
+  EXPECT_EQ(CalculerIndividu(ds, CA::Zoe, 5, mai(), false, aucun, nullptr, QDate(2025, 5, 16)).consomme, M("36"));
+
+  // The detail list: each article of the sale once.
+  ChoixDetail c;
+  c.individu = CA::Zoe;
+  c.periode = {QDate(2025, 5, 14), QDate(2025, 5, 14)};
+  c.tva = true;
+  RequeteListeDetail(c).Appliquer(ds);
+  DeclarerChampsListeDetail(ds, true);
+  ds.Open();
+  QStringList lignes;
+  Money total, totalHT;
+  for (; !ds.Eof(); ds.Next()) {
+    lignes << ds.FieldByName(U("PLAT")).AsString() + U("|") + ds.FieldByName(U("MONTANTHT")).AsMoney().toFixed(2);
+    total += ds.FieldByName(U("MONTANT")).AsMoney();
+    totalHT += ds.FieldByName(U("MONTANTHT")).AsMoney();
+  }
+  ds.Close();
+  lignes.sort();
+  // Each article its share of the sale's 10.57 before tax.
+  EXPECT_EQ(lignes, (QStringList{U("Bière sans alcool 7.00|6.17"), U("Salade 5.00|4.40")}));
+  EXPECT_EQ(total, M("12"));
+  EXPECT_EQ(totalHT, M("10.57"));
+}
+
 TEST_F(EtatsCafeteriaTest, StatisticsDatasetReadsTheFiguresOfEachIndividual) {
   QMap<int, FiguresIndividu> figures;
   figures[CA::Zoe].consomme = M("24");

@@ -19,11 +19,13 @@
 #include "platform/testing/lignes_requete.h"
 #include "platform/testing/pdf_text.h"
 #include "platform/testing/school_passages_etats.h"
+#include "platform/testing/school_valeurs_longues.h"
 #include "platform/testing/screenshot.h"
 #include "platform/testing/test_support.h"
 #include "reports/framework/formes_etats_test_support.h"
 #include "reports/frame_list_box_division.h"
 #include "reports/framework/fenetres_etats.h"
+#include "reports/framework/textes_coupes_test_support.h"
 #include <QtCore/QDir>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
@@ -291,6 +293,64 @@ TEST_F(FormesPassagesTest, DisposableBadgesPreview) {
   verifier(f, pages, U("BadgesJetables/Passages"));
   f.SetReportType(1);
   EXPECT_EQ(f.windowTitle(), U("Passages régularisés des badges jetables"));
+}
+
+// The school at its longest values (names, divisions, regimes, meals as long
+// as their columns; every passage moved to an edge of its year): each
+// passage report prints every value whole, a long one on more lines.
+TEST_F(FormesPassagesTest, PassageReportsPrintTheLongestValuesWhole) {
+  Ecole::ValeursLongues::Remplir(*db);
+  // Free meals are those at 0.
+  exec(U("update PASSAGE set MONTANT = 0 where JOUR = '2024-01-01'"));
+  int etats = 0;
+  // The calendar's individual is the header of his days: every band read.
+  auto lire = [&](TFModelEtat& f, QPushButton* bouton, const char* nom, bool toutes = false) {
+    SCOPED_TRACE(nom);
+    const TextesLus lus = TextesCoupes(visualiser(f, bouton), toutes);
+    EXPECT_GT(lus.lus, 0) << "no row printed";
+    EXPECT_EQ(lus.coupes, QStringList());
+    ++etats;
+  };
+  {
+    TFEtatPassagesRefus f;
+    f.setProperty("Service", 1);
+    f.show();
+    QApplication::processEvents();
+    f.ComboRepas->setCurrentIndex(0);
+    periode(f.DatePanel, QDate(1900, 1, 1), QDate(2099, 12, 31));
+    lire(f, f.Visualiser, "refus");
+  }
+  {
+    TFEtatPassageRestaurationLimiteConso f;
+    f.show();
+    QApplication::processEvents();
+    lire(f, f.Visualiser, "limite");
+  }
+  {
+    TFEtatPassageRestaurationRepasGratuit f;
+    f.show();
+    QApplication::processEvents();
+    f.Jour->SetDate(DateTime::fromQDate(QDate(2024, 1, 1)));
+    lire(f, f.Visualiser, "repas gratuits");
+  }
+  {
+    TFEtatPassagesRestaurationCalendrier f;
+    f.show();
+    QApplication::processEvents();
+    f.ComboMois->setCurrentIndex(0);
+    f.EditAnnee->setValue(2024);
+    lire(f, f.Visualiser, "calendrier", true);
+  }
+  {
+    TFEtatBadgesJetablesPassages f;
+    f.setProperty("ReportType", 0);
+    f.show();
+    QApplication::processEvents();
+    f.ComboRepas->setCurrentIndex(0);
+    periode(f.DatePanel, QDate(1900, 1, 1), QDate(2099, 12, 31));
+    lire(f, f.Visualiser, "badges jetables");
+  }
+  EXPECT_EQ(etats, 5);
 }
 
 }  // namespace

@@ -302,8 +302,10 @@ QString RequeteSource(const ChoixListe& c, SourceTranche source, Requete& r) {
     q += repas;
     q += S("LECTEUR.designation LECTEURDES, ");
     q += qf;
-    q += S("p.NOMBRE NOMBRE, p.TYPE_PASSAGE, p.FCT_BADGE, p.TYPEBADGE, 0 as NOMBREGRATUIT, 0 as  NOMBREPAYANT, "
-           "p.id as idPassage ,p.montant montant ");
+    // A passage written without a number (the readers', the manual and the
+    // regularised ones) is one passage: the list's total is the sum of NOMBRE.
+    q += S("coalesce(p.NOMBRE, 1) NOMBRE, p.TYPE_PASSAGE, p.FCT_BADGE, p.TYPEBADGE, 0 as NOMBREGRATUIT, 0 as  "
+           "NOMBREPAYANT, p.id as idPassage ,p.montant montant ");
     if (c.etat.supprimes) q += S(",p.JOUR_HEURE_DELETE ");
     if (c.aideParPassage && c.etat.service == 4 && !c.etat.supprimes) q += S(", p.date_de_reservation as jourOfResa");
     else q += S(",p.jour as jourOfResa ");
@@ -418,6 +420,30 @@ Requete RequeteListe(const ChoixListe& c) {
   }
   if (c.etat.badgesOublies && c.badgesOubliesRecents) {
     r.sql = RequeteBadgesOublies(c, r) + orderBy;
+    return r;
+  }
+  if (c.qf && c.qfPassages && !DetailsListe(c)) {
+    // The grouped lines of both parts (a passage's own bracket, the
+    // individual's) summed per line, the bounds on the sums: a UNION would
+    // print one individual and bracket on two lines, or merge two alike
+    // lines into one.
+    ChoixListe parties = c;
+    parties.bornesMin = parties.bornesMax = 0;
+    const QString groupe = S("BADGE, NOM, PRENOM, ETABLISSEMENT, DIVISION, REGIME, STATUT, REPAS, LECTEURDES, QF, "
+                             "TYPE_PASSAGE, FCT_BADGE, TYPEBADGE, NOMBREGRATUIT, NOMBREPAYANT, idPassage");
+    QString q = S("select BADGE, NOM, PRENOM, ETABLISSEMENT, DIVISION, REGIME, STATUT, max(JOUR) JOUR, max(HEURE) HEURE, "
+                  "REPAS, LECTEURDES, QF, sum(NOMBRE) NOMBRE, TYPE_PASSAGE, FCT_BADGE, TYPEBADGE, NOMBREGRATUIT, "
+                  "NOMBREPAYANT, idPassage, sum(montant) montant, max(jourOfResa) jourOfResa");
+    if (AideDonnee(c)) q += S(", sum(aide) aide");
+    q += S(" from (") + RequeteSource(parties, SourceTranche::Passage, r) + S(" UNION ALL ") +
+         RequeteSource(parties, SourceTranche::Individu, r) + S(") group by ") + groupe;
+    if (c.bornesMin > 0) {
+      q += S(" having sum(NOMBRE) >= ") + N(c.bornesMin);
+      if (c.bornesMax > 0) q += S(" and sum(NOMBRE) <= ") + N(c.bornesMax);
+    } else if (c.bornesMax > 0) {
+      q += S(" having sum(NOMBRE) <= ") + N(c.bornesMax);
+    }
+    r.sql = q + orderBy;
     return r;
   }
   QString q = RequeteSource(c, SourceTranche::Individu, r);
@@ -664,8 +690,13 @@ Requete RequeteBilanQuotient(const ChoixBilan& c) {
   QString colonnes = S(" qf.designation as qf , REPAS.designation REPAS, ") + ColonneEtablissement(c);
   colonnes.chop(1);  // the counts follow after ", "
   const QString condition = SansAnd(ConditionBilan(c, S("passage"), r));
-  r.sql = TQuotientFamilialOGIL::GetSQLPassagesParTranche(
-      colonnes, S(" qf.designation, ETABLISSEMENT.DESIGNATION, REPAS.designation "), true, condition);
+  // The three ways a passage's bracket is found (its own bracket and regime,
+  // the individual's, its own bracket with the individual's regime) give a
+  // row each: one line per bracket, meal and establishment, their counts added.
+  r.sql = S("select qf, REPAS, etablissement, sum(NOMBRE) NOMBRE from (") +
+          TQuotientFamilialOGIL::GetSQLPassagesParTranche(
+              colonnes, S(" qf.designation, ETABLISSEMENT.DESIGNATION, REPAS.designation "), true, condition) +
+          S(") group by qf, REPAS, etablissement");
   return r;
 }
 

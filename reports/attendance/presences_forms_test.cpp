@@ -8,6 +8,8 @@
 #include "aids/quotient_familial_aide.h"
 #include "aids/quotient_familial_params.h"
 #include "app/data/cdm.h"
+#include "app/session/droits_actions.h"
+#include "app/session/login_consultation_test_support.h"
 #include "app/window_classes.h"
 #include "finance/calcul_soldes.h"
 #include "finance/cdm_monnaie.h"
@@ -24,12 +26,15 @@
 #include "platform/report_ui/report_preview.h"
 #include "platform/testing/pdf_text.h"
 #include "platform/testing/recording_user_interaction.h"
+#include "platform/testing/school_droits.h"
 #include "platform/testing/school_presences.h"
+#include "platform/testing/school_valeurs_longues.h"
 #include "platform/testing/screenshot.h"
 #include "platform/testing/test_support.h"
 #include "reports/frame_list_box_division.h"
 #include "reports/framework/formes_etats_test_support.h"
 #include "reports/framework/fenetres_etats.h"
+#include "reports/framework/textes_coupes_test_support.h"
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
@@ -220,6 +225,38 @@ TEST_F(FormesPresencesTest, RegularisationFromTheUnusedReservations) {
                      "and 511104")).toInt(), 4);
 }
 
+// The consult-only login previews the unused reservations but turns none
+// into a passage: refused before the question, nothing written.
+TEST_F(FormesPresencesTest, ConsultOnlyPreviewsTheUnusedReservationsAndWritesNothing) {
+  Ecole::Droits::AjouterConsultation(*db);
+  LoginConsultation login(*db);
+  const QString passages = U("select count(*) from PASSAGE");
+  const int avant = scalar(passages).toInt();
+  const QString reservations = U("select sum(MONTANT) from PASSAGE where SERVICE = 4");
+  const QString montants = scalar(reservations).toString();
+  TFEtatPassagesListePresences f;
+  f.setProperty("Service", 4);
+  f.setProperty("Mode", U("reservationsInutiliseesAjout"));
+  f.show();
+  QApplication::processEvents();
+  f.DateJour->SetDate(DateTime::fromQDate(QDate(2024, 6, 10)));
+  division(f);
+  f.ComboRepas->setCurrentIndex(0);
+  bool demande = false;
+  f.ConfirmerAjout = [&] {
+    demande = true;
+    return true;
+  };
+  RecordingUserInteraction ui;
+  const PreparedReport pages = visualiser(f, f.Visualiser);
+  EXPECT_FALSE(pages.pages.empty()) << "the list is shown";
+  EXPECT_FALSE(demande);
+  ASSERT_FALSE(ui.shown.empty());
+  EXPECT_EQ(ui.shown.back().text, MessageFonctionRefusee(FonctionPassagesManuels));
+  EXPECT_EQ(scalar(passages).toInt(), avant);
+  EXPECT_EQ(scalar(reservations).toString(), montants);
+}
+
 TEST_F(FormesPresencesTest, SummaryInItsFourModes) {
   struct Cas {
     const char* mode;
@@ -296,6 +333,46 @@ TEST_F(FormesPresencesTest, PrestationsPageRememberedPerWorkstation) {
   g.show();
   QApplication::processEvents();
   EXPECT_TRUE(g.PageControl->isTabVisible(g.PageControl->indexOf(g.TabPrestations)));
+}
+
+// The school at its longest values (names, divisions, regimes, meals as long
+// as their columns; every passage moved to an edge of its year): each list
+// and summary prints every value whole, a long one on more lines.
+TEST_F(FormesPresencesTest, ListsAndSummariesPrintTheLongestValuesWhole) {
+  Ecole::ValeursLongues::Remplir(*db);
+  int etats = 0;
+  auto lire = [&](TFModelEtat& f, QPushButton* bouton, const char* nom) {
+    SCOPED_TRACE(nom);
+    const TextesLus lus = TextesCoupes(visualiser(f, bouton));
+    EXPECT_GT(lus.lus, 0) << "no row printed";
+    EXPECT_EQ(lus.coupes, QStringList());
+    ++etats;
+  };
+  struct Liste {
+    int service;
+    const char* mode;
+    bool details;
+  };
+  for (const Liste& l : {Liste{1, nullptr, true}, Liste{1, nullptr, false}, Liste{1, "passagesSupprimes", true},
+                         Liste{7, nullptr, true}}) {
+    TFEtatPassagesListePresences f;
+    f.setProperty("Service", l.service);
+    if (l.mode) f.setProperty("Mode", U(l.mode));
+    f.show();
+    QApplication::processEvents();
+    periode(f.DatePanel, QDate(1900, 1, 1), QDate(2099, 12, 31));
+    if (f.ComboRepas->isVisibleTo(&f)) f.ComboRepas->setCurrentIndex(0);
+    if (f.CheckBoxDetail->isVisibleTo(&f)) f.CheckBoxDetail->setChecked(l.details);
+    lire(f, f.Visualiser, l.mode ? l.mode : l.details ? "liste" : "liste cumulée");
+  }
+  TFEtatPassagesBilanPresences b;
+  b.setProperty("Service", 1);
+  b.show();
+  QApplication::processEvents();
+  periode(b.DatePanel, QDate(1900, 1, 1), QDate(2099, 12, 31));
+  b.ComboRepas->setCurrentIndex(0);
+  lire(b, b.Visualiser, "bilan");
+  EXPECT_EQ(etats, 5);
 }
 
 }  // namespace

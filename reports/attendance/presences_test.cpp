@@ -394,6 +394,70 @@ TEST_F(PresencesTest, BracketUnionDropsIndividualsWithoutBracketFromTheGroupedLi
   EXPECT_EQ(colonne(RequeteListe(c), "NOM"), QSet<QString>{U("PRESB")});
 }
 
+// The detailed list's total is the sum of NOMBRE: a passage written without
+// a number (the readers', the manual and the regularised passages leave it
+// empty) counts one. The school's restaurant passages of January and
+// February 2025 carry none.
+TEST_F(PresencesTest, DetailedListCountsEveryPassage) {
+  ChoixListe c = juin();
+  c.periode = {QDate(2025, 1, 1), QDate(2025, 2, 28)};
+  const int attendus = scalar(U("select count(*) from PASSAGE where SERVICE = 1 and (REFUS = 0 or FORCED = 1) and "
+                                "JOUR between '2025-01-01' and '2025-02-28'")).toInt();
+  ASSERT_GT(attendus, 0);
+  ASSERT_GT(scalar(U("select count(*) from PASSAGE where SERVICE = 1 and NOMBRE is null and JOUR between "
+                     "'2025-01-01' and '2025-02-28'")).toInt(), 0);
+  for (bool supprimes : {false, true}) {
+    c.etat.supprimes = supprimes;
+    if (supprimes)
+      exec(U("insert into PASSAGE_DELETED (ID, JOUR, HEURE, BADGE, SERVICE, PRESTATION, MONTANT, INDIVIDU, REFUS, "
+             "IDREPAS, TYPEBADGE, TYPE_PASSAGE, FORCED, LECTEUR, REGIME, NOMBRE, JOUR_HEURE_DELETE) select ID, JOUR, "
+             "HEURE, BADGE, SERVICE, PRESTATION, MONTANT, INDIVIDU, REFUS, IDREPAS, TYPEBADGE, TYPE_PASSAGE, FORCED, "
+             "LECTEUR, REGIME, NOMBRE, timestamp '2025-03-01 10:00:00' from PASSAGE where SERVICE = 1 and JOUR "
+             "between '2025-01-01' and '2025-02-28'"));
+    ouvrir(RequeteListe(c));
+    int lignes = 0, total = 0;
+    for (ds.First(); !ds.Eof(); ds.Next()) {
+      ++lignes;
+      total += ds.FieldByName(U("NOMBRE")).AsInteger();
+    }
+    ds.Close();
+    EXPECT_EQ(lignes, attendus) << supprimes;
+    EXPECT_EQ(total, attendus) << supprimes;
+  }
+}
+
+// The grouped list with brackets on the passages: one line per individual,
+// bracket and regime, whichever part found the bracket. David's two lunches
+// (one carrying TRANCHE_10, one without bracket, his own being TRANCHE_10)
+// are one line of 2: not two lines, nor, being alike, one line of 1.
+TEST_F(PresencesTest, GroupedListWithBracketsOnPassagesCountsEachPassage) {
+  exec(U("insert into PASSAGE (ID, JOUR, HEURE, BADGE, SERVICE, PRESTATION, MONTANT, INDIVIDU, REFUS, IDREPAS, "
+         "TYPEBADGE, TYPE_PASSAGE, FORCED, LECTEUR, REGIME, QUOTIENT_FAMILIAL, NOMBRE) values (511040, '2024-06-17', "
+         "'1899-12-30 12:00:00', 511003, 1, 511000, 3.50, 511003, 0, 2, 0, 0, 0, 1, 511001, 511002, 1)"));
+  exec(U("insert into PASSAGE (ID, JOUR, HEURE, BADGE, SERVICE, PRESTATION, MONTANT, INDIVIDU, REFUS, IDREPAS, "
+         "TYPEBADGE, TYPE_PASSAGE, FORCED, LECTEUR, REGIME, NOMBRE) values (511041, '2024-06-18', "
+         "'1899-12-30 12:00:00', 511003, 1, 511000, 3.50, 511003, 0, 2, 0, 0, 0, 1, 511001, 1)"));
+  ChoixListe c = juin();
+  c.qf = c.qfPassages = true;
+  c.details = false;
+  ouvrir(RequeteListe(c));
+  QStringList lignes;
+  for (ds.First(); !ds.Eof(); ds.Next())
+    lignes << ds.FieldByName(U("NOM")).AsString() + U("/") + ds.FieldByName(U("QF")).AsString() + U("/") +
+                  ds.FieldByName(U("REGIME")).AsString() + U("/") + ds.FieldByName(U("NOMBRE")).AsString() + U("/") +
+                  ds.FieldByName(U("MONTANT")).AsMoney().toFixed(2);
+  ds.Close();
+  lignes.sort();
+  // Benoît's lunch without regime recorded is a line of its own (the regime
+  // shown is the passage's).
+  EXPECT_EQ(lignes, (QStringList{U("PRESA/N3/MIXTE QF/1/0.00"), U("PRESA/T3/MIXTE QF/2/0.00"),
+                                 U("PRESB/T10/TICKET QF/1/0.00"), U("PRESB/T12/TICKET QF/1/0.00"), U("PRESB/TB//1/0.00"),
+                                 U("PRESB/TB/TICKET QF/2/0.00"), U("PRESD/T10/TICKET QF/2/7.00")}));
+  // The bounds count the passages of both parts.
+  c.bornesMin = 2;
+  EXPECT_EQ(colonne(RequeteListe(c), "NOM"), (QSet<QString>{U("PRESA"), U("PRESB"), U("PRESD")}));
+}
+
 TEST_F(PresencesTest, CountBoundsOfTheGroupedList) {
   struct Cas {
     int min, max;
@@ -508,9 +572,20 @@ TEST_F(PresencesTest, BracketRegimeMatrixAndNotConsumedReservations) {
   q.regimes = c.regimes;
   ouvrir(RequeteBilanQuotient(q));
   int total = 0;
-  for (ds.First(); !ds.Eof(); ds.Next()) total += ds.FieldByName(U("NOMBRE")).AsInteger();
+  QStringList lignes;
+  for (ds.First(); !ds.Eof(); ds.Next()) {
+    total += ds.FieldByName(U("NOMBRE")).AsInteger();
+    lignes << ds.FieldByName(U("qf")).AsString() + U("|") + ds.FieldByName(U("REPAS")).AsString() + U("|") +
+                  ds.FieldByName(U("NOMBRE")).AsString();
+  }
   ds.Close();
   EXPECT_EQ(total, 8);
+  // One line per bracket and meal, whichever way the bracket was found:
+  // Benoît's lunch without bracket of its own (his TRANCHE_B) counts with
+  // his two lunches that carry TRANCHE_B.
+  lignes.sort();
+  EXPECT_EQ(lignes, (QStringList{U("3|Midi|1"), U("TRANCHE_10|Midi|1"), U("TRANCHE_12|Midi|1"),
+                                 U("TRANCHE_3|Midi|2"), U("TRANCHE_B|Midi|3")}));
 }
 
 TEST_F(PresencesTest, LetterVariablesFromTheBracketAids) {
