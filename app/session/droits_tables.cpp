@@ -147,6 +147,10 @@ const std::vector<TableDroits>& CarteDroitsTables() {
       // Handkey entry, the deletions of the tools, the closings; the tables
       // a passage's recording writes beside it take the same rights.
       {"PASSAGE", {Man, Fiche, Enc, Clo, Out, Imp}},
+      // The access decisions the absence reports compute and keep (the
+      // individuals' files' right, or the Pronote exchange's), emptied by
+      // the closings and the tools, a prestation's taken with it.
+      {"ABSENCES", {Fiche, Imp, Clo, Out, Par}},
       {"PASSAGE_DELETED", {Man, Fiche, Enc, Clo, Out, Imp}},
       {"PASSAGE_PHOTOCOPIE", {Man, Fiche, Enc, Clo, Out, Imp}},
       {"PHOTOCOPIEUR_INDIV", {Man, Fiche, Enc, Out, Par, Imp}},
@@ -261,7 +265,6 @@ const std::vector<TableHorsEnregistrements>& TablesHorsEnregistrementsGarde() {
       {"HELP", "the help pages, added when a window first asks for its page"},
       {"DECISION_GENERATION", "the access decisions' cache generation, moved with whatever they read"},
       {"PASSAGE_VERROU", "the lock an access decision takes on its individual while it decides"},
-      {"ABSENCES", "the access decisions the attendance and absence reports keep while they compute"},
       {"TEMP_CREANCES", "the balances the debts' file computes before writing it"},
       {"ARCHIVE_ETATS", "the printed reports' archive (reports database)"},
       {"ETATS", "the report templates and their print counters (reports database)"},

@@ -41,6 +41,7 @@
 #include <QtCore/QStringList>
 #include <QtCore/QTime>
 #include <map>
+#include <stdexcept>
 #include <vector>
 
 namespace Ecole::ValeursLongues {
@@ -549,6 +550,24 @@ inline QStringList Remplir(Attachment& att) {
     executeSql(tr, QStringLiteral("update \"%1\" set %2").arg(table, affectations.join(QStringLiteral(", "))));
   tr.commit();
   return remplies;
+}
+
+// One text column of the rows `where` selects, as long as the column allows
+// (the rest of the school left as it is). Returns the rows changed.
+//   Ecole::ValeursLongues::Allonger(*db, "INDIVIDU", "NOM", "ID between 840000 and 840008");
+inline qint64 Allonger(Attachment& att, const QString& table, const QString& colonne, const QString& where) {
+  Transaction tr(att);
+  const int n = selectValue(tr,
+                            QStringLiteral("select f.RDB$CHARACTER_LENGTH from RDB$RELATION_FIELDS rf join RDB$FIELDS f "
+                                           "on f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE where rf.RDB$RELATION_NAME = ? "
+                                           "and rf.RDB$FIELD_NAME = ?"),
+                            {table, colonne})
+                    .toInt();
+  if (n <= 0) throw std::runtime_error("not a text column: " + (table + QLatin1Char('.') + colonne).toStdString());
+  const qint64 lignes =
+      executeSql(tr, QStringLiteral("update %1 set %2 = ? where %3").arg(table, colonne, where), {Texte(n)});
+  tr.commit();
+  return lignes;
 }
 
 }  // namespace Ecole::ValeursLongues

@@ -1,4 +1,5 @@
 #include "reports/attendance/absences_forms.h"
+#include "app/session/droits_actions.h"
 #include "app/window_classes.h"
 #include "foundation/common/constants.h"
 #include "foundation/common/messages.h"
@@ -111,6 +112,16 @@ void ActiverTris(TZylRadioGroup* g, const QStringList& captions, bool actif) {
 }
 
 QString TexteCombo(const char* libelle, const QComboBox* c) { return S(libelle) + c->currentText(); }
+
+// The computation keeps its decisions in ABSENCES: under the individuals'
+// files right, or the imports' function (the Pronote exchange computes and
+// sends them).
+bool DroitDecisions(ActionDroit action) {
+  return FonctionAccordee(FonctionImport) || DroitAccorde(DomaineFicheIndiv, action);
+}
+void ExigerDroitDecisions() {
+  if (!FonctionAccordee(FonctionImport)) ExigerDroit(DomaineFicheIndiv, ActionDroit::Ajouter);
+}
 
 }  // namespace
 
@@ -230,8 +241,9 @@ TFEtatPassagesAbsences2::TFEtatPassagesAbsences2(QWidget* parent) : TFEtatPassag
   connect(CheckBoxPrestation, &QCheckBox::toggled, this, [this] { CheckBoxPrestationClick(); });
   CheckBoxesClick();
   // The decisions are asked again at each opening; the ones sent to Pronote
-  // stay, and nothing goes while another workstation computes.
-  if (SqlConnection* c = GlobalSQLConnection()) {
+  // stay, and nothing goes while another workstation computes, nor under a
+  // profile that may not delete them.
+  if (SqlConnection* c = GlobalSQLConnection(); c != nullptr && DroitDecisions(ActionDroit::Supprimer)) {
     try {
       PurgeFaite = TCalculAbsences::PurgerDecisions(*c, S("Absences"));
     } catch (const std::exception&) {
@@ -333,6 +345,7 @@ TCalculAbsences::Parametres TFEtatPassagesAbsences2::Parametres() const {
 }
 
 void TFEtatPassagesAbsences2::VisualiserClick() {
+  ExigerDroitDecisions();  // before the lock and any decision
   TFModelEtat::VisualiserClick();
   const TCalculAbsences::Parametres p = Parametres();
   VerrouApercu verrou(windowTitle(), kVerrouAbsences);
@@ -420,6 +433,7 @@ TCalculAbsences::Parametres TFEtatPassagesAbsencesLongues2::Parametres() const {
 }
 
 void TFEtatPassagesAbsencesLongues2::VisualiserClick() {
+  ExigerDroitDecisions();  // before the lock and any decision
   TFModelEtat::VisualiserClick();
   const TCalculAbsences::Parametres p = Parametres();
   VerrouApercu verrou(windowTitle(), kVerrouAbsences);

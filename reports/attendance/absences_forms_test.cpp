@@ -4,6 +4,7 @@
 // compared with the template's golden text, the template's fixture written
 // from the form's datasets and variables, and a picture of each form.
 #include "reports/attendance/absences_forms.h"
+#include "app/session/login_consultation_test_support.h"
 #include "app/window_classes.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/named_lock.h"
@@ -21,11 +22,14 @@
 #include "platform/testing/pdf_text.h"
 #include "platform/testing/recording_user_interaction.h"
 #include "platform/testing/school_absences.h"
+#include "platform/testing/school_droits.h"
 #include "platform/testing/screenshot.h"
 #include "platform/testing/test_support.h"
 #include "platform/testing/school_valeurs_longues.h"
 #include "reports/frame_list_box_division.h"
 #include "reports/framework/formes_etats_test_support.h"
+#include "reports/framework/textes_coupes_test_support.h"
+#include "platform/testing/school_valeurs_longues.h"
 #include "reports/framework/fenetres_etats.h"
 #include "reports/framework/textes_coupes_test_support.h"
 #include <QtCore/QTemporaryDir>
@@ -55,6 +59,19 @@ protected:
     f.listbox2->SetIDsCoches(QString::number(EA::Division));
   }
   int compter(const QString& sql) { return scalar(sql).toInt(); }
+  // The absence reports' individuals, division, regime, status and meals
+  // with the longest texts.
+  void nomsLongs() {
+    using Ecole::ValeursLongues::Allonger;
+    EXPECT_EQ(Allonger(*db, U("INDIVIDU"), U("NOM"), U("ID between 840000 and 840008")), 9);
+    EXPECT_EQ(Allonger(*db, U("INDIVIDU"), U("PRENOM"), U("ID between 840000 and 840008")), 9);
+    EXPECT_EQ(Allonger(*db, U("DIVISION"), U("DESIGNATION"), U("ID = 840000")), 1);
+    EXPECT_EQ(Allonger(*db, U("REGIME"), U("DESIGNATION"), U("ID = 840000")), 1);
+    EXPECT_GT(Allonger(*db, U("STATUT"), U("DESIGNATION"),
+                       U("ID in (select STATUT from INDIVIDU where ID between 840000 and 840008)")), 0);
+    EXPECT_EQ(Allonger(*db, U("REPAS"), U("DESIGNATION"), U("ID = 2")), 1);
+    EXPECT_EQ(Allonger(*db, U("ETABLISSEMENT"), U("CODE"), U("ID = 840000")), 1);
+  }
   SkinProgramme skin;
 };
 
@@ -161,6 +178,111 @@ TEST_F(FormesAbsencesTest, ComputedAbsencesWaitForTheLockAndTellFailedDecisions)
   // Gaston's two lunches of that Tuesday.
   EXPECT_EQ(ui.lastText(), U("2 décision(s) n'ont pas pu être prise(s) : lock conflict on no wait transaction"));
   EXPECT_EQ(compter(U("select count(*) from ABSENCES where INDIVIDU = 840006")), 0);
+}
+
+// The computing forms keep their decisions in ABSENCES: a profile that may
+// neither add to the individuals' files nor import computes nothing and
+// purges nothing; with either right it computes.
+TEST_F(FormesAbsencesTest, TheComputedFormsWriteNothingWithoutTheirRight) {
+  exec(U("insert into ABSENCES (INDIVIDU, JOUR, PRESTATION, ETAT) values (840002, '2025-02-04', 840000, 1)"));
+  const int avant = compter(U("select count(*) from ABSENCES"));
+  ASSERT_EQ(avant, 3);
+  Ecole::Droits::AjouterConsultation(*db);
+  {
+    LoginConsultation consultation(*db);
+    TFEtatPassagesAbsences2 absences;
+    EXPECT_FALSE(absences.PurgeFaite);
+    absences.show();
+    QApplication::processEvents();
+    division(absences);
+    periode(absences.DatePanel, QDate(2025, 3, 3), QDate(2025, 3, 4));
+    TFEtatPassagesAbsencesLongues2 longues;
+    longues.show();
+    QApplication::processEvents();
+    division(longues);
+    periode(longues.DatePanel, QDate(2025, 3, 3), QDate(2025, 3, 4));
+    int refus = 0;
+    for (TFEtatPassagesListes* f : std::initializer_list<TFEtatPassagesListes*>{&absences, &longues}) {
+      RecordingUserInteraction ui;
+      EXPECT_FALSE(visualiserGuette(*f).has_value()) << f->objectName().toStdString() << ": previewed";
+      EXPECT_EQ(ui.texts(), QStringList{U("Votre profil ne permet pas d'ajouter")}) << f->objectName().toStdString();
+      refus += int(ui.texts().size());
+    }
+    EXPECT_EQ(refus, 2);
+    EXPECT_EQ(absences.Calcul, nullptr);
+    EXPECT_EQ(longues.Calcul, nullptr);
+    EXPECT_EQ(compter(U("select count(*) from ABSENCES")), avant);
+    EXPECT_EQ(compter(U("select count(*) from LOCK")), 0);
+  }
+  // The individuals' files' right to add, or the imports' function (the
+  // Pronote exchange opens the form): the decisions are computed and kept.
+  for (const auto& [colonne, valeur] : {std::pair<const char*, int>{"FICHE_INDIV", 11}, {"IMPORT", 1}}) {
+    SCOPED_TRACE(colonne);
+    LoginConsultation droit(*db, {{colonne, valeur}});
+    TFEtatPassagesAbsences2 f;
+    f.show();
+    QApplication::processEvents();
+    division(f);
+    periode(f.DatePanel, QDate(2025, 3, 3), QDate(2025, 3, 4));
+    visualiser(f, f.Visualiser);
+    ASSERT_NE(f.Calcul, nullptr);
+    EXPECT_EQ(f.Lignes.RecordCount(), 9);
+    EXPECT_GT(compter(U("select count(*) from ABSENCES")), avant);
+    exec(U("delete from ABSENCES where JOUR >= '2025-03-03'"));
+  }
+}
+
+// Names, division, regime, status and meal as long as their columns: each
+// absence report prints them whole, on more lines when they need them.
+TEST_F(FormesAbsencesTest, TheAbsenceReportsPrintTheLongestNamesWhole) {
+  nomsLongs();
+  const auto lire = [&](TFModelEtat& f, QPushButton* bouton, int lignes) {
+    const PreparedReport pages = visualiser(f, bouton);
+    ASSERT_NE(f.GetExportDataSet(), nullptr);
+    EXPECT_EQ(f.GetExportDataSet()->RecordCount(), lignes);
+    const TextesLus lus = TextesCoupes(pages, true);
+    EXPECT_GT(lus.lus, 0) << "no row printed";
+    EXPECT_EQ(lus.coupes, QStringList());
+  };
+  {
+    SCOPED_TRACE("Absences");
+    TFEtatPassagesAbsences2 f;
+    f.show();
+    QApplication::processEvents();
+    division(f);
+    periode(f.DatePanel, QDate(2025, 3, 3), QDate(2025, 3, 4));
+    // Monday: Alice, Félix, Gaston, Hélène and Igor; Tuesday: the same but Félix.
+    lire(f, f.Visualiser, 9);
+  }
+  {
+    SCOPED_TRACE("Absences longues");
+    TFEtatPassagesAbsencesLongues2 f;
+    f.show();
+    QApplication::processEvents();
+    division(f);
+    periode(f.DatePanel, EA::Debut(), EA::Fin());
+    lire(f, f.Visualiser, 3);
+  }
+  {
+    SCOPED_TRACE("Absences of the database");
+    TFEtatPassagesAbsences f;
+    f.setProperty("Service", 1);
+    f.show();
+    QApplication::processEvents();
+    division(f);
+    periode(f.DatePanel, QDate(2025, 3, 3), QDate(2025, 3, 7));
+    lire(f, f.Visualiser, 18);
+  }
+  {
+    SCOPED_TRACE("Older long absences");
+    TFEtatPassagesAbsencesLongues f;
+    f.setProperty("Service", 1);
+    f.show();
+    QApplication::processEvents();
+    division(f);
+    periode(f.DatePanel, EA::Debut(), EA::Fin());
+    lire(f, f.Visualiser, 9);
+  }
 }
 
 TEST_F(FormesAbsencesTest, LongAbsencesComputedPreview) {

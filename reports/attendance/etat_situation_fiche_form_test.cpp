@@ -14,6 +14,8 @@
 #include "platform/testing/screenshot.h"
 #include "platform/testing/test_support.h"
 #include "reports/framework/formes_etats_test_support.h"
+#include "reports/framework/textes_coupes_test_support.h"
+#include "platform/testing/school_valeurs_longues.h"
 #include "reports/finance/fenetres_soldes.h"
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
@@ -86,4 +88,25 @@ TEST_F(EtatSituationFicheFormTest, TheSheetOfAnIndividualAndItsPreview) {
   const QString texte = PdfText(dossier.path() + S("/situation.pdf"));
   for (const char* attendu : {"Situation de SOLDE Dan", "Cafétéria", "Restauration ticket", "Produits", "Payé : 5,00"})
     EXPECT_TRUE(texte.contains(S(attendu))) << attendu << "\n" << texte.toStdString();
+}
+
+// A name and a first name as long as their columns: the sheet's title and
+// its blocks print them whole.
+TEST_F(EtatSituationFicheFormTest, TheLongestNameIsPrintedWhole) {
+  using Ecole::ValeursLongues::Allonger;
+  const QString dan = S("ID = ") + QString::number(So::Dan);
+  ASSERT_EQ(Allonger(*db, S("INDIVIDU"), S("NOM"), dan), 1);
+  ASSERT_EQ(Allonger(*db, S("INDIVIDU"), S("PRENOM"), dan), 1);
+  TEtatSituationFicheForm f(nullptr, So::Dan);
+  f.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+  f.Services->CheckAll();
+  Report* vu = nullptr;
+  f.MontrerEtat = [&](Report& r) { vu = &r; };
+  f.Visualiser->click();
+  ASSERT_NE(vu, nullptr);
+  EXPECT_EQ(vu->variable(S("nomprenom")).toString().size(), 151);
+  const TextesLus lus = TextesCoupes(vu->prepare(), true);
+  EXPECT_GT(lus.lus, 3) << "title and blocks";
+  EXPECT_EQ(lus.coupes, QStringList());
 }

@@ -315,4 +315,92 @@ TEST_F(FormesCafeteriaAccesTest, CafeteriaReportsPrintTheLongestValuesWhole) {
   EXPECT_EQ(etats, 3);
 }
 
+// Names, divisions, regimes, statuses, meals, prestations, readers and late
+// tickets' reasons as long as their columns: each access, presence and meal
+// report prints them whole, on more lines when they need them.
+TEST_F(FormesCafeteriaAccesTest, TheAccessAndMealReportsPrintTheLongestNamesWhole) {
+  using Ecole::ValeursLongues::Allonger;
+  const QString individus = U("ID between 513000 and 513002");
+  EXPECT_EQ(Allonger(*db, U("INDIVIDU"), U("NOM"), individus), 3);
+  EXPECT_EQ(Allonger(*db, U("INDIVIDU"), U("PRENOM"), individus), 3);
+  EXPECT_EQ(Allonger(*db, U("DIVISION"), U("DESIGNATION"), individus), 3);
+  EXPECT_EQ(Allonger(*db, U("REGIME"), U("DESIGNATION"), U("ID in (3, 12500)")), 2);
+  EXPECT_EQ(Allonger(*db, U("STATUT"), U("DESIGNATION"), U("ID = 1")), 1);
+  EXPECT_GT(Allonger(*db, U("REPAS"), U("DESIGNATION"), U("ID > 0")), 0);
+  EXPECT_GT(Allonger(*db, U("PRESTATION"), U("DESIGNATION"), U("ID in (12550, 513000)")), 0);
+  EXPECT_GT(Allonger(*db, U("LECTEUR"), U("DESIGNATION"), U("ID <> 0")), 0);
+  EXPECT_GT(Allonger(*db, U("RETARD_TICKET"), U("MOTIF"), U("INDIVIDU between 513000 and 513002")), 0);
+  int formes = 0;
+  const auto lire = [&](TFModelEtat& f, QPushButton* bouton) {
+    const TextesLus lus = TextesCoupes(visualiser(f, bouton), true);
+    EXPECT_GT(lus.lus, 0) << "no row printed";
+    EXPECT_EQ(lus.coupes, QStringList());
+    ++formes;
+  };
+  {
+    SCOPED_TRACE("Temps de présences");
+    TFEtatPassageAccesTemps f;
+    f.show();
+    QApplication::processEvents();
+    for (int i = 0; i < 4; ++i)
+      if (f.PrestationRadiogroup->GetOrderByFields() != QString::number(CA::Portail))
+        f.PrestationRadiogroup->SetItemIndex(f.PrestationRadiogroup->ItemIndex() + 1);
+    divisions(f, U("513000"));
+    periode(f.DatePanel, QDate(2025, 5, 13), QDate(2025, 5, 13));
+    lire(f, f.Visualiser);
+  }
+  {
+    SCOPED_TRACE("Accès division");
+    TFEtatPassageRestaurationAccesDivision f;
+    f.show();
+    QApplication::processEvents();
+    f.ComboRepas->setCurrentIndex(f.ComboRepas->findData(3));
+    f.DateEdit->SetDate(DateTime::fromQDate(QDate(2025, 5, 12)));
+    f.CheckSansAcces->setChecked(true);
+    lire(f, f.ButtonVisualiser);
+  }
+  {
+    SCOPED_TRACE("Retards");
+    TFEtatGeneralRetard f;
+    f.show();
+    QApplication::processEvents();
+    divisions(f, U("513000,513001,513002"));
+    periode(f.EditPeriode, QDate(2025, 5, 1), QDate(2025, 5, 31));
+    lire(f, f.Visualiser);
+    f.RadioGroupCumul->SetItemIndex(1);
+    f.RadioGroupCumulClick();
+    lire(f, f.Visualiser);
+  }
+  {
+    SCOPED_TRACE("Consommations restauration");
+    TFEtatPassageRestaurationConsomme f;
+    f.show();
+    QApplication::processEvents();
+    divisions(f, U("513001"));
+    periode(f.DatePanel, QDate(2025, 5, 14), QDate(2025, 5, 14));
+    lire(f, f.Visualiser);
+  }
+  {
+    SCOPED_TRACE("Prestation <PRESENCE>");
+    TEtatPrestationPresenceForm f;
+    f.show();
+    QApplication::processEvents();
+    divisions(f, U("513000,513001,513002"));
+    periode(f.DatePanel, QDate(2025, 5, 12), QDate(2025, 5, 12));
+    lire(f, f.Visualiser);
+  }
+  {
+    SCOPED_TRACE("Passages autorisés");
+    TFEtatPassagesRestaurationPassagesAutorises f;
+    f.SetService(3);
+    f.Informer = [](const QString&) {};
+    f.show();
+    QApplication::processEvents();
+    f.ComboPrestation->setCurrentIndex(f.ComboPrestation->findData(CA::Portail));
+    divisions(f, U("513000"));
+    lire(f, f.Visualiser);
+  }
+  EXPECT_EQ(formes, 7);
+}
+
 }  // namespace

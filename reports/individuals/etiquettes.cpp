@@ -16,10 +16,12 @@ QString champ(const DataSet& d, const char* nom) {
   return f == nullptr || f->IsNull() ? QString() : f->AsString();
 }
 
+// The whole text: a guardian's name, address lines and town fill up to 417
+// characters, and a label cut at 300 lost the end of the town.
 void ajouter(ClientDataSet& etiquettes, const QString& texte, const QString& division) {
   etiquettes.Append();
-  etiquettes.FieldByName(S("TextToprint")).SetAsString(texte.left(300));
-  etiquettes.FieldByName(S("division")).SetAsString(division.left(50));
+  etiquettes.FieldByName(S("TextToprint")).SetAsString(texte);
+  etiquettes.FieldByName(S("division")).SetAsString(division);
   etiquettes.Post();
 }
 
@@ -203,7 +205,7 @@ void CreerEtiquettes(ClientDataSet& etiquettes) {
   etiquettes.Close();
   auto& d = etiquettes.FieldDefs();
   d.Clear();
-  d.Add(S("TextToprint"), FieldType::String, 300);
+  d.Add(S("TextToprint"), FieldType::String, 1000);
   d.Add(S("division"), FieldType::String, 50);
   etiquettes.CreateDataSet();
 }

@@ -103,6 +103,26 @@ TEST(Etiquettes, BlankLabelsFirstAndRowsWithoutNameLeftOut) {
   EXPECT_EQ(textes(etiquettes), QStringList{S(" ")}) << "only the blank labels";
 }
 
+// A guardian's label with every line as long as its column (name, two
+// address lines and the town of 100 characters) and the free line: the
+// label holds the whole text, town and free line included.
+TEST(Etiquettes, TheLongestAddressIsKeptWhole) {
+  const QString cent = S("Résidence Les Hauts-de-l'Aÿ-Saint-Étienne-du-Rouvray ").repeated(2).left(100);
+  ASSERT_EQ(cent.size(), 100);
+  const QByteArray c = cent.toUtf8();
+  ClientDataSet d, etiquettes;
+  remplir(d, {{c.constData(), "", "", "", c.constData(), c.constData(), "76800", c.constData()}});
+  E::TOptions o;
+  o.Type = EtiquettesResponsables;
+  o.AvecLigneLibre = true;
+  o.LigneLibre = S("Remis en main propre à l'élève");
+  EXPECT_EQ(E::RemplirEtiquettes(etiquettes, d, o, 1), 1);
+  const QString attendu = cent + S("\r\n") + cent + S("\r\n") + cent + S("\r\n76800 ") + cent +
+                          S("\r\nRemis en main propre à l'élève");
+  ASSERT_GT(attendu.size(), 300);
+  EXPECT_EQ(textes(etiquettes), QStringList{attendu});
+}
+
 TEST(Etiquettes, PickedIndividualsOverrideEveryFilter) {
   E::TFiltres f;
   EXPECT_EQ(E::Where(f), S(" where  INDIVIDU.badge is not null "));

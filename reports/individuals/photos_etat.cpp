@@ -152,7 +152,7 @@ void CreerCartes(ClientDataSet& cartes) {
   d.Clear();
   d.Add(S("individu"), FieldType::Integer);
   d.Add(S("photo"), FieldType::Blob);
-  d.Add(S("nomprenom"), FieldType::String, 100);
+  d.Add(S("nomprenom"), FieldType::String, 151);
   d.Add(S("division"), FieldType::String, 50);
   d.Add(S("badge"), FieldType::Integer);
   d.Add(S("nom"), FieldType::String, 100);
@@ -178,9 +178,10 @@ int RemplirCartes(ClientDataSet& cartes, DataSet& individus, const TOptionsCarte
       if (image) cartes.FieldByName(S("photo")).SetValue(*image);
       const QString nom = champ(individus, "NOM"), prenom = champ(individus, "PRENOM");
       if (o.ImprimerNom) {
-        cartes.FieldByName(S("nom")).SetAsString(nom.left(100));
-        cartes.FieldByName(S("prenom")).SetAsString(prenom.left(100));
-        cartes.FieldByName(S("nomprenom")).SetAsString((nom + S(" ") + prenom).left(100));
+        // Whole: a name of 50 and a first name of 100 characters make 151.
+        cartes.FieldByName(S("nom")).SetAsString(nom);
+        cartes.FieldByName(S("prenom")).SetAsString(prenom);
+        cartes.FieldByName(S("nomprenom")).SetAsString(nom + S(" ") + prenom);
         cartes.FieldByName(S("couleur"))
             .SetAsString(CouleurFond(o.Couleurs, entier(individus, "REGIMEID"), entier(individus, "STATUTID")).left(20));
       }

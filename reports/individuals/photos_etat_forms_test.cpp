@@ -8,6 +8,8 @@
 #include "individuals/photos/data_mod_photos.h"
 #include "individuals/photos/image_zyl.h"
 #include "individuals/photos/photos_test_support.h"
+#include "platform/data/client_dataset.h"
+#include "platform/data/field.h"
 #include "platform/db/schema_runner.h"
 #include "platform/report/prepared_report.h"
 #include "platform/testing/recording_user_interaction.h"
@@ -72,6 +74,31 @@ TEST(EtatPhotosRules, WidthVariationAndLogo) {
   c.Regimes.insert(3, U("rouge"));
   EXPECT_EQ(P::CouleurFond(c, 3, 1), U("rouge"));
   EXPECT_EQ(P::CouleurFond(c, 4, 1), QString());
+}
+
+// A name of 50 characters and a first name of 100, as long as their columns:
+// the card carries them whole, alone and together.
+TEST(EtatPhotosRules, TheLongestNamesAreKeptWholeOnTheCard) {
+  const QString nom = U("DE LA ROCHEFOUCAULD-D'ARGENSON-SAINTE-HÉLÈNE-ÉTIEN");
+  const QString prenom = U("Marie-Élisabeth Anne-Sophie Ève-Noëlle ").repeated(3).left(100);
+  ASSERT_EQ(nom.size(), 50);
+  ASSERT_EQ(prenom.size(), 100);
+  ClientDataSet individus, cartes;
+  for (const char* c : {"NOM", "PRENOM", "DIVISION"}) individus.FieldDefs().Add(U(c), FieldType::String, 100);
+  for (const char* c : {"INDIVIDU", "BDG", "REGIMEID", "STATUTID"}) individus.FieldDefs().Add(U(c), FieldType::Integer);
+  individus.CreateDataSet();
+  individus.Append();
+  individus.FieldByName(U("INDIVIDU")).SetAsInteger(1);
+  individus.FieldByName(U("NOM")).SetAsString(nom);
+  individus.FieldByName(U("PRENOM")).SetAsString(prenom);
+  individus.FieldByName(U("STATUTID")).SetAsInteger(1);
+  individus.Post();
+  P::TOptionsCartes o;
+  o.SeulementAvecPhoto = false;
+  EXPECT_EQ(P::RemplirCartes(cartes, individus, o, [](int) { return std::optional<QByteArray>(); }), 1);
+  EXPECT_EQ(cartes.FieldByName(U("nom")).AsString(), nom);
+  EXPECT_EQ(cartes.FieldByName(U("prenom")).AsString(), prenom);
+  EXPECT_EQ(cartes.FieldByName(U("nomprenom")).AsString(), nom + U(" ") + prenom);
 }
 
 TEST_F(PhotosEtatTest, DefaultGeometryAndRegimeColours) {
