@@ -1,11 +1,13 @@
 #include "finance/frais_frame.h"
 #include "foundation/common/amount_routines.h"
+#include "foundation/common/constants.h"
 #include "foundation/common/date_routines.h"
 #include "foundation/common/messages.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/identifiers.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "foundation/ui/currency_edit.h"
+#include "foundation/ui/exception_boundary.h"
 #include "foundation/ui/form_helpers.h"
 #include "foundation/ui/grid_zyl.h"
 #include "foundation/ui/zyl_date_edit.h"
@@ -72,7 +74,17 @@ TFraisFrame::TFraisFrame(QWidget* parent) : QFrame(parent), grille_(catalogue_) 
           [this](const QModelIndex& i) { if (!affichage_ && i.isValid()) SelectionnerLigne(i.row()); });
   connect(FraisLCB, qOverload<int>(&QComboBox::activated), this,
           [this](int i) { ChoisirProduit(FraisLCB->itemData(i).toInt()); });
+  // Each key shows the row's amount as it stands; the amount is read once
+  // the edit is left (and again before the save): a text that is no amount
+  // is refused there, never taken for "no amount".
   connect(MontantE, &QLineEdit::textEdited, this, [this](const QString& t) { SaisirMontant(t); });
+  connect(MontantE, &QLineEdit::editingFinished, this, [this] {
+    // The message takes the focus: the edit left again says nothing more.
+    if (lectureMontant_) return;
+    lectureMontant_ = true;
+    GuardedSlot([this] { LireMontant(); })();
+    lectureMontant_ = false;
+  });
   connect(DateDE, &QDateEdit::dateChanged, this, [this] { if (!affichage_ && DateDE->hasFocus()) SaisirDate(); });
   // Built before any database is open (a form's construction): the
   // catalogue then comes with the first load.
@@ -163,11 +175,21 @@ void TFraisFrame::ChoisirProduit(int frais) {
 }
 
 void TFraisFrame::SaisirMontant(const QString& texte) {
-  if (!grille_.SetMontant(ligne(), texte.trimmed().isEmpty() ? std::nullopt : MontantE->Valeur())) {
+  const std::optional<Money> montant = MontantE->Valeur();
+  // Not an amount (yet): the row keeps its amount until the edit is left.
+  if (!texte.trimmed().isEmpty() && !montant) return;
+  if (!grille_.SetMontant(ligne(), texte.trimmed().isEmpty() ? std::nullopt : montant)) {
     AfficheMessage(S("Le montant doit être positif !"));
     MontantE->SetValeur(Money());
   }
   montrerGrille();
+}
+
+void TFraisFrame::LireMontant() {
+  if (affichage_ || !EditionEnCours || !MontantE->isEnabled()) return;
+  const QString texte = MontantE->text().trimmed();
+  if (!texte.isEmpty() && !MontantE->Valeur()) throw TSaisieException(MontantE, S("Montant invalide : ") + texte);
+  SaisirMontant(texte);
 }
 
 void TFraisFrame::SaisirDate() {
@@ -197,6 +219,7 @@ bool TFraisFrame::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TFraisFrame::Verifier() {
+  LireMontant();
   try {
     grille_.Verifier();
   } catch (...) {

@@ -40,6 +40,10 @@ public:
   void SelectionnerLigne(int ligne);
   void ChoisirProduit(int frais);
   void SaisirMontant(const QString& texte);
+  // The amount typed, read once the edit is left and before the save:
+  // raises TSaisieException "Montant invalide : <text>" for a text that is
+  // no amount.
+  void LireMontant();
   void SaisirDate();
   void SupprimerLigne();
 
@@ -54,6 +58,7 @@ private:
   TCatalogueFrais catalogue_;
   TFraisGrille grille_;
   bool affichage_ = false;
+  bool lectureMontant_ = false;
   int ligne_ = 0;
 };
 

@@ -7,12 +7,14 @@
 #include "finance/situation_frais_frame.h"
 #include "foundation/common/amount_routines.h"
 #include "foundation/common/constants.h"
+#include "foundation/common/montant_saisi.h"
 #include "foundation/common/montants_saisis_cas.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "foundation/ui/currency_edit.h"
 #include "foundation/ui/grid_zyl.h"
 #include "foundation/ui/zyl_date_edit.h"
+#include "platform/data/field_value.h"
 #include "platform/testing/screenshot.h"
 #include "platform/testing/test_support.h"
 #include <QtTest/QTest>
@@ -133,6 +135,40 @@ TEST_F(FraisFrameTest, ANegativeAmountIsAnsweredAndReset) {
   EXPECT_EQ(frame->MontantE->Valeur(), Money());
 }
 
+// A text that is no amount, typed over a saved product's amount, is refused
+// when the edit is left and again at the check before the save: the row is
+// never stored with its old amount while the edit shows another text.
+TEST_F(FraisFrameTest, ATextThatIsNoAmountIsRefusedNotDropped) {
+  charger(3, Regime::Forfait4);
+  frame->SetEdition(true);
+  frame->SelectionnerLigne(1);
+  choisir(FraisFixe);
+  frame->MontantE->setFocus();
+  frame->MontantE->selectAll();
+  QTest::keyClicks(frame->MontantE, U("32,50"));
+  emit frame->MontantE->editingFinished();
+  frame->Enregistrer(liens, 3, Regime::Forfait4);
+  const QString montant = U("select MONTANT from FRAIS_LIEN where REGROUPEMENT = 3 and VALEUR = ? and FRAIS = ?");
+  ASSERT_EQ(FieldValue::toMoney(scalar(montant, {Regime::Forfait4, FraisFixe})), Money::fromString(u"32.50"));
+
+  frame->MontantE->setFocus();
+  frame->MontantE->selectAll();
+  QTest::keyClicks(frame->MontantE, U("12,5O"));
+  ui.shown.clear();
+  emit frame->MontantE->editingFinished();
+  EXPECT_EQ(ui.lastText(), U("Montant invalide : 12,5O"));
+  EXPECT_THROW(frame->Verifier(), TSaisieException);
+  // Mended, the amount typed is the one stored and shown.
+  frame->MontantE->selectAll();
+  QTest::keyClicks(frame->MontantE, U("12,505"));
+  emit frame->MontantE->editingFinished();
+  frame->Verifier();
+  frame->Enregistrer(liens, 3, Regime::Forfait4);
+  EXPECT_EQ(FieldValue::toMoney(scalar(montant, {Regime::Forfait4, FraisFixe})), MontantSaisi(U("12,505")));
+  EXPECT_EQ(frame->MontantE->text(), MontantSaisi(U("12,505")).toLocaleString(2, false));
+  EXPECT_EQ(frame->FraisGrid->Cells(2, 2), MontantToStr(MontantSaisi(U("12,505"))));
+}
+
 TEST_F(FraisFrameTest, DeleteKeyAsksOnASavedRowOnlyWhileEditing) {
   charger(2, Division::SecondeA);
   frame->FraisGrid->setFocus();
@@ -245,6 +281,36 @@ TEST_F(FraisIndivFrameTest, EditStartsOnTheOwnRowsAndDeletesWithTheAidsChoice) {
   frame->Enregistrer();
   EXPECT_EQ(nombre(U("select count(*) from FRAIS_LIEN where ID = ?"), {F::ProduitPropre}), 0);
   EXPECT_EQ(nombre(U("select count(*) from AIDE_INDIV_PRODUIT where ID = 900")), 1);
+}
+
+// A text that is no amount is refused when the edit is left and at the save,
+// which then writes nothing; the product never keeps an amount the edit
+// does not show.
+TEST_F(FraisIndivFrameTest, ATextThatIsNoAmountIsRefusedNotDropped) {
+  frame->Charger(F::BlancHugo);
+  frame->SetEdition(true);
+  frame->SelectionnerLigne(3);
+  const int i = frame->FraisLCB->findData(3);
+  frame->FraisLCB->setCurrentIndex(i);
+  emit frame->FraisLCB->activated(i);
+  frame->MontantE->setFocus();
+  frame->MontantE->selectAll();
+  QTest::keyClicks(frame->MontantE, U("18,40"));
+  emit frame->MontantE->editingFinished();
+  frame->MontantE->selectAll();
+  QTest::keyClicks(frame->MontantE, U("12,5O"));
+  ui.shown.clear();
+  emit frame->MontantE->editingFinished();
+  EXPECT_EQ(ui.lastText(), U("Montant invalide : 12,5O"));
+  const int avant = nombre(U("select count(*) from FRAIS_LIEN"));
+  EXPECT_THROW(frame->Enregistrer(F::BlancHugo), TSaisieException);
+  EXPECT_EQ(nombre(U("select count(*) from FRAIS_LIEN")), avant) << "nothing written";
+  frame->MontantE->selectAll();
+  QTest::keyClicks(frame->MontantE, U("12,505"));
+  emit frame->MontantE->editingFinished();
+  EXPECT_EQ(frame->Produits().Ligne(3).Montant, MontantSaisi(U("12,505")));
+  EXPECT_EQ(frame->MontantE->text(), MontantSaisi(U("12,505")).toLocaleString(2, false));
+  EXPECT_EQ(frame->FraisGrid->Cells(C::ColMontant, 4), MontantToStr(MontantSaisi(U("12,505"))));
 }
 
 // ---------------------------------------------------------------- the products wallet

@@ -2,11 +2,13 @@
 #include "finance/aides_produits_fenetre.h"
 #include "finance/frais_frame.h"
 #include "foundation/common/amount_routines.h"
+#include "foundation/common/constants.h"
 #include "foundation/common/date_routines.h"
 #include "foundation/common/messages.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "foundation/ui/currency_edit.h"
+#include "foundation/ui/exception_boundary.h"
 #include "foundation/ui/grid_zyl.h"
 #include "foundation/ui/zyl_date_edit.h"
 #include "platform/base/texte_utf8.h"
@@ -143,7 +145,17 @@ TFramefraisIndiv::TFramefraisIndiv(QWidget* parent) : QFrame(parent), produits_(
           [this](const QModelIndex& i) { if (!affichage_ && i.isValid()) SelectionnerLigne(i.row()); });
   connect(FraisLCB, qOverload<int>(&QComboBox::activated), this,
           [this](int i) { ChoisirProduit(FraisLCB->itemData(i).toInt()); });
+  // Each key shows the row's amount as it stands; the amount is read once
+  // the edit is left (and again at the save): a text that is no amount is
+  // refused there, never taken for "no amount".
   connect(MontantE, &QLineEdit::textEdited, this, [this](const QString& t) { SaisirMontant(t); });
+  connect(MontantE, &QLineEdit::editingFinished, this, [this] {
+    // The message takes the focus: the edit left again says nothing more.
+    if (lectureMontant_) return;
+    lectureMontant_ = true;
+    GuardedSlot([this] { LireMontant(); })();
+    lectureMontant_ = false;
+  });
   connect(DateDE, &QDateEdit::dateChanged, this, [this] { if (!affichage_ && DateDE->hasFocus()) SaisirDate(); });
   connect(CheckBoxActif, &QCheckBox::clicked, this, [this](bool c) { CocherActif(c); });
   connect(ButtonAidesProduit, &QPushButton::clicked, this, [this] { GererAides(); });
@@ -261,6 +273,7 @@ void TFramefraisIndiv::SetEdition(bool edition) {
 }
 
 void TFramefraisIndiv::Enregistrer(int individu) {
+  LireMontant();
   if (individu && !produits_.Individu()) produits_.SetIndividu(individu);
   produits_.Enregistrer();
   montrer();
@@ -283,11 +296,21 @@ void TFramefraisIndiv::ChoisirProduit(int frais) {
 }
 
 void TFramefraisIndiv::SaisirMontant(const QString& texte) {
-  if (!produits_.SetMontant(ligne_, texte.trimmed().isEmpty() ? std::nullopt : MontantE->Valeur())) {
+  const std::optional<Money> montant = MontantE->Valeur();
+  // Not an amount (yet): the row keeps its amount until the edit is left.
+  if (!texte.trimmed().isEmpty() && !montant) return;
+  if (!produits_.SetMontant(ligne_, texte.trimmed().isEmpty() ? std::nullopt : montant)) {
     AfficheMessage(S("Le montant doit être positif !"));
     MontantE->SetValeur(Money());
   }
   montrer();
+}
+
+void TFramefraisIndiv::LireMontant() {
+  if (affichage_ || !EditionEnCours || !MontantE->isEnabled()) return;
+  const QString texte = MontantE->text().trimmed();
+  if (!texte.isEmpty() && !MontantE->Valeur()) throw TSaisieException(MontantE, S("Montant invalide : ") + texte);
+  SaisirMontant(texte);
 }
 
 void TFramefraisIndiv::SaisirDate() {

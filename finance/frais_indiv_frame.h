@@ -51,6 +51,9 @@ public:
   void SelectionnerLigne(int ligne);
   void ChoisirProduit(int frais);
   void SaisirMontant(const QString& texte);
+  // The amount typed, read once the edit is left and at the save: raises
+  // TSaisieException "Montant invalide : <text>" for a text that is no amount.
+  void LireMontant();
   void SaisirDate();
   void CocherActif(bool actif);
   void SupprimerProduit();
@@ -70,4 +73,5 @@ private:
   TFraisIndiv produits_;
   int ligne_ = 0;
   bool affichage_ = false;
+  bool lectureMontant_ = false;
 };

@@ -263,11 +263,13 @@ void Ajouter(QList<TTotalTranche>& totaux, const QVariant& qf, Money montant, Mo
     }
 }
 
+// One line per individual, aid, tranche and quarter of a school year: a
+// period over two school years never adds up the same quarter of both.
 QString Requete(const QString& where, const QString& ordre) {
   return S("SELECT INDIVIDU.id AS INDIVIDU, INDIVIDU.badge, INDIVIDU.nom, INDIVIDU.prenom, e.code as ETABLISSEMENT,"
            " d.designation as division, r.designation as regime, A.designation as AIDE, A.ID AIDEID, QF.id as QF,"
            " QF.display_noMontant as QFDisplay, PORTE_MONNAIE.trimestre as trimestre, sum(passage.montant) as montant,"
-           " sum(passage.aide) as aideMt, count(passage.id) nombre FROM INDIVIDU"
+           " sum(passage.aide) as aideMt, count(passage.id) nombre, PORTE_MONNAIE.annee as ANNEE FROM INDIVIDU"
            " left join passage on passage.INDIVIDU = INDIVIDU.id and passage.SERVICE = 1"
            " left join PORTE_MONNAIE on PORTE_MONNAIE.id = passage.porte_monnaie"
            " left join ETABLISSEMENT e on e.id = INDIVIDU.etablissement"
@@ -277,7 +279,8 @@ QString Requete(const QString& where, const QString& ordre) {
          where +
          S(" and passage.aide > 0 and passage.service = 1 "
            " group by INDIVIDU.id, INDIVIDU.badge, INDIVIDU.nom, INDIVIDU.prenom, e.code, a.designation, a.id,"
-           " d.designation, r.designation, QF.id, QF.display_noMontant, PORTE_MONNAIE.trimestre order by ") +
+           " d.designation, r.designation, QF.id, QF.display_noMontant, PORTE_MONNAIE.trimestre, PORTE_MONNAIE.annee"
+           " order by ") +
          ordre;
 }
 }  // namespace AidesQF

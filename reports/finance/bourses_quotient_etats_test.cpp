@@ -4,6 +4,9 @@
 // school.
 #include "reports/finance/bourses_quotient_etats.h"
 #include "platform/base/texte_utf8.h"
+#include "platform/data/field_value.h"
+#include "platform/db/statement.h"
+#include "platform/db/transaction.h"
 #include "platform/testing/preparer_requetes.h"
 #include "platform/testing/school_db.h"
 #include <gtest/gtest.h>
@@ -156,4 +159,35 @@ TEST(BoursesQuotientRegles, ReductionTotalsPerReduction) {
   EXPECT_EQ(t[0].Nombre, 2);
   EXPECT_EQ(t[1].Reduction, S("QUART 25%"));
   EXPECT_EQ(t[1].Nombre, 1);
+}
+
+// Aids by family quotient: the passages of the first quarter of two school
+// years, over a period that covers both, stay on a line each, with their year.
+TEST_F(BoursesQuotientEtatsTest, AidsByFamilyQuotientKeepEachSchoolYearApart) {
+  exec(S("insert into AIDES (ID, DESIGNATION, PRESTATION_QUOTIENT_F, SOUS_SERVICE_QUOTIENT_F) values (519950, 'Aide QF', 1, 2)"));
+  exec(S("insert into PORTE_MONNAIE (ID, INDIVIDU, SERVICE, SOUS_SERVICE, ANNEE, TRIMESTRE) values (519950, 1, 1, 2, 2023, 1)"));
+  exec(S("insert into PORTE_MONNAIE (ID, INDIVIDU, SERVICE, SOUS_SERVICE, ANNEE, TRIMESTRE) values (519951, 1, 1, 2, 2025, 1)"));
+  struct Passage {
+    int id;
+    QDate jour;
+    int porteMonnaie;
+  };
+  for (const Passage& p : {Passage{519950, QDate(2023, 10, 2), 519950}, Passage{519951, QDate(2023, 10, 3), 519950},
+                           Passage{519952, QDate(2025, 10, 2), 519951}})
+    exec(S("insert into PASSAGE (ID, JOUR, HEURE, SERVICE, PRESTATION, INDIVIDU, REFUS, FORCED, MONTANT, AIDE, "
+           "PORTE_MONNAIE) values (?, ?, '1899-12-30 12:00:00', 1, 1, 1, 0, 0, 3.00, 1.25, ?)"),
+         {p.id, p.jour, p.porteMonnaie});
+  const QString sql = AidesQF::Requete(
+      AidesQF::GetRequestWhere({S("INDIVIDU.ID = 1"), S("passage.jour between '2023-09-01' and '2026-08-31'")}),
+      S("3,4,2,8"));
+  QStringList lignes;
+  Transaction tr(*db, Isolation::ReadOnly);
+  Statement s(tr, sql);
+  s.open();
+  while (s.next())
+    lignes << s.value(S("TRIMESTRE")).toString() + S(" ") + s.value(S("NOMBRE")).toString() + S(" ") +
+                  FieldValue::toMoney(s.value(S("AIDEMT"))).toString(2);
+  tr.commit();
+  lignes.sort();
+  EXPECT_EQ(lignes, (QStringList{S("1 1 1.25"), S("1 2 2.50")}));
 }

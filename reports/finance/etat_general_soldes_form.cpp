@@ -532,6 +532,10 @@ void TFEtatGeneralSoldes::ecrireFichierCreances() {
       AfficheMessage(S("Fichier FMEDK.dbf non mis à jour : ") + e.message());
     }
   }
+  // The texts the file does not hold whole, for the user to mend by hand.
+  if (!fichier.TextesModifies.isEmpty())
+    AfficheMessage(S("Textes que le fichier ne contient pas tels quels :\r\n") +
+                   fichier.TextesModifies.join(S("\r\n")));
   // The records as written.
   const TableDbf ecrit(CheminFME());
   ResultTable table(TFichierCreances::Colonnes(ecrit));

@@ -167,8 +167,25 @@ QString TFichierCreances::GetNumeroEleve(const TLigneCreance& l) {
   return PadGauche(numero, 5, QLatin1Char('0'));
 }
 
+void TFichierCreances::definirTexte(TableDbf& fme, const QString& champ, const QString& valeur,
+                                    const TLigneCreance& ligne) {
+  fme.Definir(champ, valeur);
+  int largeur = -1;
+  for (const ChampDbf& c : fme.Champs())
+    if (c.nom.compare(champ, Qt::CaseInsensitive) == 0 && (c.type == 'C' || c.type == 'M')) largeur = c.longueur;
+  if (largeur < 0) return;
+  const bool coupe = Win1252::encode(valeur).size() > largeur;
+  const bool remplace = !Win1252::canEncode(valeur);
+  if (!coupe && !remplace) return;
+  QString raison;
+  if (coupe) raison = S("coupé à ") + QString::number(largeur) + S(" caractères");
+  if (remplace) raison += (raison.isEmpty() ? QString() : S(", ")) + S("caractères sans équivalent remplacés par « ? »");
+  TextesModifies << ligne.NomPrenom + S(" : ") + champ + S(" ") + raison + S(" (« ") + valeur + S(" »)");
+}
+
 void TFichierCreances::EcrireFME(TableDbf& fme, const QList<TLigneCreance>& lignes, const TParametresCreances& p) {
   lireBadges(lignes);
+  TextesModifies.clear();
   fme.ToutSupprimer();
   for (const TLigneCreance& l : lignes) {
     fme.Ajouter();
@@ -178,13 +195,13 @@ void TFichierCreances::EcrireFME(TableDbf& fme, const QList<TLigneCreance>& lign
     fme.Definir(S("FMETRIM"), p.Trimestre);
     fme.Definir(S("FMEANEX"), AnneeExercice(p));
     fme.Definir(S("FMENOET"), GetNumeroEleve(l));
-    fme.Definir(S("FMEDIV"), l.Division.left(5));
-    fme.Definir(S("FMEREF"), l.NomPrenom);
-    fme.Definir(S("FMERESP"), l.Responsable);
-    fme.Definir(S("FMEADR1"), l.Adresse1);
-    fme.Definir(S("FMEADR2"), l.Adresse2);
-    fme.Definir(S("FMECOM"), l.Ville);
-    fme.Definir(S("FMECLD"), l.CodePostal);
+    definirTexte(fme, S("FMEDIV"), l.Division.left(5), l);
+    definirTexte(fme, S("FMEREF"), l.NomPrenom, l);
+    definirTexte(fme, S("FMERESP"), l.Responsable, l);
+    definirTexte(fme, S("FMEADR1"), l.Adresse1, l);
+    definirTexte(fme, S("FMEADR2"), l.Adresse2, l);
+    definirTexte(fme, S("FMECOM"), l.Ville, l);
+    definirTexte(fme, S("FMECLD"), l.CodePostal, l);
     fme.Definir(S("FMEETASCOL"), l.NumeroEtablissement);
     fme.Definir(S("FMEANSCOL"), QString::number(p.Annee));
     fme.Definir(S("FMEDATELIM"), p.DateLimite.toString(S("dd/MM/yyyy")));

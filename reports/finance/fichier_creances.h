@@ -108,6 +108,10 @@ public:
   // that is neither a claims row's badge nor any badge of the database.
   QString GetNumeroEleve(const TLigneCreance& ligne);
   // Every record of the table goes, then one per line in their order.
+  // TextesModifies then names each text of a pupil the file does not hold
+  // as it is: longer than its field in the template (written cut at the
+  // field's width), or with a character Windows-1252 lacks.
+  QStringList TextesModifies;
   void EcrireFME(TableDbf& fme, const QList<TLigneCreance>& lignes, const TParametresCreances& p);
   // Every record goes, then the single header record.
   void EcrireFMEDK(TableDbf& fmedk, const TParametresCreances& p);
@@ -125,6 +129,9 @@ public:
 
 private:
   void lireBadges(const QList<TLigneCreance>& lignes);
+  // Sets a text field of the record and notes in TextesModifies a value the
+  // field does not hold whole.
+  void definirTexte(TableDbf& fme, const QString& champ, const QString& valeur, const TLigneCreance& ligne);
 
   Attachment& att_;
   QSet<QString> badges_;  // the database's and the rows' badges

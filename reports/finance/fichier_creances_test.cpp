@@ -213,6 +213,39 @@ TEST_F(FichierCreancesTest, CreditorsEarlierYearAndAFullFileEmptied) {
   EXPECT_EQ(TableDbf(fme.Chemin()).NombreEnregistrements(), 5);
 }
 
+// A name, a guardian or an address longer than its field in the template is
+// written at the field's width, and each such text is named with the pupil
+// and the field for the user to mend it by hand; a character the file's
+// code page lacks is named too. The others are not.
+TEST_F(FichierCreancesTest, TextsCutAtTheirFieldAreNamed) {
+  const QString nom = S("DE LA TOUR-SAINT-HILAIRE D'ARGENSON-LÉVÊQUE");  // 43
+  const QString prenom = S("Marie-Thérèse Éléonore");                    // 22: 66 with the blank
+  exec(S("update INDIVIDU set NOM = ?, PRENOM = ? where ID = ?"), {nom, prenom, Cr::Alice});
+  exec(S("update RESPONSABLE set ADRESSE1 = ? where ID = (select RESPONSABLE from INDIVIDU where ID = ?)"),
+       {S("Résidence Les Érables, bâtiment C, 12 allée des Châtaigniers"), Cr::Alice});  // 60 for 50
+  exec(S("update INDIVIDU set NOM = ? where ID = ?"), {S("CREANCE Łukasz"), Cr::Bruno});
+  ligne(Cr::Alice, "-1234.50");
+  ligne(Cr::Bruno, "-12.30");
+  ligne(Cr::Chloe, "-5.00");
+  TFichierCreances f(*db);
+  const QMap<QString, QStringList> r = ecrireFME(f, parametres());
+  ASSERT_EQ(r.size(), 3);
+  const QString complet = nom + S(" ") + prenom;
+  EXPECT_TRUE(r.contains(complet.left(60))) << "written at the field's width";
+  ASSERT_EQ(f.TextesModifies.size(), 3) << f.TextesModifies.join(S("\n")).toStdString();
+  const QString tous = f.TextesModifies.join(S("\n"));
+  EXPECT_EQ(f.TextesModifies.filter(complet + S(" : FMEREF")).size(), 1) << tous.toStdString();
+  EXPECT_EQ(f.TextesModifies.filter(complet + S(" : FMEADR1")).size(), 1) << tous.toStdString();
+  EXPECT_EQ(f.TextesModifies.filter(S("CREANCE Łukasz Bruno : FMEREF")).size(), 1) << tous.toStdString();
+  // Written again with short texts: nothing is named any more.
+  exec(S("update INDIVIDU set NOM = 'CREANCE', PRENOM = 'Alice' where ID = ?"), {Cr::Alice});
+  exec(S("update INDIVIDU set NOM = 'CREANCE' where ID = ?"), {Cr::Bruno});
+  exec(S("update RESPONSABLE set ADRESSE1 = '4 place du Trésor' where ID = (select RESPONSABLE from INDIVIDU where ID = ?)"),
+       {Cr::Alice});
+  EXPECT_EQ(ecrireFME(f, parametres()).size(), 3);
+  EXPECT_EQ(f.TextesModifies, QStringList());
+}
+
 // A database without INDIVIDU.NUM_INTERNE: the query without the column,
 // the badge or a free number instead.
 TEST_F(FichierCreancesTest, WithoutTheInternalNumberColumn) {

@@ -5,6 +5,9 @@
 #include <QtCore/QHash>
 
 namespace {
+// INDIVIDU.NOM (50), a blank and INDIVIDU.PRENOM (100): the name whole.
+constexpr int LongueurNomPrenom = 151;
+
 QString orderBy(const QString& champs) { return champs.isEmpty() ? QString() : S(" ORDER BY ") + champs; }
 
 const QString kJointures = QStringLiteral(
@@ -119,7 +122,7 @@ QString TriBadges(const QString& tri) {
 
 // The individual named INDIVIDU, as in the conditions of the form's lists.
 QString RequeteBadgeTempo(const QString& where, const QString& tri) {
-  return S("SELECT ") + TSQLVarnoke::NomPrenom(50) +
+  return S("SELECT ") + TSQLVarnoke::NomPrenom(LongueurNomPrenom) +
          S(", INDIVIDU.badge as badge1, b1.badge b1badge, b1.BADGE_NUM as badge1_num,  INDIVIDU.BADGE_TEMPO as badge2, "
            "b2.badge b2Badge, b2.BADGE_NUM as badge2_num, ") +
          kColonnesRubriques + S("FROM INDIVIDU ") + kJointures +
@@ -129,7 +132,7 @@ QString RequeteBadgeTempo(const QString& where, const QString& tri) {
 }
 
 QString RequeteTableBadge(const QString& where, const QString& tri) {
-  return S("SELECT ") + TSQLVarnoke::NomPrenom(50) + S(", INDIVIDU.badge as badge1, b1.BADGE_NUM as badge1_num,  ") +
+  return S("SELECT ") + TSQLVarnoke::NomPrenom(LongueurNomPrenom) + S(", INDIVIDU.badge as badge1, b1.BADGE_NUM as badge1_num,  ") +
          kColonnesRubriques + S("FROM INDIVIDU ") + kJointures + S("left join BADGE b1 on b1.BADGE = INDIVIDU.BADGE ") +
          where + S(" ") + orderBy(TriBadges(tri));
 }

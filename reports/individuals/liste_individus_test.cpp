@@ -156,3 +156,17 @@ TEST_F(ListeIndividusTest, BadgeWindowsSortOnTheColumnsTheSortNames) {
   const QString table = LI::RequeteTableBadge(LI::Where({S("INDIVIDU.ID = 6")}), S("8,2,3,1"));
   EXPECT_EQ(scalar(S("select badge1_num from (") + table + S(")")).toString(), S("0A0004A1B2C3D4"));
 }
+
+// The badge windows name the individual in full: a name of 50 characters
+// and a first name of 48 are shown as typed, not cut at 50.
+TEST_F(ListeIndividusTest, BadgeWindowsShowLongNamesWhole) {
+  const QString nom = S("DE LA TOUR-SAINT-HILAIRE D'ARGENSON-LÉVÊQUE ÉLOÏSE");  // 50
+  const QString prenom = S("Marie-Thérèse Anne-Sophie Éléonore d'Aubigné-Zoé");    // 48
+  ASSERT_EQ(nom.size(), 50);
+  exec(S("update INDIVIDU set NOM = ?, PRENOM = ? where ID = 6"), {nom, prenom});
+  const QString table = LI::RequeteTableBadge(LI::Where({S("INDIVIDU.ID = 6")}), S("2,3,1"));
+  EXPECT_EQ(scalar(S("select nomprenom from (") + table + S(")")).toString(), nom + S(" ") + prenom);
+  exec(S("update INDIVIDU set BADGE_TEMPO = 31906 where ID = 6"));
+  const QString tempo = LI::RequeteBadgeTempo(LI::Where({S("INDIVIDU.ID = 6")}), S("2,3,1"));
+  EXPECT_EQ(scalar(S("select nomprenom from (") + tempo + S(")")).toString(), nom + S(" ") + prenom);
+}

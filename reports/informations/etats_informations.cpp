@@ -157,9 +157,10 @@ QString RequeteBoissons(bool cumul, const QString& conditionSelection, const QSt
          S(" left join etablissement  on etablissement.id = INDIVIDU.etablissement ") + S(" where passage.boissonadd = 1 ");
   sql += conditionSelection;
   if (!conditionDates.trimmed().isEmpty()) sql += S(" and ") + conditionDates;
+  // One line per individual: two homonyms without a badge stay apart.
   if (cumul)
-    sql += S(" group by INDIVIDU.nom, INDIVIDU.prenom, INDIVIDU.badge,division.designation, regime.designation, "
-             "etablissement.designation ");
+    sql += S(" group by INDIVIDU.id, INDIVIDU.nom, INDIVIDU.prenom, INDIVIDU.badge,division.designation, "
+             "regime.designation, etablissement.designation ");
   if (!orderBy.isEmpty()) sql += S(" ORDER BY ") + orderBy;
   return sql;
 }

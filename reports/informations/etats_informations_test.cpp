@@ -140,6 +140,25 @@ TEST_F(EtatsInformationsTest, DrinksCumulatedAndInDetail) {
   EXPECT_EQ(EI::TrisBoissons(false).last().libelle, S("Chronologique"));
 }
 
+// Two pupils of the same division with the same name and no badge yet: the
+// cumul counts each one's drinks on his own line.
+TEST_F(EtatsInformationsTest, DrinksCumulatedPerIndividualNotPerName) {
+  for (int id : {519900, 519901}) {
+    exec(S("insert into INDIVIDU (ID, NOM, PRENOM, DIVISION, REGIME, STATUT, ETABLISSEMENT) "
+           "values (?, 'LEFEBVRE', 'Camille', 1, 1, 1, 1)"),
+         {id});
+    exec(S("insert into PASSAGE (ID, JOUR, HEURE, SERVICE, PRESTATION, MONTANT, INDIVIDU, REFUS, TYPEBADGE, "
+           "TYPE_PASSAGE, FORCED, REGIME, BOISSONADD) values (?, '2026-03-17', '1899-12-30 12:00:00', 1, 1, 0, ?, 0, 0, "
+           "0, 0, 1, 1)"),
+         {id, id});
+  }
+  const QString cumul = EI::RequeteBoissons(true, S(" and INDIVIDU.id in (519900, 519901)"),
+                                            S("passage.jour between '2026-03-01' and '2026-03-31'"),
+                                            EI::TrisBoissons(true)[0].orderBy);
+  EXPECT_EQ(colonne(cumul, "NOMPRENOM"), (QStringList{S("LEFEBVRE Camille"), S("LEFEBVRE Camille")}));
+  EXPECT_EQ(colonne(cumul, "NOMBRE"), (QStringList{S("1"), S("1")}));
+}
+
 TEST_F(EtatsInformationsTest, SuspensionsOverlappingThePeriod) {
   const QStringList toutes = suspensions(EI::WhereSuspensions(QString(), QString()));
   // Division 2NDE A (open-ended): every pupil of the division but PETIT Lucas.

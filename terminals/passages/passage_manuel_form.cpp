@@ -239,16 +239,29 @@ TFPassageManuel::TFPassageManuel(const Creation& creation, TContextePassageManue
     regles_->ChangerTypeBadge(id);
     Afficher();
   }));
-  connect(EditMontantHT, &QLineEdit::textEdited, this, GuardedSlot([this](const QString& t) {
-    regles_->SaisirMontantHT(MontantSaisi(t));
+  // The amount with tax follows the amount before tax as it is typed, read
+  // as it will be stored; a text that is no amount (yet) changes nothing
+  // (the save refuses it). Once left, the edit shows the amount used.
+  const auto saisirHT = [this](bool quitte) {
+    const std::optional<Money> ht = MontantSaisiVerifie(EditMontantHT->text());
+    if (!ht) return;
+    regles_->SaisirMontantHT(*ht);
     affichage_ = true;
+    if (quitte) EditMontantHT->setText(MontantToStr(*ht));
     EditMontant->setText(MontantToStr(regles_->Entree.MONTANT));
     affichage_ = false;
+  };
+  connect(EditMontantHT, &QLineEdit::textEdited, this, GuardedSlot([saisirHT] { saisirHT(false); }));
+  connect(EditMontantHT, &QLineEdit::editingFinished, this, GuardedSlot([this, saisirHT] {
+    if (regles_->Edition) saisirHT(true);
   }));
   if (clavierVirtuel_) ActiverClavierVirtuel();
 }
 
-TFPassageManuel::~TFPassageManuel() = default;
+TFPassageManuel::~TFPassageManuel() {
+  // The edit that has the focus is left as its window goes: its rules are gone by then.
+  EditMontantHT->blockSignals(true);
+}
 
 void TFPassageManuel::remplirCombo(QComboBox* c, const TPassageManuel::Liste& l, int courant) {
   c->blockSignals(true);

@@ -11,6 +11,7 @@
 #include "foundation/common/amount_routines.h"
 #include "foundation/common/messages.h"
 #include "foundation/common/montant_saisi.h"
+#include "foundation/common/montants_saisis_cas.h"
 #include "foundation/ui/skin_test_support.h"
 #include "individuals/photos/frame_photo_display.h"
 #include "individuals/photos/photos_test_support.h"
@@ -138,6 +139,42 @@ TEST_F(PassagesFormsTest, TheCommonRoomWithVATAndAdmission) {
   EXPECT_EQ(f->LabelTVA->text(), U("TTC. TVA:5.5%"));
   EXPECT_EQ(f->EditMontant->text(), MontantToStr(Money::fromString(u"4.22")));
   ASSERT_TRUE(SaveScreenshot(*f, U("passage_manuel_service9_tva.png")));
+}
+
+// The amount before tax typed key by key is read once the edit is left, at
+// the cent by the installation's rule: the edit then shows the amount the
+// amount with tax is computed from; a text that is no amount changes
+// nothing.
+TEST_F(PassagesFormsTest, TheAmountBeforeTaxShownIsTheOneUsed) {
+  exec(U("insert into TAUX_TVA (TAUX) values (5.5)"));
+  exec(U("update REGIME set TAUX_TVA = 5.5 where ID = 900"));
+  auto f = fenetre();
+  f->AjouterClick();
+  f->DBLNom->setCurrentIndex(f->DBLNom->findData(FA::BlancHugo));
+  emit f->DBLNom->activated(f->DBLNom->currentIndex());
+  f->DBLService->setCurrentIndex(f->DBLService->findData(9));
+  emit f->DBLService->activated(f->DBLService->currentIndex());
+  if (f->DBLPrestation->currentIndex() < 0) {
+    f->DBLPrestation->setCurrentIndex(f->DBLPrestation->findData(FA::Foyer));
+    emit f->DBLPrestation->activated(f->DBLPrestation->currentIndex());
+  }
+  ASSERT_TRUE(f->EditMontantHT->isVisible());
+  for (const bool vrai : {false, true}) {
+    RegleArrondiPour regle(vrai);
+    f->EditMontantHT->setFocus();
+    f->EditMontantHT->selectAll();
+    QTest::keyClicks(f->EditMontantHT, U("4,005"));
+    emit f->EditMontantHT->editingFinished();
+    const Money ht = MontantSaisi(U("4,005"));
+    EXPECT_EQ(f->Regles().MontantHT, ht) << vrai;
+    EXPECT_EQ(f->EditMontantHT->text(), MontantToStr(ht)) << vrai;
+    EXPECT_EQ(f->EditMontant->text(), MontantToStr(f->Regles().Entree.MONTANT)) << vrai;
+  }
+  const QString ttc = f->EditMontant->text();
+  f->EditMontantHT->selectAll();
+  QTest::keyClicks(f->EditMontantHT, U("4,0O"));
+  emit f->EditMontantHT->editingFinished();
+  EXPECT_EQ(f->EditMontant->text(), ttc) << "not read as 0";
 }
 
 // An amount typed with a third decimal is one amount: the passage stores,
