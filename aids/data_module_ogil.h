@@ -37,9 +37,15 @@ public:
   TZylClientDataSet& QuotientFamilialCDS() const { return *tranches_; }
   TZylClientDataSet& CDS() const { return *cds_; }
 
-  // Read once, at creation: the registrations made later carry them.
+  // The current year and quarter, read again by each bulk operation (a
+  // closing may have opened new ones since the module was made).
   int AnneeCourante = 0;
   int TrimestreCourant = 0;
+  // Reads the current year and quarter and the current year's tranches
+  // again (after a closing, or a change in the tranches' window).
+  void Actualiser();
+  // Actualiser on the instance, when there is one.
+  static void ActualiserSiExiste();
 
   // The designation of the tranche, or "Tranche non existante <id>".
   QString GetTrancheDesignation(int tranche) const;
@@ -84,6 +90,7 @@ public:
   DataSet& ListeTranches();
 
 private:
+  void lirePeriode();
   DataSet& listeAComparer(const std::function<int(int individu)>& trancheAttendue);
 
   std::unique_ptr<TZylClientDataSet> typesJustificatif_, regimesEleve_, statuts_, tranches_, trancheTarif_, cds_,

@@ -132,6 +132,13 @@ TQuotientFamilialAide::TQuotientFamilialAide(QObject* owner) : TQuotientFamilial
 
 TQuotientFamilialAide::~TQuotientFamilialAide() = default;
 
+QString TQuotientFamilialAide::NomAideCatalogue(const QString& designationAide, const QString& prestation, int genre) {
+  // AIDES.DESIGNATION keeps 100 characters: the aid designation gives way
+  // to the prestation and the kind, which tell the aids apart.
+  const QString suite = QStringLiteral(" - ") + prestation + (genre == 1 ? QStringLiteral(" - Forfait") : QStringLiteral(" - Ticket"));
+  return (designationAide.left(std::max<qsizetype>(0, 100 - suite.size())) + suite).left(100);
+}
+
 bool TQuotientFamilialAide::AideDifferente(Money stockee, Money calculee) {
   return (stockee - calculee).abs() > Money::fromRaw(50);  // 0.005
 }
@@ -545,9 +552,7 @@ void TQuotientFamilialAide::ecrireAides(TZylClientDataSet& ds) {
                  QStringLiteral("insert into AIDES (ID, DESIGNATION, PRESTATION_QUOTIENT_F, SOUS_SERVICE_QUOTIENT_F)"
                                 " values (:ID, :DESIGNATION, :P, :G)"),
                  {{"ID", aide},
-                  {"DESIGNATION", (params.AideDesignation + QStringLiteral(" - ") + g.Designation +
-                                   (g.Genre == 1 ? QStringLiteral(" - Forfait") : QStringLiteral(" - Ticket")))
-                                      .left(100)},
+                  {"DESIGNATION", NomAideCatalogue(params.AideDesignation, g.Designation, g.Genre)},
                   {"P", g.Prestation},
                   {"G", g.Genre}});
       }

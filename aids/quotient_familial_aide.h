@@ -164,6 +164,10 @@ public:
 
   // An existing aid is rewritten only when it moved by more than half a cent.
   static bool AideDifferente(Money stockee, Money calculee);
+  // The name of the catalogue aid of a prestation and kind: "<aid designation>
+  // - <prestation> - Forfait" (or "- Ticket"), the aid designation shortened
+  // when the whole would not fit the column's 100 characters.
+  static QString NomAideCatalogue(const QString& designationAide, const QString& prestation, int genre);
 
 private:
   static bool& ecrireAidesIndiv() {

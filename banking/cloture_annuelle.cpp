@@ -219,7 +219,11 @@ void TClotureAnnuelle::majParametresGeneraux() {
   QString dates;
   for (const char* c : {"DEBUTT1", "DEBUTT2", "DEBUTT3", "FINT1", "FINT2", "FINT3"}) {
     const Field& f = sel.FieldByName(S(c));
-    dates += S(", ") + S(c) + S(" = ") + (f.IsNull() ? S("null") : DateToSQL(AjouteUnAn(f.AsDateTime())));
+    // A quarter's bounds move on so that the quarters still follow each other.
+    const auto suivante = [&] {
+      return c[0] == 'D' ? AjouteUnAnDebutPeriode(f.AsDateTime()) : AjouteUnAnFinPeriode(f.AsDateTime());
+    };
+    dates += S(", ") + S(c) + S(" = ") + (f.IsNull() ? S("null") : DateToSQL(suivante()));
   }
   sel.Close();
   try {

@@ -104,6 +104,18 @@ TEST_F(ClotureAnnuelleTest, RunInQuarter2ItClosesTheYearAndOpensQuarter1) {
             U("5/1/2/120.00"));
 }
 
+
+// The quarters move on by a year with no day between them left out: a
+// second quarter ending on the last day of February ends on 29 February
+// of a leap year, and the third one still starts the day after.
+TEST_F(ClotureAnnuelleTest, TheQuartersOfALeapYearLeaveNoDayOut) {
+  exec(U("update PARAMETRES_GENERAUX set DEBUTT1 = '2026-09-01', FINT1 = '2026-12-18', DEBUTT2 = '2027-01-04', "
+         "FINT2 = '2027-02-28', DEBUTT3 = '2027-03-01', FINT3 = '2027-07-03'"));
+  cloture->Execute();
+  EXPECT_EQ(texte(U("select DEBUTT1 || ' ' || FINT1 || ' ' || DEBUTT2 || ' ' || FINT2 || ' ' || DEBUTT3 || ' ' || FINT3 "
+                    "from PARAMETRES_GENERAUX")),
+            U("2027-09-01 2027-12-18 2028-01-04 2028-02-29 2028-03-01 2028-07-03"));
+}
 // Flat-rate balances carried or not (ticket balances always are); a late
 // receipt on an uncarried flat rate moves nothing forward.
 class ClotureAnnuelleReportTest : public ClotureAnnuelleTest, public ::testing::WithParamInterface<bool> {};

@@ -48,12 +48,25 @@ TDataModuleOGIL::TDataModuleOGIL(QObject* owner)
       statuts_->OpenSQL(QStringLiteral("select * from OGIL_STATUT"));
     } catch (const std::exception&) {
     }
-    tranches_->OpenSQL(RequeteListeTranchesAnnee(QStringLiteral("*")));
-    AnneeCourante = cds2_->GetSQLInteger(QStringLiteral("select ANNEECOURANTE from PARAMETRES_GENERAUX"));
-    TrimestreCourant = cds2_->GetSQLInteger(QStringLiteral("select TRIMESTRECOURANT from PARAMETRES_GENERAUX"));
+    Actualiser();
   } catch (const std::exception& e) {
     if (IsDebugMode()) AfficheMessage(MessageException(e));
   }
+}
+
+void TDataModuleOGIL::lirePeriode() {
+  AnneeCourante = cds2_->GetSQLInteger(QStringLiteral("select ANNEECOURANTE from PARAMETRES_GENERAUX"));
+  TrimestreCourant = cds2_->GetSQLInteger(QStringLiteral("select TRIMESTRECOURANT from PARAMETRES_GENERAUX"));
+}
+
+void TDataModuleOGIL::Actualiser() {
+  tranches_->Close();
+  tranches_->OpenSQL(RequeteListeTranchesAnnee(QStringLiteral("*")));
+  lirePeriode();
+}
+
+void TDataModuleOGIL::ActualiserSiExiste() {
+  if (g_instance) g_instance->Actualiser();
 }
 
 TDataModuleOGIL::~TDataModuleOGIL() {
@@ -144,6 +157,7 @@ void TDataModuleOGIL::CreerOgilIndividus(const QString& nom, const QString& pren
     bool sansTranche;
   };
   std::vector<Candidat> candidats;
+  lirePeriode();
   TZylClientDataSet& q = *cds2_;
   q.OpenSQL(QStringLiteral("select i.id , i.QUOTIENT_FAMILIAL from INDIVIDU i left join OGIL_INDIVIDU o on o.INDIVIDU = "
                            "i.id and o.annee = (select anneecourante from parametres_generaux) where o.individu is null "
@@ -206,6 +220,7 @@ void TDataModuleOGIL::ReinitialiserTranchesIndividus() {
 }
 
 void TDataModuleOGIL::ReporterOgilIndividusTrimestre() {
+  lirePeriode();
   if (TrimestreCourant == 1) throw Error(QStringLiteral("Cette procédure ne s'applique pas pour le 1ier trimestre"));
   cds2_->ExecSQL(QStringLiteral(
       "update OGIL_INDIVIDU oi1 set trimestre = (select trimestrecourant from parametres_generaux)  where annee = "
@@ -214,6 +229,8 @@ void TDataModuleOGIL::ReporterOgilIndividusTrimestre() {
 }
 
 DataSet& TDataModuleOGIL::listeAComparer(const std::function<int(int)>& trancheAttendue) {
+  // The designations of the year now current.
+  Actualiser();
   TZylClientDataSet& c = *cds_;
   c.Close();
   c.OpenSQL(QStringLiteral(

@@ -100,6 +100,10 @@ TdataModOgilIndiv::TdataModOgilIndiv(QObject* owner) : QObject(owner), cds_(Conn
     ds.FieldByName(QStringLiteral("TRANCHE_DESIGNATION"))
         .SetAsString(t ? TDataModuleOGIL::Instance().GetTrancheDesignation(*t).left(30) : QString());
   };
+  lirePeriode();
+}
+
+void TdataModOgilIndiv::lirePeriode() {
   PrixBase = TDataModuleOGIL::GetMontantTicketTrancheZero(*temp_);
   AnneeCourante = temp_->GetSQLInteger(QStringLiteral("select ANNEECOURANTE from PARAMETRES_GENERAUX"));
   TrimestreCourant = temp_->GetSQLInteger(QStringLiteral("select TRIMESTRECOURANT from PARAMETRES_GENERAUX"));
@@ -120,6 +124,8 @@ void TdataModOgilIndiv::Liberer() {
 }
 
 void TdataModOgilIndiv::ChargerIndividu(int individu, bool anneeSuivante) {
+  lirePeriode();
+  TDataModuleOGIL::Instance().Actualiser();
   Individu = individu;
   AnneeSuivante = anneeSuivante;
   if (anneeSuivante)
@@ -315,6 +321,7 @@ void TdataModOgilIndiv::RecalculerPassages(bool trimestreCourantSeul, DateTime d
   for (temp_->First(); !temp_->Eof(); temp_->Next())
     prix.insert(entier(*temp_, "ID").value_or(0), temp_->FieldByName(QStringLiteral("MONTANT_TICKET")).AsMoney());
   temp_->Close();
+  PrixBase = TDataModuleOGIL::GetMontantTicketTrancheZero(*temp_);
   const Money base = PrixBase;
   // One integer of a query on the base price; 0 for none.
   const auto entierLu = [&](const QString& sql) {
@@ -327,7 +334,7 @@ void TdataModOgilIndiv::RecalculerPassages(bool trimestreCourantSeul, DateTime d
   ConnexionQuotient::EnUneTransaction([&] {
     if (Collegien) {
       const int t = GetTrancheCourante();
-      const Money p = TDataModuleOGIL::Instance().GetTrancheMontant(t, 2);
+      const Money p = prix.value(t);
       executerListe(QStringLiteral("update passage p set p.montant = :P where p.MONTANT > 0 and p.montant <> :P2 and "
                                    "p.QUOTIENT_FAMILIAL = :T and p.QUOTIENT_FAMILIAL is not null and p.individu = :I") +
                         selection + ouverte,

@@ -47,12 +47,16 @@ public:
   int Individu = 0;
   bool AnneeSuivante = false;
   bool Collegien = false;
-  Money PrixBase;  // MONTANT_TICKET of tranche 0 of the current year
+  // MONTANT_TICKET of tranche 0, year and quarter: current ones, read again
+  // with each individual loaded (a closing or the tranches' window may have
+  // changed them since the module was made).
+  Money PrixBase;
   int TrimestreCourant = 0;
   int AnneeCourante = 0;
 
   // His registrations of the current year (latest quarter first), or his
-  // first-quarter registrations of the next one.
+  // first-quarter registrations of the next one. Reads the current year,
+  // quarter, base price and tranches again first.
   void ChargerIndividu(int individu, bool anneeSuivante);
   // The tranche in force: among the registrations of the current quarter,
   // the one whose ticket start date is the latest not after today, else the
@@ -86,6 +90,7 @@ public:
   TOGIlIndiv& GetOGIlIndivAnneeSuivante(int individu);
 
 private:
+  void lirePeriode();
   void remplirDepuisVue(TOGIlIndiv& o);
   void remplirDepuisInscription(TOGIlIndiv& o);
   int trancheIndividu();

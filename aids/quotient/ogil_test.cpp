@@ -317,6 +317,52 @@ TEST_F(OgilTest, MovingToTheQuarterIsRefusedInQuarterOne) {
   EXPECT_EQ(entier(S("select TRIMESTRE from OGIL_INDIVIDU where ID = ?"), {O::InscriptionT1}), 2);
 }
 
+// The module lives for the whole run: a closing made meanwhile (a new
+// quarter, a new year) is what its later operations work on.
+TEST_F(OgilTest, TheModuleFollowsTheQuarterAndYearOpenedSinceItWasMade) {
+  TDataModuleOGIL& m = TDataModuleOGIL::Instance();  // made in quarter 2 of 2024
+  exec(S("update PARAMETRES_GENERAUX set TRIMESTRECOURANT = 3"));
+  m.CreerOgilIndividus(S("AGENT"), S("Paul"));
+  EXPECT_EQ(entier(S("select count(*) from OGIL_INDIVIDU where INDIVIDU = ? and ANNEE = 2024 and TRIMESTRE = 3"),
+                   {O::Claire}),
+            1);
+  // A new year: one registration of it each, however many times asked.
+  exec(S("update PARAMETRES_GENERAUX set ANNEECOURANTE = 2025, TRIMESTRECOURANT = 1"));
+  m.CreerOgilIndividus(S("AGENT"), S("Paul"));
+  m.CreerOgilIndividus(S("AGENT"), S("Paul"));
+  EXPECT_EQ(entier(S("select count(*) from OGIL_INDIVIDU where INDIVIDU = ? and ANNEE = 2025 and TRIMESTRE = 1"),
+                   {O::Claire}),
+            1);
+  EXPECT_EQ(entier(S("select count(*) from OGIL_INDIVIDU where INDIVIDU = ?"), {O::Claire}), 2);
+  EXPECT_THROW(m.ReporterOgilIndividusTrimestre(), Error);
+}
+
+// Prices changed in the tranches' window after the individual's module was
+// made are those his passages are re-priced at.
+TEST_F(OgilTest, PassagesAreRepricedAtTheTranchePricesOfTheMoment) {
+  TdataModOgilIndiv& m = TdataModOgilIndiv::Instance();  // the base at 4.20
+  prixTickets({{0, "3.00"}, {1, "1.00"}, {2, "2.00"}, {3, "3.50"}});
+  m.ChargerIndividu(O::Claire, false);
+  m.RecalculerPassagesTrimestre();
+  EXPECT_EQ(prix(O::PassageJanvier), S("3.00|-"));
+  EXPECT_EQ(prix(O::PassageFevrier), S("3.00|-"));
+  EXPECT_EQ(prix(O::PassageTranche3), S("3.50|-"));
+}
+
+TEST_F(OgilTest, ACollegePupilsPassagesAreRepricedAtTheTranchePriceOfTheMoment) {
+  exec(S("update PARAMETRES_GENERAUX set OGIL_USE_COLLEGE = 1"));
+  exec(S("update INDIVIDU set ETABLISSEMENT = 2 where ID = ?"), {O::Claire});
+  TdataModOgilIndiv& m = TdataModOgilIndiv::Instance();
+  m.ChargerIndividu(O::Claire, false);
+  ASSERT_TRUE(m.Collegien);
+  ASSERT_EQ(TDataModuleOGIL::Instance().GetTrancheMontant(3, 2), Money::fromString(S("3.00")));
+  prixTickets({{3, "3.70"}});
+  m.ChargerIndividu(O::Claire, false);
+  m.RecalculerPassagesTrimestre();
+  EXPECT_EQ(prix(O::PassageTranche3), S("3.70|-"));
+  EXPECT_EQ(TDataModuleOGIL::Instance().GetTrancheMontant(3, 2), Money::fromString(S("3.70")));
+}
+
 // ---------------------------------------------------------------- the database's procedures
 
 TEST_F(OgilTest, ProceduresGiveTheTrancheOfTheRegistrations) {

@@ -304,6 +304,23 @@ TEST_F(QuotientAideTest, AidRowsWrittenUpdatedAndRemoved) {
   EXPECT_EQ(aides(Q::Collegien), QString());
 }
 
+// A catalogue aid's name keeps its prestation and kind whatever the length
+// of the aid designation typed (the column keeps 100 characters).
+TEST_F(QuotientAideTest, ALongAidDesignationLeavesTheCatalogueNameItsPrestationAndKind) {
+  TQuotientFamilialAide::SetEcrireAidesIndiv(true);
+  const QString longue = S("Aide à la restauration scolaire de l'établissement Jean-Moulin — quotient familial départemental");
+  ASSERT_LE(longue.size(), 100);
+  ASSERT_GT(longue.size(), 90);
+  params().AideDesignation = longue;
+  TQuotientFamilialAide qf;
+  qf.CalculerIndividu(Q::TicketTranche);
+  const QString nom =
+      scalar(S("select DESIGNATION from AIDES where PRESTATION_QUOTIENT_F = 1 and SOUS_SERVICE_QUOTIENT_F = 2")).toString();
+  EXPECT_TRUE(nom.endsWith(S(" - Déjeuner - Ticket"))) << nom.toStdString();
+  EXPECT_TRUE(longue.startsWith(nom.chopped(int(S(" - Déjeuner - Ticket").size())))) << nom.toStdString();
+  EXPECT_EQ(nom.size(), 100);
+}
+
 TEST_F(QuotientAideTest, AidRowsOnlyOutsideTransactionsAndPeriods) {
   // Switch off: nothing written.
   TQuotientFamilialAide qf;

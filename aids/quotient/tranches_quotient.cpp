@@ -1,4 +1,5 @@
 #include "aids/quotient/tranches_quotient.h"
+#include "aids/data_module_ogil.h"
 #include "aids/quotient/connexion_quotient.h"
 #include "aids/quotient/quotient_familial_base.h"
 #include "aids/quotient_familial_params.h"
@@ -68,6 +69,8 @@ void TTranchesQuotientFamilial::Valider() {
     appliquer(PrixBase);
     appliquer(ParamAppli);
   });
+  // The OGIL module's designations and prices (receipts, re-pricing).
+  TDataModuleOGIL::ActualiserSiExiste();
 }
 
 void TTranchesQuotientFamilial::EnregistrerOptions(bool interneLimited, bool useCollege) {

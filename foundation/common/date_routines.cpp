@@ -96,6 +96,19 @@ DateTime StrToDateVide(const QString& text) {
 
 DateTime AjouteUnAn(DateTime date) { return date.datePart().addYears(1); }
 
+DateTime AjouteUnAnDebutPeriode(DateTime date) {
+  const DateTime jour = date.datePart();
+  if (jour.month() == 2 && jour.day() == 29) return DateTime::fromDate(jour.year() + 1, 3, 1);
+  return AjouteUnAn(jour);
+}
+
+DateTime AjouteUnAnFinPeriode(DateTime date) {
+  const DateTime jour = date.datePart();
+  // The last day of February: the day before 1 March of the next year.
+  if (jour.month() == 2 && jour.addDays(1).month() == 3) return DateTime::fromDate(jour.year() + 1, 3, 1).addDays(-1);
+  return AjouteUnAn(jour);
+}
+
 int TimeToMinutes(DateTime time) {
   return int(roundDivide(time.ms(), 60000, RoundingMode::HalfEven));
 }

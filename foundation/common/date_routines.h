@@ -23,6 +23,12 @@ std::optional<DateTime> LireDateSaisie(const QString& text);
 QChar SeparateurDate();
 // Same day next year, time dropped; 29 February becomes 28 February.
 DateTime AjouteUnAn(DateTime date);
+// The first and the last day of a period (a quarter) moved on by a year,
+// time dropped, so that periods that followed each other still do: a first
+// day of 29 February becomes 1 March, a last day that ends February ends it
+// again (28 February 2027 becomes 29 February 2028). Other days as AjouteUnAn.
+DateTime AjouteUnAnDebutPeriode(DateTime date);
+DateTime AjouteUnAnFinPeriode(DateTime date);
 // The time of day (or duration) in whole minutes / milliseconds, halves to even.
 int TimeToMinutes(DateTime time);
 std::int64_t TimeToMillisecondes(DateTime time);

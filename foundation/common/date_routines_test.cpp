@@ -53,6 +53,23 @@ TEST_F(DateRoutines, FollowsTheLocaleOrder) {
   EXPECT_EQ(DateToStrVide(D(2024, 3, 5)), U("05/03/2024"));  // always day first
 }
 
+TEST_F(DateRoutines, PeriodsMovedOnByAYearStillFollowEachOther) {
+  struct {
+    DateTime jour, debut, fin;
+  } cas[] = {
+      {DateTime::fromDateTime(2027, 2, 28, 17, 0), D(2028, 2, 28), D(2028, 2, 29)},  // February's end, before a leap year
+      {D(2028, 2, 29), D(2029, 3, 1), D(2029, 2, 28)},
+      {D(2028, 2, 28), D(2029, 2, 28), D(2029, 2, 28)},                               // not February's end in 2028
+      {D(2027, 3, 1), D(2028, 3, 1), D(2028, 3, 1)},
+      {D(2099, 2, 28), D(2100, 2, 28), D(2100, 2, 28)},                               // 2100 is no leap year
+      {D(2026, 12, 31), D(2027, 12, 31), D(2027, 12, 31)},
+  };
+  for (const auto& c : cas) {
+    EXPECT_EQ(AjouteUnAnDebutPeriode(c.jour), c.debut) << c.jour.debugString().toStdString();
+    EXPECT_EQ(AjouteUnAnFinPeriode(c.jour), c.fin) << c.jour.debugString().toStdString();
+  }
+}
+
 TEST_F(DateRoutines, Arithmetic) {
   EXPECT_EQ(AjouteUnAn(DateTime::fromDateTime(2024, 2, 29, 10, 30)), D(2025, 2, 28));
   EXPECT_EQ(AjouteUnAn(DateTime::fromDateTime(2024, 3, 5, 23, 59)), D(2025, 3, 5));
