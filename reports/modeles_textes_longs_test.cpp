@@ -4,7 +4,10 @@
 // Such a text stretches (stretch="true": it wraps and its band grows) unless
 // every value it prints is of a fixed short kind: an amount, a number, a
 // date, a time, a badge number or a short code (the template's declared
-// types, and the short texts of kCourts with their reason).
+// types, and the short texts of kCourts with their reason). A card's text,
+// whose box is fixed, measures its value instead: printed at its size when
+// LENGTH(STR(value)) fits, else in a font that fits it (visible and font
+// reading that length).
 #include "platform/report/template_loader.h"
 #include <QtCore/QDirIterator>
 #include <QtCore/QFileInfo>
@@ -96,6 +99,7 @@ struct Balayage {
   int textes = 0;       // the texts with a placeholder, in their own file
   int uneLigne = 0;     // of which printed on one line, not stretched
   int noms = 0;         // the names read by those
+  int mesures = 0;      // of which measured by a card's text (its size fits its value)
   QStringList coupes;   // "file:line [NAME]"
 };
 
@@ -125,6 +129,14 @@ Balayage Balayer() {
           ++b.noms;
           const QString champ = nom.mid(nom.indexOf(QLatin1Char('.')) + 1).toUpper();
           if (!estTexte(tpl, nom) || kCourts().contains(champ)) continue;
+          // A card's text of a fixed box measures its value: shown at its
+          // size when it fits, else in the font that fits it.
+          const QString mesure = QStringLiteral("LENGTH(STR(%1))").arg(nom);
+          if (o.attr(QStringLiteral("visible")).contains(mesure, Qt::CaseInsensitive) ||
+              o.attr(QStringLiteral("font")).contains(mesure, Qt::CaseInsensitive)) {
+            ++b.mesures;
+            continue;
+          }
           b.coupes << QStringLiteral("%1:%2 [%3]").arg(relatif).arg(o.where.line).arg(nom);
         }
       }
@@ -138,9 +150,10 @@ TEST(ModelesTextesLongs, NoTemplatePrintsATextOfTheDatabaseOnOneLineCut) {
   const Balayage b = Balayer();
   // Every template of the folder read, every text with a value counted.
   EXPECT_EQ(b.modeles, 143);
-  EXPECT_EQ(b.textes, 1884);
-  EXPECT_EQ(b.uneLigne, 689);   // amounts, numbers, dates, badges, codes
-  EXPECT_EQ(b.noms, 859);
+  EXPECT_EQ(b.textes, 1899);
+  EXPECT_EQ(b.uneLigne, 719);   // amounts, numbers, dates, badges, codes
+  EXPECT_EQ(b.noms, 889);
+  EXPECT_EQ(b.mesures, 30);
   EXPECT_EQ(b.coupes.size(), 0) << b.coupes.join(QLatin1Char('\n')).toStdString();
 }
 
