@@ -158,7 +158,8 @@ QString RequeteBoissons(bool cumul, const QString& conditionSelection, const QSt
   sql += conditionSelection;
   if (!conditionDates.trimmed().isEmpty()) sql += S(" and ") + conditionDates;
   if (cumul)
-    sql += S(" group by INDIVIDU.nom, INDIVIDU.prenom, INDIVIDU.badge,division.designation, regime.designation, "
+    // One line per individual: two of one name without badge are not merged.
+    sql += S(" group by INDIVIDU.id, INDIVIDU.nom, INDIVIDU.prenom, INDIVIDU.badge,division.designation, regime.designation, "
              "etablissement.designation ");
   if (!orderBy.isEmpty()) sql += S(" ORDER BY ") + orderBy;
   return sql;

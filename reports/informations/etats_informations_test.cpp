@@ -140,6 +140,26 @@ TEST_F(EtatsInformationsTest, DrinksCumulatedAndInDetail) {
   EXPECT_EQ(EI::TrisBoissons(false).last().libelle, S("Chronologique"));
 }
 
+// Two pupils of one name, in one division, neither with a badge: the
+// cumulated drinks give each his own line.
+TEST_F(EtatsInformationsTest, CumulatedDrinksKeepHomonymsApart) {
+  for (int id : {519050, 519051})
+    exec(S("insert into INDIVIDU (ID, NOM, PRENOM, BADGE, MODELEBADGE, DIVISION, REGIME, STATUT, ETABLISSEMENT, SEXE) "
+           "values (?, 'HOMONYME', 'Léa', null, 0, 1, 1, 1, 1, 2)"),
+         {id});
+  int passage = 519050;
+  for (int id : {519050, 519051, 519051})
+    exec(S("insert into PASSAGE (ID, JOUR, HEURE, SERVICE, PRESTATION, MONTANT, INDIVIDU, REFUS, TYPEBADGE, TYPE_PASSAGE, "
+           "FORCED, REGIME, BOISSONADD) values (?, '2026-03-16', '1899-12-30 12:10:00', 1, 1, 0, ?, 0, 0, 0, 0, 1, 1)"),
+         {passage++, id});
+  const QString cumul = EI::RequeteBoissons(true, S(" and INDIVIDU.id in (519050, 519051)"),
+                                            S("passage.jour between '2026-03-01' and '2026-03-31'"),
+                                            EI::TrisBoissons(true)[0].orderBy);
+  QStringList nombres = colonne(cumul, "NOMBRE");
+  nombres.sort();
+  EXPECT_EQ(nombres, (QStringList{S("1"), S("2")}));
+}
+
 TEST_F(EtatsInformationsTest, SuspensionsOverlappingThePeriod) {
   const QStringList toutes = suspensions(EI::WhereSuspensions(QString(), QString()));
   // Division 2NDE A (open-ended): every pupil of the division but PETIT Lucas.
