@@ -17,6 +17,7 @@
 #include <QtCore/QUrl>
 #include <QtGui/QDesktopServices>
 #include <QtWidgets/QGridLayout>
+#include <QtGui/QFontMetrics>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
@@ -155,6 +156,14 @@ TBICCodeBanqueForm::TBICCodeBanqueForm(QWidget* parent)
   auto* maj = new QGroupBox(QStringLiteral("Mettre à jour le BIC des responsables qui ont le même code banque et guichet"),
                             PanelTable);
   maj->setObjectName(QStringLiteral("GroupBoxMajResponsables"));
+  {
+    // The skin draws the title in bold, 14 pixels in from the left: the panel
+    // keeps as much on the right, where its rounded frame ends, so that the
+    // title's last letters are not under the frame's edge.
+    QFont gras = maj->font();
+    gras.setBold(true);
+    maj->setMinimumWidth(QFontMetrics(gras).horizontalAdvance(maj->title()) + 2 * 14);
+  }
   auto* vm = new QVBoxLayout(maj);
   auto* noteMaj =
       new QLabel(QStringLiteral("On utilise la liste des codes BIC existants pour relier code banque et guichet au BIC  "), maj);

@@ -24,6 +24,8 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QStyleOptionGroupBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
@@ -435,6 +437,42 @@ TEST_F(BICFormTest, EntryPanelSearchAndPictures) {
   ASSERT_TRUE(SaveScreenshot(f, U("banking_bic_import.png")));
   f.ButtonCloseImport->click();
   EXPECT_EQ(f.Pages->currentWidget(), f.PanelTable);
+}
+
+// The update panel's title, as long as the panel, is drawn whole at the
+// window's default size under the skin: drawn in a twin of the panel made
+// wider, the title's band holds no ink beyond the panel's width (the last
+// letters would lie under the frame's rounded edge or out of the panel).
+TEST_F(BICFormTest, TheUpdatePanelShowsItsTitleWhole) {
+  TBICCodeBanqueForm f;
+  f.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+  auto* cadre = f.findChild<QGroupBox*>(U("GroupBoxMajResponsables"));
+  ASSERT_TRUE(cadre);
+  QStyleOptionGroupBox opt;
+  opt.initFrom(cadre);
+  opt.text = cadre->title();
+  opt.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+  const QRect bord = cadre->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxFrame, cadre);
+  ASSERT_GT(bord.top(), 0);
+  constexpr int Plus = 200;
+  QGroupBox jumeau(cadre->parentWidget());
+  jumeau.setAttribute(Qt::WA_DontShowOnScreen);
+  jumeau.setObjectName(cadre->objectName());
+  for (const QByteArray& nom : cadre->dynamicPropertyNames()) jumeau.setProperty(nom.constData(), cadre->property(nom.constData()));
+  jumeau.setTitle(cadre->title());
+  jumeau.setGeometry(0, 0, cadre->width() + Plus, cadre->height());
+  const QImage bande = jumeau.grab(QRect(0, 0, cadre->width() + Plus, bord.top())).toImage().convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(bande.width(), cadre->width() + Plus);
+  const QRgb fond = bande.pixel(bande.width() - 1, 0);
+  // The frame's rounded corner and border take the panel's last pixels.
+  const int place = cadre->width() - 8;
+  int encre = -1;
+  for (int y = 0; y < bande.height(); ++y)
+    for (int x = place; x < bande.width(); ++x)
+      if (bande.pixel(x, y) != fond) encre = std::max(encre, x);
+  EXPECT_LT(encre, place) << "title ink up to " << encre << " px, panel " << cadre->width() << " px";
+  EXPECT_EQ(LegendesCoupees(f), QStringList());
 }
 
 TEST_F(BICFormTest, AnImportWithARefusedRowShowsTheMemo) {

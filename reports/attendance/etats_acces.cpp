@@ -213,7 +213,8 @@ Requete RequeteRetards(const ChoixRetards& c) {
   if (c.cumul) {
     r.sql = S("SELECT ") + kColonnesIndividu +
             S(", count(R.individu) as countRetard, sum(R.RETARD_MINUTES) RETARD_MINUTES") + from + Where(w) +
-            S(" group by INDIVIDU.badge,INDIVIDU.nom,INDIVIDU.prenom, "
+            // One line per individual: two of one name without badge are not merged.
+            S(" group by INDIVIDU.id,INDIVIDU.badge,INDIVIDU.nom,INDIVIDU.prenom, "
               "ETABLISSEMENT.code,DIVISION.designation,REGIME.designation,STATUT.designation  ORDER BY ") +
             TriA(TrisRetardsCumul(), c.tri).second;
   } else {
@@ -273,7 +274,7 @@ Requete RequeteConsomme(const ChoixConsomme& c) {
             S(", current_timestamp JOUR, current_timestamp HEURE, REPAS.designation REPAS, count(PASSAGE.ID) NOMBRE, "
               "PASSAGE.TYPE_PASSAGE, sum(PASSAGE.montant) montant") +
             from + w +
-            S(" group by INDIVIDU.badge,INDIVIDU.nom,INDIVIDU.prenom, ETABLISSEMENT.code,DIVISION.designation,"
+            S(" group by INDIVIDU.id,INDIVIDU.badge,INDIVIDU.nom,INDIVIDU.prenom, ETABLISSEMENT.code,DIVISION.designation,"
               "REGIME.designation,STATUT.designation,  REPAS.designation,PASSAGE.TYPE_PASSAGE  ORDER BY ") +
             TriA(TrisConsomme(), c.tri).second;
   }

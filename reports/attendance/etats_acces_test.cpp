@@ -187,6 +187,39 @@ TEST_F(EtatsAccesTest, LateTicketsCumulatedAndDetailed) {
   EXPECT_EQ(lignes(RequeteRetards(c), {U("MOTIF")}), QStringList{U("Bus")});
 }
 
+// Two pupils of one name, in one division, neither with a badge: the
+// cumulated late minutes and the cumulated meals give each his own line.
+TEST_F(EtatsAccesTest, CumulatedLinesKeepHomonymsApart) {
+  for (int id : {513050, 513051})
+    exec(U("insert into INDIVIDU (ID, NOM, PRENOM, BADGE, MODELEBADGE, DIVISION, REGIME, STATUT, ETABLISSEMENT, SEXE) "
+           "values (?, 'HOMONYME', 'Léa', null, 0, 513001, 3, 1, 1, 2)"),
+         {id});
+  exec(U("insert into RETARD_TICKET (INDIVIDU, JOURHEURE, RETARD_MINUTES) values (513050, '2025-05-12 12:40:00', 5)"));
+  exec(U("insert into RETARD_TICKET (INDIVIDU, JOURHEURE, RETARD_MINUTES) values (513051, '2025-05-13 12:40:00', 7)"));
+  exec(U("insert into RETARD_TICKET (INDIVIDU, JOURHEURE, RETARD_MINUTES) values (513051, '2025-05-14 12:40:00', 9)"));
+  int passage = 513050;
+  for (int id : {513050, 513051, 513051})
+    exec(U("insert into PASSAGE (ID, JOUR, HEURE, SERVICE, PRESTATION, MONTANT, INDIVIDU, REFUS, IDREPAS, TYPE_PASSAGE, "
+           "FORCED, LECTEUR) values (?, '2025-05-15', '1899-12-30 12:15:00', 1, 1, 3.50, ?, 0, 2, 0, 0, 1)"),
+         {passage++, id});
+  ChoixRetards r;
+  r.conditionsListes = {U("INDIVIDU.ID in (513050, 513051)")};
+  r.periode = {QDate(2025, 5, 1), QDate(2025, 5, 31)};
+  ChoixConsomme c;
+  c.conditionsListes = r.conditionsListes;
+  c.periode = {QDate(2025, 5, 15), QDate(2025, 5, 15)};
+  c.detail = false;
+  for (int tri = 0; tri < 4; ++tri) {
+    r.tri = c.tri = tri;
+    QStringList retards = lignes(RequeteRetards(r), {U("COUNTRETARD"), U("RETARD_MINUTES")});
+    retards.sort();
+    EXPECT_EQ(retards, (QStringList{U("1|5"), U("2|16")})) << "tri " << tri;
+    QStringList repas = lignes(RequeteConsomme(c), {U("NOMBRE"), U("MONTANT")});
+    repas.sort();
+    EXPECT_EQ(repas, (QStringList{U("1|3.5"), U("2|7")})) << "tri " << tri;
+  }
+}
+
 TEST_F(EtatsAccesTest, ConsumedMealsLeaveOutZeroNullAndRefusedNotForced) {
   ChoixConsomme c;
   c.individu = CA::Yves;

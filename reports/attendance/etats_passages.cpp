@@ -274,7 +274,8 @@ Requete RequeteTicketRetard(const ChoixTicketRetard& choix) {
     QString ordre = TriA(TrisTicketRetard(), TriTicketRetardCumul(choix.tri)).second;
     ordre.remove(ordre.indexOf(S(",JOUR")), 5);
     r.sql = colonnes + S("current_timestamp JOUR, current_timestamp HEURE, count(TR.individu) NOMBRE") + from + where +
-            S(" group by INDIVIDU.nom,INDIVIDU.prenom,INDIVIDU.badge,ETABLISSEMENT.code,DIVISION.designation,"
+            // One line per individual: two of one name without badge are not merged.
+            S(" group by INDIVIDU.id,INDIVIDU.nom,INDIVIDU.prenom,INDIVIDU.badge,ETABLISSEMENT.code,DIVISION.designation,"
               "REGIME.designation,STATUT.designation  ORDER BY ") +
             ordre;
   }

@@ -263,6 +263,28 @@ TEST_F(EtatsPassagesTest, LateTicketsDetailAndCumulated) {
   EXPECT_EQ(TriTicketRetardCumul(2), 2);
 }
 
+TEST_F(EtatsPassagesTest, CumulatedLateTicketsKeepHomonymsApart) {
+  // Two pupils of one name, in one division, neither with a badge: each has
+  // his own line and his own count.
+  for (int id : {510050, 510051})
+    exec(U("insert into INDIVIDU (ID, NOM, PRENOM, BADGE, MODELEBADGE, DIVISION, REGIME, STATUT, ETABLISSEMENT, SEXE) "
+           "values (?, 'HOMONYME', 'Léa', null, 0, 510000, 510000, 1, 1, 2)"),
+         {id});
+  exec(U("insert into TICKET_RETARD (INDIVIDU, JOUR, HEURE) values (510050, '2024-03-05', '12:40:00')"));
+  exec(U("insert into TICKET_RETARD (INDIVIDU, JOUR, HEURE) values (510051, '2024-03-06', '12:40:00')"));
+  exec(U("insert into TICKET_RETARD (INDIVIDU, JOUR, HEURE) values (510051, '2024-03-07', '12:40:00')"));
+  ChoixTicketRetard c;
+  c.periode = {QDate(2024, 3, 1), QDate(2024, 3, 31)};
+  c.individus = {510050, 510051};
+  c.cumul = true;
+  for (int tri : {0, 1, 2, 3}) {
+    c.tri = tri;
+    QStringList nombres = colonne(RequeteTicketRetard(c), U("NOMBRE"));
+    nombres.sort();
+    EXPECT_EQ(nombres, (QStringList{U("1"), U("2")})) << "tri " << tri;
+  }
+}
+
 // ------------------------------------------------------------ the smaller reports
 
 TEST_F(EtatsPassagesTest, RefusalsOfEachServiceAndTheirCaptions) {
