@@ -259,8 +259,14 @@ void TFEtatCourrier2::ImprimerBClick() {
   const QString titre = S("Sélectionner l'imprimante pour les lettres non envoyées par mail");
   if (RadioGroupMail->ItemIndex() == 1) {
     bool pdf = m->PrintToPdf;
-    imprimante = TGetValeurForm::ChoisirImprimantePDF(pdf, titre);
-    if (imprimante.isEmpty()) return;
+    bool accepte = false;
+    imprimante = TGetValeurForm::ChoisirImprimantePDF(pdf, titre, &accepte);
+    if (!accepte) return;
+    // PDF files need no printer (a workstation may have none).
+    if (imprimante.isEmpty() && !pdf) {
+      AfficheMessage(S("Aucune imprimante n'est choisie : choisir une imprimante ou cocher \"Imprimer vers un fichier PDF\""));
+      return;
+    }
     m->PrintToPdf = pdf;
   } else {
     m->MailWithPdf = CheckBoxMailPdf->isChecked();
