@@ -8,6 +8,7 @@
 #include "app/session/password_hash.h"
 #include "app/window_classes.h"
 #include "foundation/ui/get_valeur_form.h"
+#include <QtCore/QStandardPaths>
 #include "foundation/ui/zyl_combo_box.h"
 #include "foundation/ui/dataset_list_box.h"
 #include "foundation/ui/modal_script.h"
@@ -303,6 +304,28 @@ TEST_F(ArchiveCourrierUiTest, TheRunWindowsPagesAndItsSelectionRule) {
   f.BoutonVisualiserClick();
   EXPECT_EQ(ui.lastText(), U("Vous devez choisir un modèle de lettre !"));
   static_cast<QDialog&>(f).reject();
+}
+
+TEST_F(ArchiveCourrierUiTest, TheDefaultPdfFolderIsClosedToOthers) {
+  // The letters' PDF files are named after the pupils: the folder the
+  // program makes for them lists them to its owner alone, and one an older
+  // version left open is closed.
+  const QFileDevice::Permissions autres = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                          QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+  const QString attendu = QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(U("courriers_varnoke"));
+  QDir(attendu).removeRecursively();
+  int vus = 0;
+  for (bool ouvert : {false, true}) {
+    if (ouvert) QFile::setPermissions(attendu, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                                   QFileDevice::ReadGroup | QFileDevice::ExeGroup |
+                                                   QFileDevice::ReadOther | QFileDevice::ExeOther);
+    const QString dossier = TFEtatCourrier2::DossierPdfInitial();
+    EXPECT_EQ(dossier, attendu);
+    EXPECT_TRUE(QFileInfo(dossier).isDir());
+    EXPECT_EQ(int(QFileInfo(dossier).permissions() & autres), 0) << (ouvert ? "left open before" : "made");
+    ++vus;
+  }
+  EXPECT_EQ(vus, 2);
 }
 
 TEST_F(ArchiveCourrierUiTest, PrintingToPdfFilesNeedsNoPrinterAndNoPrinterIsSaid) {

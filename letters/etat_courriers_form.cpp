@@ -1,4 +1,6 @@
 #include "letters/etat_courriers_form.h"
+#include "platform/base/dossier_prive.h"
+#include <QtCore/QFileInfo>
 #include "app/data/cdm.h"
 #include "app/session/form_pass.h"
 #include "app/window_classes.h"
@@ -64,8 +66,12 @@ QString TFEtatCourrier2::DossierPdfInitial() {
   if (!lu.isEmpty() && QDir(lu).exists()) return lu;
   const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
   const QString dossier = QDir(documents.isEmpty() ? QDir::homePath() : documents).filePath(S("courriers_varnoke"));
-  QDir().mkpath(dossier);
-  return dossier;
+  // The letters' files are named after the pupils: the folder is its
+  // owner's alone (0700; one an older version left open is closed).
+  QDir().mkpath(QFileInfo(dossier).absolutePath());
+  const QString prive = DossierPrive(dossier);
+  if (prive.isEmpty()) QDir().mkpath(dossier);
+  return prive.isEmpty() ? dossier : prive;
 }
 
 TFEtatCourrier2::TFEtatCourrier2(QWidget* parent) : TFModelEtat(parent) {
