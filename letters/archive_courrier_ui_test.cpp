@@ -7,6 +7,9 @@
 #include "app/session/mot_passe_memoire.h"
 #include "app/session/password_hash.h"
 #include "app/window_classes.h"
+#include "foundation/ui/get_valeur_form.h"
+#include <QtCore/QStandardPaths>
+#include "foundation/ui/zyl_combo_box.h"
 #include "foundation/ui/dataset_list_box.h"
 #include "foundation/ui/modal_script.h"
 #include "foundation/ui/skin_test_support.h"
@@ -300,6 +303,66 @@ TEST_F(ArchiveCourrierUiTest, TheRunWindowsPagesAndItsSelectionRule) {
   f.ComboModele->setCurrentIndex(-1);
   f.BoutonVisualiserClick();
   EXPECT_EQ(ui.lastText(), U("Vous devez choisir un modèle de lettre !"));
+  static_cast<QDialog&>(f).reject();
+}
+
+TEST_F(ArchiveCourrierUiTest, TheDefaultPdfFolderIsClosedToOthers) {
+  // The letters' PDF files are named after the pupils: the folder the
+  // program makes for them lists them to its owner alone, and one an older
+  // version left open is closed.
+  const QFileDevice::Permissions autres = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                          QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+  const QString attendu = QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(U("courriers_varnoke"));
+  QDir(attendu).removeRecursively();
+  int vus = 0;
+  for (bool ouvert : {false, true}) {
+    if (ouvert) QFile::setPermissions(attendu, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                                   QFileDevice::ReadGroup | QFileDevice::ExeGroup |
+                                                   QFileDevice::ReadOther | QFileDevice::ExeOther);
+    const QString dossier = TFEtatCourrier2::DossierPdfInitial();
+    EXPECT_EQ(dossier, attendu);
+    EXPECT_TRUE(QFileInfo(dossier).isDir());
+    EXPECT_EQ(int(QFileInfo(dossier).permissions() & autres), 0) << (ouvert ? "left open before" : "made");
+    ++vus;
+  }
+  EXPECT_EQ(vus, 2);
+}
+
+TEST_F(ArchiveCourrierUiTest, PrintingToPdfFilesNeedsNoPrinterAndNoPrinterIsSaid) {
+  // The printer dialog's answers, as on a workstation without any printer:
+  // the PDF box ticked (the run goes on: no model chosen is then said), or
+  // not (said), or the dialog cancelled (nothing).
+  TFEtatCourrier2 f;
+  f.AssurerCreation();
+  f.ComboModele->setCurrentIndex(-1);
+  const struct {
+    bool pdf, valider;
+    const char* message;  // the last message, or nullptr for none
+  } cas[] = {
+      {true, true, "Vous devez choisir un modèle de lettre !"},
+      {false, true, "Aucune imprimante n'est choisie : choisir une imprimante ou cocher \"Imprimer vers un fichier PDF\""},
+      {true, false, nullptr},
+  };
+  int vus = 0;
+  for (const auto& c : cas) {
+    LettresDM()->PrintToPdf = false;
+    RecordingUserInteraction ui;
+    ModalScript s;
+    s.then("TGetValeurForm", [&c](QWidget* w) {
+      auto* v = static_cast<TGetValeurForm*>(w);
+      v->Combo->setCurrentIndex(-1);
+      v->CheckBoxOption->setChecked(c.pdf);
+      if (c.valider) v->Valider->click();
+      else static_cast<QDialog*>(v)->reject();
+    });
+    f.ImprimerBClick();
+    EXPECT_EQ(s.pending(), 0);
+    if (c.message) EXPECT_EQ(ui.lastText(), U(c.message)) << c.pdf;
+    else EXPECT_TRUE(ui.texts().isEmpty());
+    EXPECT_EQ(LettresDM()->PrintToPdf, c.pdf && c.valider);
+    ++vus;
+  }
+  EXPECT_EQ(vus, 3);
   static_cast<QDialog&>(f).reject();
 }
 }  // namespace

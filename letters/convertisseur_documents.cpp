@@ -1,4 +1,5 @@
 #include "letters/convertisseur_documents.h"
+#include "platform/base/dossier_prive.h"
 #include "platform/base/fichier_prive.h"
 #include "foundation/data/varnoke_ini.h"
 #include <QtCore/QCryptographicHash>
@@ -16,10 +17,15 @@ std::unique_ptr<ConvertisseurDocuments>& installe() {
   return c;
 }
 
+// The user's own folder of the program in the cache: the documents
+// converted there are letters (names, amounts), so it is closed to others
+// (DossierPrive; an older version left it readable).
 QString dossierCache() {
   QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
   if (cache.isEmpty()) cache = QDir::tempPath();
-  return cache + QStringLiteral("/VarnokeCSv2");
+  QDir().mkpath(cache);
+  const QString dossier = DossierPrive(cache + QStringLiteral("/VarnokeCSv2"));
+  return dossier.isEmpty() ? cache + QStringLiteral("/VarnokeCSv2") : dossier;
 }
 }  // namespace
 
@@ -82,8 +88,11 @@ QStringList ConvertisseurSoffice::Convertir(const QStringList& sources, const QS
                             : lignes.join(QLatin1Char(' '));
   };
   if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) throw Error(message());
-  for (const QString& a : attendus)
+  for (const QString& a : attendus) {
     if (!QFileInfo::exists(a)) throw Error(message());
+    // Written by the converter with the umask's mode: the owner's alone.
+    QFile::setPermissions(a, PermissionsFichierPrive);
+  }
   return attendus;
 }
 
@@ -96,8 +105,8 @@ void InstallerConvertisseur(std::unique_ptr<ConvertisseurDocuments> c) { install
 
 QString DossierConversions() {
   const QString d = dossierCache() + QStringLiteral("/conversions");
-  QDir().mkpath(d);
-  return d;
+  const QString prive = DossierPrive(d);
+  return prive.isEmpty() ? d : prive;
 }
 
 QByteArray ConvertirEnDocx(const QByteArray& octets, const QString& extension) {
@@ -118,6 +127,7 @@ QString ConvertirEnPdf(const QString& fichier) {
   if (fichier.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) return fichier;
   // One folder per document: two documents of the same name do not meet.
   const QByteArray cle = QCryptographicHash::hash(QFileInfo(fichier).absoluteFilePath().toUtf8(), QCryptographicHash::Md5).toHex().left(12);
-  return Convertisseur().Convertir(fichier, QStringLiteral("pdf"),
-                                   DossierConversions() + QLatin1Char('/') + QString::fromLatin1(cle));
+  const QString dossier = DossierPrive(DossierConversions() + QLatin1Char('/') + QString::fromLatin1(cle));
+  if (dossier.isEmpty()) throw Error(QStringLiteral("Impossible de créer un dossier dans ") + DossierConversions());
+  return Convertisseur().Convertir(fichier, QStringLiteral("pdf"), dossier);
 }

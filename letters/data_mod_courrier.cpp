@@ -84,6 +84,11 @@ void TDataModCourrier::connecter() {
                                                                 "r.rdb$field_name = 'MAIL'"))
                                          .toInt()
                                : 0;
+      longueurPrenom_ = selectValue(tr, QStringLiteral("select f.rdb$character_length from rdb$relation_fields r "
+                                                       "join rdb$fields f on f.rdb$field_name = r.rdb$field_source "
+                                                       "where r.rdb$relation_name = 'ARCHIVE_COURRIER' and "
+                                                       "r.rdb$field_name = 'PRENOM'"))
+                            .toInt();
       tr.commit();
     }
     CDSSave.OpenSQL(QStringLiteral("select * from ARCHIVE_COURRIER where id=0"));
@@ -159,7 +164,7 @@ int TDataModCourrier::ArchiverLettre(const TIndivCourrier& individu, const QStri
     const int id = selectValue(tr, QStringLiteral("select gen_id(archive_courrier,1) from rdb$database")).toInt();
     QStringList colonnes{QStringLiteral("ID"), QStringLiteral("INDIVIDU"), QStringLiteral("NOM"),
                          QStringLiteral("PRENOM"), QStringLiteral("JOUR"), QStringLiteral("NOM_LETTRE")};
-    QVariantList valeurs{id, individu.id, individu.nom.left(50), individu.prenom.left(50),
+    QVariantList valeurs{id, individu.id, individu.nom.left(50), individu.prenom.left(longueurPrenom_ > 0 ? longueurPrenom_ : 50),
                          QVariant::fromValue(DateTime::now()), nomLettre.left(50)};
     if (isWordFile != 0) {
       colonnes << QStringLiteral("WORDFILE");

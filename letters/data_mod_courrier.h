@@ -95,6 +95,7 @@ private:
   bool connectee_ = false;
   bool hasMail_ = false, hasWordFile_ = false, hasIsWordFile_ = false;
   int longueurMail_ = 0;
+  int longueurPrenom_ = 0;  // PRENOM's width (100; 50 in a file not widened)
 };
 
 // The shared module (nullptr until first needed) and its maker (owner: the

@@ -1,4 +1,6 @@
 #include "letters/etat_courriers_form.h"
+#include "platform/base/dossier_prive.h"
+#include <QtCore/QFileInfo>
 #include "app/data/cdm.h"
 #include "app/session/form_pass.h"
 #include "app/window_classes.h"
@@ -64,8 +66,12 @@ QString TFEtatCourrier2::DossierPdfInitial() {
   if (!lu.isEmpty() && QDir(lu).exists()) return lu;
   const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
   const QString dossier = QDir(documents.isEmpty() ? QDir::homePath() : documents).filePath(S("courriers_varnoke"));
-  QDir().mkpath(dossier);
-  return dossier;
+  // The letters' files are named after the pupils: the folder is its
+  // owner's alone (0700; one an older version left open is closed).
+  QDir().mkpath(QFileInfo(dossier).absolutePath());
+  const QString prive = DossierPrive(dossier);
+  if (prive.isEmpty()) QDir().mkpath(dossier);
+  return prive.isEmpty() ? dossier : prive;
 }
 
 TFEtatCourrier2::TFEtatCourrier2(QWidget* parent) : TFModelEtat(parent) {
@@ -259,8 +265,14 @@ void TFEtatCourrier2::ImprimerBClick() {
   const QString titre = S("Sélectionner l'imprimante pour les lettres non envoyées par mail");
   if (RadioGroupMail->ItemIndex() == 1) {
     bool pdf = m->PrintToPdf;
-    imprimante = TGetValeurForm::ChoisirImprimantePDF(pdf, titre);
-    if (imprimante.isEmpty()) return;
+    bool accepte = false;
+    imprimante = TGetValeurForm::ChoisirImprimantePDF(pdf, titre, &accepte);
+    if (!accepte) return;
+    // PDF files need no printer (a workstation may have none).
+    if (imprimante.isEmpty() && !pdf) {
+      AfficheMessage(S("Aucune imprimante n'est choisie : choisir une imprimante ou cocher \"Imprimer vers un fichier PDF\""));
+      return;
+    }
     m->PrintToPdf = pdf;
   } else {
     m->MailWithPdf = CheckBoxMailPdf->isChecked();

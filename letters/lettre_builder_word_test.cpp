@@ -426,6 +426,30 @@ TEST(WordControlerTest, OpensAnExistingDocumentInTheDesktopsProgramAndCopiesIt) 
 
 // ---------------------------------------------------------------- with LibreOffice
 
+TEST_F(WordTest, ALetterShownAsItsPdfIsItsOwnersAlone) {
+  if (Soffice().isEmpty()) return;
+  // An archived letter is shown through its PDF, made in the user's cache
+  // folder: the folders and the PDF are closed to others, whatever the
+  // umask, and a folder an older version left open is closed.
+  const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + U("/VarnokeCSv2");
+  QDir().mkpath(cache);
+  QFile::setPermissions(cache, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                   QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                   QFileDevice::ExeOther);
+  const QString docx = fichier(U("12.04.512_temp.docx"), DocxDeTest({P({R("Marie-Hélène d'Aubigné-Noël, 3e B")})}));
+  const QString pdf = ConvertirEnPdf(docx);
+  ASSERT_TRUE(QFile::exists(pdf));
+  const QFileDevice::Permissions autres = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                          QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+  EXPECT_EQ(int(QFileInfo(pdf).permissions() & autres), 0) << "the letter's PDF";
+  int dossiers = 0;
+  for (QString d = QFileInfo(pdf).absolutePath(); d.startsWith(cache); d = QFileInfo(d).absolutePath()) {
+    EXPECT_EQ(int(QFileInfo(d).permissions() & autres), 0) << d.toStdString();
+    ++dossiers;
+  }
+  EXPECT_EQ(dossiers, 3) << "VarnokeCSv2, conversions and the document's own folder";
+}
+
 TEST_F(WordTest, ALegacyTemplateMergesAndGivesItsPdf) {
   if (Soffice().isEmpty()) return;
   // The legacy ".doc" is made by LibreOffice from a package.

@@ -2,6 +2,8 @@
 # the tokens, the token tree and its quarter nodes, the formulas' trial) and
 # its windows (letters_ui: the editor and its Word page).
 target_sources(letters_core PRIVATE lettres_pers.cpp)
+# A model still named by the settings is not deleted (admin/references.h).
+target_link_libraries(letters_core PRIVATE admin_core)
 
 varnoke_test(letters_pers_tests gui
   SOURCES lettres_pers_test.cpp

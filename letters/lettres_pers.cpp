@@ -1,4 +1,5 @@
 #include "letters/lettres_pers.h"
+#include "admin/references.h"
 #include "platform/base/fichier_prive.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "letters/evaluer_expression.h"
@@ -259,10 +260,18 @@ void AnnulerModele(TLettresDM& m) {
   if (ModeleEnSaisie(m)) modele(m).Cancel();
 }
 
+void RefuserSiModeleUtilise(TLettresDM& m) {
+  TZylClientDataSet& ds = modele(m);
+  if (!ds.Active() || ds.IsEmpty() || ModeleEnSaisie(m)) return;
+  RefuserSiReferencee(*m.CDS, QStringLiteral("LETTRES"), ds.FieldByName(QStringLiteral("ID")).AsInteger(),
+                      ds.FieldByName(QStringLiteral("DESIGNATION")).AsString());
+}
+
 void SupprimerModele(TLettresDM& m) {
   TZylClientDataSet& ds = modele(m);
   if (ModeleEnSaisie(m)) ds.Cancel();
   if (!ds.Active() || ds.IsEmpty()) return;
+  RefuserSiModeleUtilise(m);
   ds.Delete();
   if (ds.ApplyUpdates(0) > 0) throw Error(ds.LastReconcileError());
 }

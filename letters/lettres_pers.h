@@ -96,7 +96,12 @@ void EnregistrerModele(TLettresDM& m, const QString& designation, const QString&
                        int isWordFile);
 // The row being typed is dropped.
 void AnnulerModele(TLettresDM& m);
-// Deletes the open model from the table.
+// Raises "Suppression impossible : <designation> est utilisé par …" while
+// another row names the open model (the settings' letter of the
+// individual's file, the schema's reference list).
+void RefuserSiModeleUtilise(TLettresDM& m);
+// Deletes the open model from the table; refused, the row untouched, while
+// another row names it (RefuserSiModeleUtilise).
 void SupprimerModele(TLettresDM& m);
 
 // The open model's Word document written to its working-folder name

@@ -860,6 +860,9 @@ void TFLettresPers2::NavFrame1SupprimerClick() {
   ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);
   TLettresDM& m = lettres();
   if (NavFrame1->Etat != 0 || m.GetIdLettreSelectionnee() == 0) return;
+  // A model still in use is refused before the question.
+  m.OuvrirLettre(m.GetIdLettreSelectionnee());
+  RefuserSiModeleUtilise(m);
   NavFrame1->SupprimerClick();
   if (NavFrame1->SuppressionRefusee) return;
   m.OuvrirLettre(m.GetIdLettreSelectionnee());

@@ -216,6 +216,32 @@ TEST_F(LettresPersModeles, AddValidateModifyDelete) {
   EXPECT_FALSE(valeur(U("select count(*) from LETTRES where ID = 606000")).toInt());
 }
 
+TEST_F(LettresPersModeles, AModelTheSettingsStillNameIsNotDeleted) {
+  // The individual's file prints the model the settings name: while they
+  // name it, it stays, and the deletion says why.
+  exec(U("update PARAM_APPLI set LETTRE_FICHE_INDIVIDU = ?"), {Ecole::LettresPers::Relance});
+  m->OuvrirLettre(Ecole::LettresPers::Relance);
+  const std::string attendu = "Suppression impossible : RELANCE CANTINE est utilisé par 1 enregistrement(s) de PARAM_APPLI";
+  EXPECT_THROW(
+      {
+        try {
+          SupprimerModele(*m);
+        } catch (const std::exception& e) {
+          EXPECT_EQ(std::string(e.what()), attendu);
+          throw;
+        }
+      },
+      std::exception);
+  EXPECT_EQ(valeur(U("select count(*) from LETTRES where ID = 606000")).toInt(), 1) << "the model is still there";
+  EXPECT_FALSE(ModeleEnSaisie(*m));
+
+  // Named no more: deleted.
+  exec(U("update PARAM_APPLI set LETTRE_FICHE_INDIVIDU = null"));
+  m->OuvrirLettre(Ecole::LettresPers::Relance);
+  SupprimerModele(*m);
+  EXPECT_EQ(valeur(U("select count(*) from LETTRES where ID = 606000")).toInt(), 0);
+}
+
 TEST_F(LettresPersModeles, WordFileExtractedAndSavedBack) {
   m->OuvrirLettre(Ecole::LettresPers::Invitation);
   EXPECT_EQ(ExtraireFichierWord(*m), QString()) << "no Word document yet";

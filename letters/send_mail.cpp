@@ -1,4 +1,5 @@
 #include "letters/send_mail.h"
+#include "app/session/droits_actions.h"
 #include "platform/base/fichier_prive.h"
 #include "foundation/common/constants.h"
 #include "foundation/common/messages.h"
@@ -129,15 +130,19 @@ void TSendMail::LoadConfig() {
         copierLigne(base);
       } else {
         // A new computer takes the settings of the first one by name, else
-        // those of the file; either is stored at once under its own name.
+        // those of the file; either is stored at once under its own name,
+        // by a profile that may write the settings (the others use the copy
+        // as it is: their write would be refused, and the school's settings
+        // lost for this computer).
+        const bool stocker = FonctionAccordee(FonctionParametres) || FonctionAccordee(FonctionOutils);
         base.OpenSQL(QStringLiteral("select * from PARAM_MAIL order by COMPUTER_NAME"));
         if (!base.IsEmpty()) {
           copierLigne(base);
-          ecrireBase();
+          if (stocker) ecrireBase();
         } else if (!fichier.IsEmpty()) {
           fichier.First();
           copierLigne(fichier);
-          ecrireBase();
+          if (stocker) ecrireBase();
         }
       }
     } catch (const std::exception& e) {

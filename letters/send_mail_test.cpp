@@ -1,4 +1,7 @@
 #include "letters/send_mail.h"
+#include "app/session/droits_tables.h"
+#include "app/session/login_consultation_test_support.h"
+#include "platform/db/garde_ecriture.h"
 #include "foundation/data/logger.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "letters/mail_test_support.h"
@@ -434,6 +437,35 @@ TEST_F(SendMailTest, RefusedWriteToTheTableWritesTheFile) {
   EXPECT_EQ(lignesParamMail(), 0);
   TSendMail m2;  // the table still refuses, its row comes from the file
   EXPECT_EQ(m2.Host, U("smtp.secours.fr"));
+}
+
+TEST_F(SendMailTest, AProfileWithoutTheSettingsRightUsesTheFirstComputersRowUnstored) {
+  // The school's settings are another computer's; the letters are sent from
+  // this one by a profile that may not write the settings (the program's
+  // guard refuses its writes to PARAM_MAIL): the copied row is used as it
+  // is, and nothing is written.
+  exec("delete from PARAM_MAIL");
+  exec("insert into PARAM_MAIL (COMPUTER_NAME, \"host\", PORT, \"from\") values ('POSTE-AA', 'smtp.aa.fr', 587, "
+       "'secretariat@aa.fr')");
+  Ecole::Droits::AjouterConsultation(*db);
+  {
+    LoginConsultation consultation(*db);
+    InstallerGardeEcriture(&GardeDroitsSession::Instance());
+    struct Retrait {
+      ~Retrait() { InstallerGardeEcriture(nullptr); }
+    } retrait;
+    TSendMail m;
+    EXPECT_EQ(m.Host, U("smtp.aa.fr"));
+    EXPECT_EQ(m.Port, 587);
+    EXPECT_EQ(m.From, U("secretariat@aa.fr"));
+  }
+  EXPECT_EQ(lignesParamMail(), 1) << "nothing stored under this computer's name";
+  // A profile that may: stored as before.
+  {
+    TSendMail m;
+    EXPECT_EQ(m.Host, U("smtp.aa.fr"));
+  }
+  EXPECT_EQ(lignesParamMail(), 2);
 }
 
 TEST_F(SendMailTest, OlderTableIsWidenedWithItsRows) {

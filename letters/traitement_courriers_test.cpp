@@ -212,6 +212,24 @@ TEST_F(TraitementTest, AnOlderArchiveWithoutMailNorWordFileStillKeepsRichTextLet
   EXPECT_EQ(ui.texts(), QStringList{U("Impossible de sauver la lettre de ROUGE Léo")});
 }
 
+TEST_F(TraitementTest, TheArchiveKeepsTheWholeNameAndFirstName) {
+  // INDIVIDU holds 50 characters of name and 100 of first name: the archive
+  // keeps them whole.
+  const QString nom = U("D'ARTAGNAN-ÉPÉE DE LA CHÂTAIGNERAIE-SAINT-ÉLOI-VAL");
+  const QString prenom = U("Marie-Hélène Éléonore Françoise-Agnès d'Aubigné-Noël de l'Île-Saint-Honoré");
+  ASSERT_EQ(nom.size(), 50);
+  ASSERT_GT(prenom.size(), 70);
+  TDataModCourrier& dm = AssurerDataModCourrier();
+  ASSERT_TRUE(dm.Connectee());
+  const int id = dm.ArchiverLettre({Courriers::Leo, nom, prenom}, U("LETTRE D'ÉTÉ À L'ÉLÈVE NOËL-FR"), QString(),
+                                   QString(), {U("{\\rtf1 x}")});
+  ASSERT_GT(id, 0);
+  dm.OuvrirArchive(id);
+  EXPECT_EQ(dm.CDSSave.FieldByName(U("NOM")).AsString(), nom);
+  EXPECT_EQ(dm.CDSSave.FieldByName(U("PRENOM")).AsString(), prenom);
+  EXPECT_EQ(dm.CDSSave.FieldByName(U("NOM_LETTRE")).AsString(), U("LETTRE D'ÉTÉ À L'ÉLÈVE NOËL-FR"));
+}
+
 // ---------------------------------------------------------------- mail
 
 class TraitementMailTest : public TraitementTest {

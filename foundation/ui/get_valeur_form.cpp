@@ -209,7 +209,8 @@ QString TGetValeurForm::ChoisirImprimante(bool rendreCourante, const QString& la
   return name;
 }
 
-QString TGetValeurForm::ChoisirImprimantePDF(bool& pdf, const QString& label) {
+QString TGetValeurForm::ChoisirImprimantePDF(bool& pdf, const QString& label, bool* accepte) {
+  if (accepte) *accepte = false;
   TGetValeurForm form;
   form.PreparerImprimantes(label.isEmpty() ? QStringLiteral("Sélectionner une imprimante cocher \"impression ... pdf\"")
                                            : label);
@@ -217,6 +218,7 @@ QString TGetValeurForm::ChoisirImprimantePDF(bool& pdf, const QString& label) {
   form.CheckBoxOption->setChecked(pdf);
   form.CheckBoxOption->show();
   if (form.exec() != ModalResult::mrOk) return QString();
+  if (accepte) *accepte = true;
   const QString name = form.Combo->GetSelectedCaption();
   if (!name.isEmpty()) SetImprimanteCourante(name);
   pdf = form.CheckBoxOption->isChecked();

@@ -56,7 +56,9 @@ public:
   static QString ChoisirImprimante(bool rendreCourante, const QString& label = QString());
   // The same with "Imprimer vers un fichier PDF": the printer chosen always
   // becomes current and `pdf` takes the box's state (unchanged on cancel).
-  static QString ChoisirImprimantePDF(bool& pdf, const QString& label = QString());
+  // `accepte`, when given, tells an "OK" without a printer (a workstation
+  // without any, the PDF box ticked) from a cancel: both give an empty name.
+  static QString ChoisirImprimantePDF(bool& pdf, const QString& label = QString(), bool* accepte = nullptr);
 
   // What the validation kept.
   const QString& TexteValide() const { return texteValide_; }

@@ -438,15 +438,30 @@ QString lettersPathBeside(const QString& databasePath) {
 
 bool upgradeLettersDatabase(Attachment& att) {
   const EcritureHorsEnregistrement schema(MotifHorsEnregistrement::Schema);
-  auto longueurMail = [&]() {
+  auto longueurColonne = [&](const char* colonne) {
     Transaction tr(att, Isolation::ReadCommitted);
-    const QVariant v = selectValue(tr, QStringLiteral("select f.rdb$character_length from rdb$relation_fields r "
-                                                      "join rdb$fields f on f.rdb$field_name = r.rdb$field_source "
-                                                      "where r.rdb$relation_name = 'ARCHIVE_COURRIER' "
-                                                      "and r.rdb$field_name = 'MAIL'"));
+    const QVariant v = selectValue(tr,
+                                   QStringLiteral("select f.rdb$character_length from rdb$relation_fields r "
+                                                  "join rdb$fields f on f.rdb$field_name = r.rdb$field_source "
+                                                  "where r.rdb$relation_name = 'ARCHIVE_COURRIER' "
+                                                  "and r.rdb$field_name = ?"),
+                                   {QString::fromLatin1(colonne)});
     tr.commit();
     return v.isValid() && !v.isNull() ? v.toInt() : 0;
   };
+  auto longueurMail = [&]() { return longueurColonne("MAIL"); };
+  // The first name of an older file (50 characters) takes the 100 of
+  // INDIVIDU.PRENOM, when the account may alter the table.
+  if (const int prenom = longueurColonne("PRENOM"); prenom > 0 && prenom < 100) {
+    try {
+      Transaction tr(att);
+      executeSql(tr, QStringLiteral("alter table ARCHIVE_COURRIER alter PRENOM type varchar(100)"));
+      tr.commit();
+      att.clearStatementCache();
+    } catch (const std::exception& e) {
+      qWarning("PRENOM de ARCHIVE_COURRIER non élargi : %s", e.what());
+    }
+  }
   const int longueur = longueurMail();
   if (longueur == 0) return false;  // no MAIL: the older layout is used as it is
   if (longueur >= 200) return true;

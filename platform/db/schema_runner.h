@@ -107,9 +107,9 @@ QString reportsPathBeside(const QString& databasePath);
 // The letters database (the archive of the letters sent): created from
 // ":/schema/courriers/" with its grants. An existing one is used as it is;
 // upgradeLettersDatabase only widens a MAIL column narrower than 200
-// characters (an older file had 50) and leaves a database without MAIL, or
-// an account not allowed to alter it, as it is. Returns whether MAIL holds
-// 200 characters afterwards.
+// characters (an older file had 50) and a PRENOM narrower than 100 (50
+// before), and leaves a database without MAIL, or an account not allowed to
+// alter it, as it is. Returns whether MAIL holds 200 characters afterwards.
 std::unique_ptr<Attachment> createLettersDatabase(const ConnectionOptions& options, const Accounts& accounts = {});
 bool upgradeLettersDatabase(Attachment& att);
 // "courriers.gdb" in the folder of a local database path.

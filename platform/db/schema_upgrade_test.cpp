@@ -613,7 +613,7 @@ TEST(LettersSchemaTest, ANewLocalDatabaseGetsItsLettersDatabaseAndAnOldMailColum
   {
     Transaction tr(*a);
     executeSql(tr, QStringLiteral("create table ARCHIVE_COURRIER (ID integer not null primary key, INDIVIDU integer, "
-                                  "MAIL varchar(50))"));
+                                  "PRENOM varchar(50), MAIL varchar(50))"));
     tr.commit();
   }
   {
@@ -626,6 +626,8 @@ TEST(LettersSchemaTest, ANewLocalDatabaseGetsItsLettersDatabaseAndAnOldMailColum
   {
     Transaction tr(*a);
     EXPECT_EQ(selectValue(tr, QStringLiteral("select MAIL from ARCHIVE_COURRIER")).toString(), QStringLiteral("a@b.fr"));
+    // The first name widened too: the 100 characters of INDIVIDU.PRENOM fit.
+    executeSql(tr, QStringLiteral("update ARCHIVE_COURRIER set PRENOM = ?"), {QString(100, QChar(0xE9))});
     executeSql(tr, QStringLiteral("alter table ARCHIVE_COURRIER drop MAIL"));
     tr.commit();
   }
