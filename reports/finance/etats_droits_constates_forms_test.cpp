@@ -221,14 +221,7 @@ TEST_F(EtatsDroitsConstatesFormsTest, TheLongestValuesArePrintedWhole) {
     ++vus;
     const TextesLus lus = TextesCoupes(e.prepare());
     EXPECT_GT(lus.lus, 0) << "no row printed";
-    // The amounts of eight digits (9 999 999,99) are wider than the amount
-    // columns, sized for a school's amounts, and are not counted here.
-    QStringList coupes = lus.coupes;
-    coupes.removeIf([](const QString& c) {
-      static const QRegularExpression montant(QStringLiteral("\"-?[0-9 \u00a0\u202f]+,[0-9]{2}\":"));
-      return montant.match(c).hasMatch();
-    });
-    EXPECT_EQ(coupes, QStringList());
+    EXPECT_EQ(CoupesHorsMontants(lus), QStringList());  // amounts of eight digits apart
   };
   {
     TFEtatRecettesRestaurationDroitsConstatesZyl f;

@@ -472,15 +472,7 @@ TEST_F(FormsOrdresRecettesTest, EveryOrderAndSituationPrintsTheLongestValuesWhol
     ASSERT_TRUE(p.has_value()) << ui.texts().join(U("\n")).toStdString();
     const TextesLus lus = TextesCoupes(*p);
     EXPECT_GT(lus.lus, 0) << "no row printed";
-    // The texts cut; the amounts of eight digits the school of the longest
-    // values holds (9 999 999,99) are wider than the amount columns, which
-    // are sized for a school's amounts, and are not counted here.
-    QStringList coupes = lus.coupes;
-    coupes.removeIf([](const QString& c) {
-      static const QRegularExpression montant(QStringLiteral("\"-?[0-9 \u00a0\u202f]+,[0-9]{2}\":"));
-      return montant.match(c).hasMatch();
-    });
-    EXPECT_EQ(coupes, QStringList());
+    EXPECT_EQ(CoupesHorsMontants(lus), QStringList());  // amounts of eight digits apart
   };
   for (int service : {1, 5, 7}) {
     SCOPED_TRACE(service);

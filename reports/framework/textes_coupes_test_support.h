@@ -8,6 +8,7 @@
 //   EXPECT_GT(lus.lus, 0);   // the texts read
 //   EXPECT_EQ(lus.coupes, QStringList());
 #include "platform/report/prepared_report.h"
+#include <QtCore/QRegularExpression>
 #include <QtCore/QStringList>
 #include <QtGui/QFont>
 #include <QtGui/QFontMetricsF>
@@ -58,4 +59,14 @@ inline TextesLus TextesCoupes(const PreparedReport& pages, bool toutes = false) 
     }
   r.coupes.removeDuplicates();  // a column cut on every row is told once
   return r;
+}
+
+// The texts cut but the amounts of eight digits the school of the longest
+// values holds (9 999 999,99): they are wider than the amount columns, which
+// are sized for a school's amounts.
+inline QStringList CoupesHorsMontants(const TextesLus& lus) {
+  static const QRegularExpression montant(QStringLiteral("\"-?[0-9 \u00a0\u202f]+,[0-9]{2}\":"));
+  QStringList coupes = lus.coupes;
+  coupes.removeIf([](const QString& c) { return montant.match(c).hasMatch(); });
+  return coupes;
 }
