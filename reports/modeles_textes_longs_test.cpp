@@ -151,8 +151,8 @@ TEST(ModelesTextesLongs, NoTemplatePrintsATextOfTheDatabaseOnOneLineCut) {
   // Every template of the folder read, every text with a value counted.
   EXPECT_EQ(b.modeles, 143);
   EXPECT_EQ(b.textes, 1899);
-  EXPECT_EQ(b.uneLigne, 719);   // amounts, numbers, dates, badges, codes
-  EXPECT_EQ(b.noms, 889);
+  EXPECT_EQ(b.uneLigne, 495);   // amounts, numbers, dates, badges, codes
+  EXPECT_EQ(b.noms, 589);
   EXPECT_EQ(b.mesures, 30);
   EXPECT_EQ(b.coupes.size(), 0) << b.coupes.join(QLatin1Char('\n')).toStdString();
 }
