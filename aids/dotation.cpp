@@ -29,6 +29,93 @@ struct TIndividu {
   QString Nom, Prenom;
   QVariant Badge;
 };
+
+QList<TIndividu> lireIndividus(TZylClientDataSet& ds, const QString& requete) {
+  ds.OpenSQL(requete);
+  QList<TIndividu> individus;
+  for (ds.First(); !ds.Eof(); ds.Next())
+    individus << TIndividu{entier(ds, "ID"), ds.FieldByName(S("NOM")).AsString(), ds.FieldByName(S("PRENOM")).AsString(),
+                           ds.FieldByName(S("BADGE")).Value()};
+  ds.Close();
+  return individus;
+}
+
+// The payment mode "<DOTATION>", found or created.
+int modeDotation(TZylClientDataSet& ds) {
+  int mode = RequeteAides::Valeur(ds, S("select ID from MODE_REGLEMENT where upper(designation) = :D order by ID"),
+                                  {{"D", ModeDotation}})
+                 .toInt();
+  if (mode != 0) return mode;
+  try {
+    mode = Identifiers::GetNewId(ds, S("MODE_REGLEMENT")).toInt();
+    RequeteAides::Executer(ds, S("insert into MODE_REGLEMENT (ID, DESIGNATION, TYPE_REGT) values (:ID, :D, 0)"),
+                           {{"ID", mode}, {"D", ModeDotation}});
+  } catch (const std::exception&) {
+    throw Error(S("Impossible de créer le mode ") + Guillemet + ModeDotation + Guillemet);
+  }
+  return mode;
+}
+
+// The individual's wallet of the service (of the quarter for the
+// restaurant), created when missing.
+int porteMonnaieDe(TZylClientDataSet& ds, const TDotation::TService& service, int individu, int annee, int trimestre) {
+  const auto lire = [&] {
+    if (service.Service == 1)
+      return RequeteAides::Valeur(ds,
+                                  S("select ID from PORTE_MONNAIE where INDIVIDU = :I and SERVICE = 1"
+                                    " and ANNEE = :A and SOUS_SERVICE = :SS and TRIMESTRE = :T order by ID"),
+                                  {{"I", individu}, {"A", annee}, {"SS", service.SousService}, {"T", trimestre}})
+          .toInt();
+    return RequeteAides::Valeur(ds,
+                                S("select ID from PORTE_MONNAIE where INDIVIDU = :I and SERVICE = :S"
+                                  " and ANNEE = :A order by ID"),
+                                {{"I", individu}, {"S", service.Service}, {"A", annee}})
+        .toInt();
+  };
+  int porteMonnaie = lire();
+  if (porteMonnaie != 0) return porteMonnaie;
+  try {
+    porteMonnaie = Identifiers::GetNewId(ds, S("PORTE_MONNAIE")).toInt();
+    if (service.Service == 1)
+      RequeteAides::Executer(
+          ds,
+          S("insert into PORTE_MONNAIE (ID, INDIVIDU, SERVICE, ANNEE, PREPAIEMENT, RESPECT_REGIME, SOUS_SERVICE,"
+            " TRIMESTRE) values (:ID, :I, 1, :A, 1, 1, :SS, :T)"),
+          {{"ID", porteMonnaie}, {"I", individu}, {"A", annee}, {"SS", service.SousService}, {"T", trimestre}});
+    else
+      RequeteAides::Executer(ds,
+                             S("insert into PORTE_MONNAIE (ID, INDIVIDU, SERVICE, ANNEE, PREPAIEMENT, RESPECT_REGIME)"
+                               " values (:ID, :I, :S, :A, 1, :R)"),
+                             {{"ID", porteMonnaie}, {"I", individu}, {"S", service.Service}, {"A", annee},
+                              {"R", service.Service == 2 ? 0 : 1}});
+  } catch (const std::exception& e) {
+    // Another workstation made the wallet meanwhile (opening the
+    // individual's file): its identity index refused this one, and
+    // that one is the wallet.
+    const auto* refus = dynamic_cast<const DbError*>(&e);
+    porteMonnaie = refus && refus->is(DbError::Kind::UniqueViolation) ? lire() : 0;
+    if (porteMonnaie == 0) throw Error(S("Impossible de créer un porte monnaie"));
+  }
+  return porteMonnaie;
+}
+
+// The products wallet's unassigned line, created once.
+int ligneProduitDe(TZylClientDataSet& ds, int porteMonnaie) {
+  int ligne = RequeteAides::Valeur(ds,
+                                   S(" select ID from PM_FRAIS_DETAIL where PORTE_MONNAIE = :PM and "
+                                     "FRAIS_LIEN is null order by ID"),
+                                   {{"PM", porteMonnaie}})
+                  .toInt();
+  if (ligne != 0) return ligne;
+  try {
+    ligne = Identifiers::GetNewId(ds, S("PM_FRAIS_DETAIL")).toInt();
+    RequeteAides::Executer(ds, S("insert into PM_FRAIS_DETAIL (ID, PORTE_MONNAIE, ACTIF) values (:ID, :PM, 1)"),
+                           {{"ID", ligne}, {"PM", porteMonnaie}});
+  } catch (const std::exception&) {
+    throw Error(S("Impossible de créer le Porte monnaie produit non ventilé"));
+  }
+  return ligne;
+}
 }  // namespace
 
 const QList<TDotation::TService>& TDotation::Services() {
@@ -73,7 +160,7 @@ QString TDotation::Requete() const {
          S(" order by INDIVIDU.nom, INDIVIDU.prenom, INDIVIDU.id");
 }
 
-bool TDotation::Executer() {
+bool TDotation::saisieValide() const {
   if (!Eleve && !Commensal) {
     AfficheMessage(S("Choisir au moins un statut, Elève ou/et Commensal !"));
     return false;
@@ -90,7 +177,45 @@ bool TDotation::Executer() {
     AfficheMessage(S("Traitement arrété !"));
     return false;
   }
+  return true;
+}
 
+void TDotation::enregistrer(TZylClientDataSet& ds, int mode, int porteMonnaie, int ligneProduit, const QString& libelle,
+                            int individu, const QString& nomPrenom, const QVariant& badge) {
+  // Each receipt is checked and stored alone, in the run's transaction.
+  TZylClientDataSet finances, ventilation;
+  BindToGlobalConnection(finances);
+  BindToGlobalConnection(ventilation);
+  finances.OpenSQL(S(" select * from FINANCES where id = 0"));
+  ventilation.OpenSQL(S(" select * from VENTILATION where ID = 0"));
+  const int idFinance = Identifiers::GetNewId(ds, S("FINANCES")).toInt();
+  finances.Append();
+  finances.FieldByName(S("ID")).SetAsInteger(idFinance);
+  finances.FieldByName(S("INDIVIDU")).SetAsInteger(individu);
+  finances.FieldByName(S("NOM_PRENOM")).SetAsString(nomPrenom);
+  finances.FieldByName(S("DATE_ENCAISSEMENT")).SetAsDateTime(jour_);
+  finances.FieldByName(S("RECU")).SetAsInteger(0);
+  finances.FieldByName(S("TYPE_ENREG")).SetAsInteger(1);
+  finances.FieldByName(S("MONTANT")).SetAsMoney(Montant);
+  finances.FieldByName(S("REFERENCE")).SetAsString(Reference);
+  finances.FieldByName(S("MODE")).SetAsInteger(mode);
+  finances.FieldByName(S("BADGE")).SetValue(badge);
+  finances.Post();
+  ventilation.Append();
+  ventilation.FieldByName(S("ID")).SetAsInteger(Identifiers::GetNewId(ds, S("VENTILATION")).toInt());
+  ventilation.FieldByName(S("ENCAISSEMENT")).SetAsInteger(idFinance);
+  ventilation.FieldByName(S("PORTE_MONNAIE")).SetAsInteger(porteMonnaie);
+  ventilation.FieldByName(S("MONTANT")).SetAsMoney(Montant);
+  ventilation.FieldByName(S("PRELEVEMENT")).SetAsInteger(0);
+  ventilation.FieldByName(S("VENTIL_ON")).SetAsInteger(0);
+  ventilation.FieldByName(S("SERVICE_VENTILE")).SetAsString(libelle);
+  if (ligneProduit != 0) ventilation.FieldByName(S("PM_FRAIS_DETAIL")).SetAsInteger(ligneProduit);
+  ventilation.Post();
+  ValiderMouvement(finances, ventilation, false);
+}
+
+bool TDotation::Executer() {
+  if (!saisieValide()) return false;
   const TService service = Services()[Service];
   ArretDemande = false;
   resultat_.clear();
@@ -106,23 +231,13 @@ bool TDotation::Executer() {
     const int annee = entier(ds, "ANNEECOURANTE");
     const int trimestre = entier(ds, "TRIMESTRECOURANT");
     ds.Close();
-    const DateTime aujourdhui = DateTime::today();
-
-    ds.OpenSQL(Requete());
-    QList<TIndividu> individus;
-    for (ds.First(); !ds.Eof(); ds.Next())
-      individus << TIndividu{entier(ds, "ID"), ds.FieldByName(S("NOM")).AsString(),
-                             ds.FieldByName(S("PRENOM")).AsString(), ds.FieldByName(S("BADGE")).Value()};
-    ds.Close();
+    jour_ = DateTime::today();
+    const QList<TIndividu> individus = lireIndividus(ds, Requete());
     if (individus.isEmpty()) {
       AfficheMessage(S("Aucun individu à traiter !"));
       if (EnCours) EnCours(false);
       return false;
     }
-
-    TZylClientDataSet finances, ventilation;
-    BindToGlobalConnection(finances);
-    BindToGlobalConnection(ventilation);
     QStringList journal;
     journal << S("Dotation de ") + (MontantTexte.isEmpty() ? MontantToStr(Montant) : MontantTexte) +
                    S(" euros sur le service ") + service.Nom
@@ -131,114 +246,19 @@ bool TDotation::Executer() {
     jauge(0);
 
     WriteGuard::run(*connexion, [&] {
-      // The payment mode, found or created.
-      int mode = RequeteAides::Valeur(ds, S("select ID from MODE_REGLEMENT where upper(designation) = :D order by ID"),
-                                      {{"D", ModeDotation}})
-                     .toInt();
-      if (mode == 0) {
-        try {
-          mode = Identifiers::GetNewId(ds, S("MODE_REGLEMENT")).toInt();
-          RequeteAides::Executer(ds, S("insert into MODE_REGLEMENT (ID, DESIGNATION, TYPE_REGT) values (:ID, :D, 0)"),
-                                 {{"ID", mode}, {"D", ModeDotation}});
-        } catch (const std::exception&) {
-          throw Error(S("Impossible de créer le mode ") + Guillemet + ModeDotation + Guillemet);
-        }
-      }
+      const int mode = modeDotation(ds);
       Tcdm* central = cdm();
       const QString libelle = central ? central->GetLibellePorteMonnaie(service.Service, service.SousService, trimestre, annee)
                                       : LibelleServiceVentile(service.Service, service.SousService, trimestre, annee);
       int numero = 0;
       for (const TIndividu& i : individus) {
         if (numero % 10 == 0 && TraiterMessages) TraiterMessages();
-        // Each receipt is checked and stored alone, in the run's transaction.
-        finances.OpenSQL(S(" select * from FINANCES where id = 0"));
-        ventilation.OpenSQL(S(" select * from VENTILATION where ID = 0"));
         if (ArretDemande) throw Error(S("Traitement arrété"));
         ++numero;
-        // The wallet of the table, created when missing.
-        const auto lirePorteMonnaie = [&] {
-          if (service.Service == 1)
-            return RequeteAides::Valeur(ds,
-                                        S("select ID from PORTE_MONNAIE where INDIVIDU = :I and SERVICE = 1"
-                                          " and ANNEE = :A and SOUS_SERVICE = :SS and TRIMESTRE = :T order by ID"),
-                                        {{"I", i.Id}, {"A", annee}, {"SS", service.SousService}, {"T", trimestre}})
-                .toInt();
-          return RequeteAides::Valeur(ds,
-                                      S("select ID from PORTE_MONNAIE where INDIVIDU = :I and SERVICE = :S"
-                                        " and ANNEE = :A order by ID"),
-                                      {{"I", i.Id}, {"S", service.Service}, {"A", annee}})
-              .toInt();
-        };
-        int porteMonnaie = lirePorteMonnaie();
-        if (porteMonnaie == 0) {
-          try {
-            porteMonnaie = Identifiers::GetNewId(ds, S("PORTE_MONNAIE")).toInt();
-            if (service.Service == 1)
-              RequeteAides::Executer(
-                  ds,
-                  S("insert into PORTE_MONNAIE (ID, INDIVIDU, SERVICE, ANNEE, PREPAIEMENT, RESPECT_REGIME, SOUS_SERVICE,"
-                    " TRIMESTRE) values (:ID, :I, 1, :A, 1, 1, :SS, :T)"),
-                  {{"ID", porteMonnaie}, {"I", i.Id}, {"A", annee}, {"SS", service.SousService}, {"T", trimestre}});
-            else
-              RequeteAides::Executer(ds,
-                                     S("insert into PORTE_MONNAIE (ID, INDIVIDU, SERVICE, ANNEE, PREPAIEMENT, RESPECT_REGIME)"
-                                       " values (:ID, :I, :S, :A, 1, :R)"),
-                                     {{"ID", porteMonnaie}, {"I", i.Id}, {"S", service.Service}, {"A", annee},
-                                      {"R", service.Service == 2 ? 0 : 1}});
-          } catch (const std::exception& e) {
-            // Another workstation made the wallet meanwhile (opening the
-            // individual's file): its identity index refused this one, and
-            // that one is the wallet.
-            const auto* refus = dynamic_cast<const DbError*>(&e);
-            porteMonnaie = refus && refus->is(DbError::Kind::UniqueViolation) ? lirePorteMonnaie() : 0;
-            if (porteMonnaie == 0) throw Error(S("Impossible de créer un porte monnaie"));
-          }
-        }
-        // Products: the wallet's unassigned line, created once.
-        int ligneProduit = 0;
-        if (service.Service == 2) {
-          ligneProduit = RequeteAides::Valeur(ds,
-                                              S(" select ID from PM_FRAIS_DETAIL where PORTE_MONNAIE = :PM and "
-                                                "FRAIS_LIEN is null order by ID"),
-                                              {{"PM", porteMonnaie}})
-                             .toInt();
-          if (ligneProduit == 0) {
-            try {
-              ligneProduit = Identifiers::GetNewId(ds, S("PM_FRAIS_DETAIL")).toInt();
-              RequeteAides::Executer(ds,
-                                     S("insert into PM_FRAIS_DETAIL (ID, PORTE_MONNAIE, ACTIF) values (:ID, :PM, 1)"),
-                                     {{"ID", ligneProduit}, {"PM", porteMonnaie}});
-            } catch (const std::exception&) {
-              throw Error(S("Impossible de créer le Porte monnaie produit non ventilé"));
-            }
-          }
-        }
-        // The receipt and its line.
-        const int idFinance = Identifiers::GetNewId(ds, S("FINANCES")).toInt();
+        const int porteMonnaie = porteMonnaieDe(ds, service, i.Id, annee, trimestre);
+        const int ligneProduit = service.Service == 2 ? ligneProduitDe(ds, porteMonnaie) : 0;
         const QString nomPrenom = i.Nom + QLatin1Char(' ') + i.Prenom;
-        finances.Append();
-        finances.FieldByName(S("ID")).SetAsInteger(idFinance);
-        finances.FieldByName(S("INDIVIDU")).SetAsInteger(i.Id);
-        finances.FieldByName(S("NOM_PRENOM")).SetAsString(nomPrenom);
-        finances.FieldByName(S("DATE_ENCAISSEMENT")).SetAsDateTime(aujourdhui);
-        finances.FieldByName(S("RECU")).SetAsInteger(0);
-        finances.FieldByName(S("TYPE_ENREG")).SetAsInteger(1);
-        finances.FieldByName(S("MONTANT")).SetAsMoney(Montant);
-        finances.FieldByName(S("REFERENCE")).SetAsString(Reference);
-        finances.FieldByName(S("MODE")).SetAsInteger(mode);
-        finances.FieldByName(S("BADGE")).SetValue(i.Badge);
-        finances.Post();
-        ventilation.Append();
-        ventilation.FieldByName(S("ID")).SetAsInteger(Identifiers::GetNewId(ds, S("VENTILATION")).toInt());
-        ventilation.FieldByName(S("ENCAISSEMENT")).SetAsInteger(idFinance);
-        ventilation.FieldByName(S("PORTE_MONNAIE")).SetAsInteger(porteMonnaie);
-        ventilation.FieldByName(S("MONTANT")).SetAsMoney(Montant);
-        ventilation.FieldByName(S("PRELEVEMENT")).SetAsInteger(0);
-        ventilation.FieldByName(S("VENTIL_ON")).SetAsInteger(0);
-        ventilation.FieldByName(S("SERVICE_VENTILE")).SetAsString(libelle);
-        if (ligneProduit != 0) ventilation.FieldByName(S("PM_FRAIS_DETAIL")).SetAsInteger(ligneProduit);
-        ventilation.Post();
-        ValiderMouvement(finances, ventilation, false);
+        enregistrer(ds, mode, porteMonnaie, ligneProduit, libelle, i.Id, nomPrenom, i.Badge);
         journal << nomPrenom;
         ++generees_;
         jauge(qRound(100.0 * numero / individus.size()));

@@ -11,10 +11,14 @@
 //
 // The run is one transaction: a stop or an error writes nothing at all.
 // Identifiers come from the generators row by row.
+#include "platform/base/date_time.h"
 #include "platform/base/money.h"
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <QtCore/QVariant>
 #include <functional>
+
+class TZylClientDataSet;
 
 class TDotation {
 public:
@@ -58,9 +62,15 @@ public:
   int Generees() const { return generees_; }
 
 private:
+  // The choices checked and the run confirmed (a message when not).
+  bool saisieValide() const;
+  // One individual's receipt of the amount and its line on his wallet.
+  void enregistrer(TZylClientDataSet& ds, int mode, int porteMonnaie, int ligneProduit, const QString& libelle,
+                   int individu, const QString& nomPrenom, const QVariant& badge);
   void etat(const QString& texte);
   void jauge(int position);
 
   QStringList resultat_;
   int generees_ = 0;
+  DateTime jour_;  // the receipts' date: the run's day
 };
