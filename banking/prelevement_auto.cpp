@@ -823,63 +823,42 @@ void ecrireRecus(std::vector<TRecuPrelevement>& recus, int mode, DateTime date,
 
 }  // namespace
 
-TPrelevementAuto::Issue TPrelevementAuto::Executer(const TChoixPrelevement& choix) {
-  Erreurs.clear();
+bool TPrelevementAuto::choixValide(const TChoixPrelevement& choix) const {
   if (choix.ProduitsVisible) {
     if (!choix.Forfait && !choix.Ticket && !choix.Produits && !choix.Cafeteria && !choix.Photocopie) {
       AfficheMessage(S("Choisir au moins un service"));
-      return Issue::Refus;
+      return false;
     }
   } else if (!choix.Forfait && !choix.Ticket) {
     AfficheMessage(S("Choisir \"Restauration forfait\" et/ou \"Restauration ticket\""));
-    return Issue::Refus;
+    return false;
   }
-  Anomalies.clear();
-  Resultat.clear();
-  NombreRecus = 0;
-  NombreLignes = 0;
-  TContextePrelevement& ctx = Contexte;
-  ctx.Date = DateTime::today();
-  // The payee names are completed only by a run that writes.
-  if (!choix.Simulation)
-    ExecuterTransactionCourante(S("update RESPONSABLE set TIRE_BENEFICIAIRE = RESPONSABLE where TIRE_BENEFICIAIRE is null"));
+  return true;
+}
 
-  LireTransactionCourante(S("select ANNEECOURANTE, TRIMESTRECOURANT, RESPONSABLE_PRELEV, RESPONSABLE_PRELEV2 from PARAMETRES_GENERAUX"), {},
-       [&](Statement& st) {
-         ctx.Annee = st.value(0).toInt();
-         ctx.Trimestre = st.value(1).toInt();
-         ctx.ResponsablePrelev = !st.isNull(2) && st.value(2).toInt() == 1;
-         ctx.ResponsablePrelev2 = !st.isNull(3) && st.value(3).toInt() == 1;
-       });
-  ctx.AncienneCreance = AncienneCreance;
-
-  // The wallets to debit.
+std::vector<TPrelevementAuto::Ligne> TPrelevementAuto::lireLignes(const TChoixPrelevement& choix) {
   std::vector<Ligne> lignes;
-  {
-    TZylClientDataSet ds;
-    BindToGlobalConnection(ds);
-    ds.SetText(RequeteSelection(choix));
-    if (ds.Params().FindParam(S("ANNEE"))) ds.Params().ParamByName(S("ANNEE")).SetAsInteger(ctx.Annee);
-    if (ds.Params().FindParam(S("TRIMESTRE"))) ds.Params().ParamByName(S("TRIMESTRE")).SetAsInteger(ctx.Trimestre);
-    ds.Open();
-    for (ds.First(); !ds.Eof(); ds.Next()) {
-      Ligne l;
-      l.Individu = ds.FieldByName(S("INDIVIDU")).AsInteger();
-      l.Nom = ds.FieldByName(S("NOM")).AsString().trimmed() + QLatin1Char(' ') + ds.FieldByName(S("PRENOM")).AsString().trimmed();
-      l.Regime = ds.FieldByName(S("REGIME")).AsInteger();
-      l.Service = ds.FieldByName(S("SERVICE")).AsInteger();
-      l.SousService = ds.FieldByName(S("SOUS_SERVICE")).AsInteger();
-      l.PorteMonnaie = ds.FieldByName(S("PMID")).AsInteger();
-      l.PrelevMtFixe = ds.FieldByName(S("PRELEV_MT_FIXE")).AsInteger();
-      lignes.push_back(l);
-    }
+  TZylClientDataSet ds;
+  BindToGlobalConnection(ds);
+  ds.SetText(RequeteSelection(choix));
+  if (ds.Params().FindParam(S("ANNEE"))) ds.Params().ParamByName(S("ANNEE")).SetAsInteger(Contexte.Annee);
+  if (ds.Params().FindParam(S("TRIMESTRE"))) ds.Params().ParamByName(S("TRIMESTRE")).SetAsInteger(Contexte.Trimestre);
+  ds.Open();
+  for (ds.First(); !ds.Eof(); ds.Next()) {
+    Ligne l;
+    l.Individu = ds.FieldByName(S("INDIVIDU")).AsInteger();
+    l.Nom = ds.FieldByName(S("NOM")).AsString().trimmed() + QLatin1Char(' ') + ds.FieldByName(S("PRENOM")).AsString().trimmed();
+    l.Regime = ds.FieldByName(S("REGIME")).AsInteger();
+    l.Service = ds.FieldByName(S("SERVICE")).AsInteger();
+    l.SousService = ds.FieldByName(S("SOUS_SERVICE")).AsInteger();
+    l.PorteMonnaie = ds.FieldByName(S("PMID")).AsInteger();
+    l.PrelevMtFixe = ds.FieldByName(S("PRELEV_MT_FIXE")).AsInteger();
+    lignes.push_back(l);
   }
-  if (lignes.empty()) {
-    AfficheMessage(S("Aucun individu à traiter !"));
-    return Issue::Aucun;
-  }
+  return lignes;
+}
 
-  // The payers of every individual, checked first.
+void TPrelevementAuto::ecarterAnomalies(std::vector<Ligne>& lignes) {
   QSet<int> enAnomalie;
   {
     ProgressionScope progression(kCaption, S("Vérification des anomalies "), int(lignes.size()));
@@ -889,7 +868,7 @@ TPrelevementAuto::Issue TPrelevementAuto::Executer(const TChoixPrelevement& choi
       progression.Position(++position);
       if (vus.contains(l.Individu)) continue;
       vus.insert(l.Individu);
-      TPrelevementIndiv p(ctx);
+      TPrelevementIndiv p(Contexte);
       if (!p.Verifier(l.Individu)) {
         Anomalies << p.GetAnomalies();
         enAnomalie.insert(l.Individu);
@@ -898,6 +877,9 @@ TPrelevementAuto::Issue TPrelevementAuto::Executer(const TChoixPrelevement& choi
   }
   lignes.erase(std::remove_if(lignes.begin(), lignes.end(), [&](const Ligne& l) { return enAnomalie.contains(l.Individu); }),
                lignes.end());
+}
+
+std::optional<TPrelevementAuto::Issue> TPrelevementAuto::confirmer(const TChoixPrelevement& choix, bool resteDesLignes) {
   const auto afficherAnomalies = [&] {
     if (services_.AfficherLignes)
       services_.AfficherLignes(S("Liste des anomalies"), S("Il y a ") + QString::number(Anomalies.size()) + S(" anomalies."),
@@ -910,16 +892,19 @@ TPrelevementAuto::Issue TPrelevementAuto::Executer(const TChoixPrelevement& choi
   }
   if (!Anomalies.isEmpty()) {
     afficherAnomalies();
-    if (!lignes.empty() && AfficheMessageDlg(S("Traitement des fiches sans anomalie ?"), MessageKind::Question,
-                                             MsgButton::Oui | MsgButton::Non) != ModalResult::mrYes)
+    if (resteDesLignes && AfficheMessageDlg(S("Traitement des fiches sans anomalie ?"), MessageKind::Question,
+                                            MsgButton::Oui | MsgButton::Non) != ModalResult::mrYes)
       return Issue::Annule;
   } else if (AfficheMessageDlg(S("Confirmer la génération de prélèvements automatiques pour les fiches concernées ?  "),
                                MessageKind::Question, MsgButton::Oui | MsgButton::Non) != ModalResult::mrYes) {
     AfficheMessage(S("Traitement annulé"));
     return Issue::Annule;
   }
+  return std::nullopt;
+}
 
-  Anomalies.clear();
+void TPrelevementAuto::preparerContexte(const TChoixPrelevement& choix) {
+  TContextePrelevement& ctx = Contexte;
   ctx.Mode = modePrelevement();
   ctx.Frais = choix.Frais;
   if (choix.Frais > Money()) ctx.FraisId = fraisFixe(choix.Frais);
@@ -947,92 +932,82 @@ TPrelevementAuto::Issue TPrelevementAuto::Executer(const TChoixPrelevement& choi
   } catch (const std::exception&) {
     ctx.ComptesParService = false;
   }
-  // The products' designations.
-  QHash<int, QString> designations;
-  LireTransactionCourante(S("select ID, DESIGNATION from FRAIS"), {}, [&](Statement& st) { designations[st.value(0).toInt()] = texte(st, 1); });
+}
 
-  QStringList dejaPreleves;
-  ctx.DejaPreleves = &dejaPreleves;
+void TPrelevementAuto::preleverIndividu(const TChoixPrelevement& choix, const Ligne* debut, const Ligne* fin,
+                                        const QHash<int, QString>& designations, ProgressionScope& progression,
+                                        int& position, QStringList& dejaPreleves) {
+  TContextePrelevement& ctx = Contexte;
   SqlConnection& c = connexion();
-  ProgressionScope progression(kCaption, S("Enregistrement des prélèvements "), int(lignes.size()));
-  int position = 0;
-  std::size_t i = 0;
-  while (i < lignes.size()) {
-    // One individual's rows: one transaction.
-    std::size_t j = i;
-    while (j < lignes.size() && lignes[j].Individu == lignes[i].Individu) ++j;
-    std::vector<TRecuPrelevement> recus;
-    ctx.Recus = &recus;
-    QStringList resultat, anomalies;
-    const QStringList dejaAvant = dejaPreleves;
-    std::vector<std::unique_ptr<TZylClientDataSet>> jeux;
-    c.StartTransaction();
-    try {
-      TCalculSoldes calcul;
-      calcul.CreerModules();
-      const QString ailleurs = calcul.JeuHorsConnexion(&c);
-      if (!ailleurs.isEmpty()) throw Error(S("Le calcul des soldes n'est pas sur la connexion du programme (%1)").arg(ailleurs));
-      ctx.Calcul = &calcul;
-      ctx.NouvelId = [&c](const QString& table) {
-        Statement st(*c.ActiveTransaction(), S("select gen_id(") + CheckSqlIdentifier(table) + S(", 1) from rdb$database"));
-        st.execute();
-        return st.value(0).toInt();
-      };
-      bool anomalie = false;
-      for (std::size_t k = i; k < j; ++k) {
-        const Ligne& l = lignes[k];
-        progression.Position(++position);
-        TPrelevementIndiv p(ctx);
-        p.NumPrelevForfait = choix.NumPrelevForfait;
-        if (choix.SoldeTicketEgalActif) p.SetSoldeTicketEgal(choix.SoldeTicketEgal);
-        try {
-          if (l.Service == 1 && l.SousService == 2)
-            p.PrelevementTicket(l.Individu, l.Regime, l.PrelevMtFixe, choix.Debut, choix.Fin, l.PorteMonnaie);
-          else if (l.Service == 1) p.PrelevementForfait(l.Individu, l.Regime, l.PrelevMtFixe, l.PorteMonnaie);
-          else if (l.Service == 2) p.PrelevementProduits(l.Individu);
-          else p.PrelevementSolde(l.Individu, l.Service, l.PorteMonnaie);
-        } catch (const EPaiementBourse&) {
-          p.Verifier(l.Individu);
-          anomalies << p.GetAnomalies();
-          anomalie = true;
-          break;
-        }
-        const QString nom = p.Info ? p.Info->GetNomPrenom() : l.Nom;
-        if (l.Service == 2) {
-          for (const auto& e : p.Produits)
-            if (!ctx.DetailsFrais.contains(e->PMFraisDetail))
-              resultat << LigneResultatProduit(p, nom, *e, designations.value(e->Frais, S("<Non ventilé>")));
-        } else if (p.GetMontant() > Money()) {
-          resultat << LigneResultat(p, nom, p.GetMontant());
-        }
+  std::vector<TRecuPrelevement> recus;
+  ctx.Recus = &recus;
+  QStringList resultat, anomalies;
+  const QStringList dejaAvant = dejaPreleves;
+  std::vector<std::unique_ptr<TZylClientDataSet>> jeux;
+  c.StartTransaction();
+  try {
+    TCalculSoldes calcul;
+    calcul.CreerModules();
+    const QString ailleurs = calcul.JeuHorsConnexion(&c);
+    if (!ailleurs.isEmpty()) throw Error(S("Le calcul des soldes n'est pas sur la connexion du programme (%1)").arg(ailleurs));
+    ctx.Calcul = &calcul;
+    ctx.NouvelId = [&c](const QString& table) {
+      Statement st(*c.ActiveTransaction(), S("select gen_id(") + CheckSqlIdentifier(table) + S(", 1) from rdb$database"));
+      st.execute();
+      return st.value(0).toInt();
+    };
+    bool anomalie = false;
+    for (const Ligne* l = debut; l != fin; ++l) {
+      progression.Position(++position);
+      TPrelevementIndiv p(ctx);
+      p.NumPrelevForfait = choix.NumPrelevForfait;
+      if (choix.SoldeTicketEgalActif) p.SetSoldeTicketEgal(choix.SoldeTicketEgal);
+      try {
+        if (l->Service == 1 && l->SousService == 2)
+          p.PrelevementTicket(l->Individu, l->Regime, l->PrelevMtFixe, choix.Debut, choix.Fin, l->PorteMonnaie);
+        else if (l->Service == 1) p.PrelevementForfait(l->Individu, l->Regime, l->PrelevMtFixe, l->PorteMonnaie);
+        else if (l->Service == 2) p.PrelevementProduits(l->Individu);
+        else p.PrelevementSolde(l->Individu, l->Service, l->PorteMonnaie);
+      } catch (const EPaiementBourse&) {
+        p.Verifier(l->Individu);
+        anomalies << p.GetAnomalies();
+        anomalie = true;
+        break;
       }
-      if (anomalie) throw EPaiementBourse();
-      ecrireRecus(recus, ctx.Mode, ctx.Date, jeux);
-      c.Commit();
-      for (const TRecuPrelevement& r : recus) {
-        ++NombreRecus;
-        for (const TLignePrelevementAuto& l : r.Lignes)
-          if (!l.Frais) ++NombreLignes;
+      const QString nom = p.Info ? p.Info->GetNomPrenom() : l->Nom;
+      if (l->Service == 2) {
+        for (const auto& e : p.Produits)
+          if (!ctx.DetailsFrais.contains(e->PMFraisDetail))
+            resultat << LigneResultatProduit(p, nom, *e, designations.value(e->Frais, S("<Non ventilé>")));
+      } else if (p.GetMontant() > Money()) {
+        resultat << LigneResultat(p, nom, p.GetMontant());
       }
-      Resultat << resultat;
-    } catch (const EPaiementBourse&) {
-      c.Rollback();
-      dejaPreleves = dejaAvant;
-      Anomalies << anomalies;
-    } catch (const std::exception& e) {
-      c.Rollback();
-      dejaPreleves = dejaAvant;
-      const QString message = MessageException(e);
-      Erreurs << lignes[i].Nom + S(" : ") + message;
-      LogMessage(S("Prélèvements : ") + lignes[i].Nom + S(" : ") + message, true, 1);
     }
-    ctx.Calcul = nullptr;
-    ctx.Recus = nullptr;
-    i = j;
+    if (anomalie) throw EPaiementBourse();
+    ecrireRecus(recus, ctx.Mode, ctx.Date, jeux);
+    c.Commit();
+    for (const TRecuPrelevement& r : recus) {
+      ++NombreRecus;
+      for (const TLignePrelevementAuto& l : r.Lignes)
+        if (!l.Frais) ++NombreLignes;
+    }
+    Resultat << resultat;
+  } catch (const EPaiementBourse&) {
+    c.Rollback();
+    dejaPreleves = dejaAvant;
+    Anomalies << anomalies;
+  } catch (const std::exception& e) {
+    c.Rollback();
+    dejaPreleves = dejaAvant;
+    const QString message = MessageException(e);
+    Erreurs << debut->Nom + S(" : ") + message;
+    LogMessage(S("Prélèvements : ") + debut->Nom + S(" : ") + message, true, 1);
   }
-  ctx.DejaPreleves = nullptr;
-  Anomalies << dejaPreleves;
+  ctx.Calcul = nullptr;
+  ctx.Recus = nullptr;
+}
 
+TPrelevementAuto::Issue TPrelevementAuto::direResultat(const TChoixPrelevement& choix) {
   Issue issue = Issue::Aucun;
   if (!Resultat.isEmpty()) {
     QStringList lignesResultat = Resultat;
@@ -1049,4 +1024,54 @@ TPrelevementAuto::Issue TPrelevementAuto::Executer(const TChoixPrelevement& choi
   if (!Anomalies.isEmpty() && services_.AfficherLignes) services_.AfficherLignes(S("Anomalies"), S("Anomalies"), Anomalies);
   if (!Erreurs.isEmpty() && services_.AfficherLignes) services_.AfficherLignes(S("ERREURS "), S("ERREURS"), Erreurs);
   return issue;
+}
+
+TPrelevementAuto::Issue TPrelevementAuto::Executer(const TChoixPrelevement& choix) {
+  Erreurs.clear();
+  if (!choixValide(choix)) return Issue::Refus;
+  Anomalies.clear();
+  Resultat.clear();
+  NombreRecus = 0;
+  NombreLignes = 0;
+  TContextePrelevement& ctx = Contexte;
+  ctx.Date = DateTime::today();
+  // The payee names are completed only by a run that writes.
+  if (!choix.Simulation)
+    ExecuterTransactionCourante(S("update RESPONSABLE set TIRE_BENEFICIAIRE = RESPONSABLE where TIRE_BENEFICIAIRE is null"));
+  LireTransactionCourante(S("select ANNEECOURANTE, TRIMESTRECOURANT, RESPONSABLE_PRELEV, RESPONSABLE_PRELEV2 from PARAMETRES_GENERAUX"), {},
+       [&](Statement& st) {
+         ctx.Annee = st.value(0).toInt();
+         ctx.Trimestre = st.value(1).toInt();
+         ctx.ResponsablePrelev = !st.isNull(2) && st.value(2).toInt() == 1;
+         ctx.ResponsablePrelev2 = !st.isNull(3) && st.value(3).toInt() == 1;
+       });
+  ctx.AncienneCreance = AncienneCreance;
+
+  // The wallets to debit, their payers checked first.
+  std::vector<Ligne> lignes = lireLignes(choix);
+  if (lignes.empty()) {
+    AfficheMessage(S("Aucun individu à traiter !"));
+    return Issue::Aucun;
+  }
+  ecarterAnomalies(lignes);
+  if (const std::optional<Issue> arret = confirmer(choix, !lignes.empty())) return *arret;
+
+  Anomalies.clear();
+  preparerContexte(choix);
+  // The products' designations.
+  QHash<int, QString> designations;
+  LireTransactionCourante(S("select ID, DESIGNATION from FRAIS"), {}, [&](Statement& st) { designations[st.value(0).toInt()] = texte(st, 1); });
+
+  // One individual's rows: one transaction.
+  QStringList dejaPreleves;
+  ctx.DejaPreleves = &dejaPreleves;
+  ProgressionScope progression(kCaption, S("Enregistrement des prélèvements "), int(lignes.size()));
+  int position = 0;
+  for (std::size_t i = 0, j = 0; i < lignes.size(); i = j) {
+    while (j < lignes.size() && lignes[j].Individu == lignes[i].Individu) ++j;
+    preleverIndividu(choix, lignes.data() + i, lignes.data() + j, designations, progression, position, dejaPreleves);
+  }
+  ctx.DejaPreleves = nullptr;
+  Anomalies << dejaPreleves;
+  return direResultat(choix);
 }

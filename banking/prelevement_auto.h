@@ -29,6 +29,8 @@
 #include <optional>
 #include <vector>
 
+class ProgressionScope;
+
 class TCalculSoldes;
 
 // A debit shared by two payers: the second payer's share, account, BIC and
@@ -270,6 +272,21 @@ public:
 
 private:
   struct Ligne;
+  // The steps of Executer, in their order.
+  bool choixValide(const TChoixPrelevement& choix) const;
+  std::vector<Ligne> lireLignes(const TChoixPrelevement& choix);
+  // The payers of every individual checked: those in anomaly kept in
+  // Anomalies and their lines left out.
+  void ecarterAnomalies(std::vector<Ligne>& lignes);
+  // The simulation's end, or the user's answer to the run; nothing when it goes on.
+  std::optional<Issue> confirmer(const TChoixPrelevement& choix, bool resteDesLignes);
+  void preparerContexte(const TChoixPrelevement& choix);
+  // One individual's lines [debut, fin) debited in one transaction: his
+  // receipts written, or nothing and his anomaly or error kept.
+  void preleverIndividu(const TChoixPrelevement& choix, const Ligne* debut, const Ligne* fin,
+                        const QHash<int, QString>& designations, ProgressionScope& progression, int& position,
+                        QStringList& dejaPreleves);
+  Issue direResultat(const TChoixPrelevement& choix);
   int modePrelevement();
   int fraisFixe(Money montant);
   ServicesPrelevement services_;
