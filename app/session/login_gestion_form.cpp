@@ -45,7 +45,35 @@ TLoginGestionForm::TLoginGestionForm(QWidget* parent) : TFormModale(parent) {
   SetHelpContext(this, ContexteAide);
   donnees_.Cadres = this;
 
-  // ------------------------------------------------------------ profiles
+  QGroupBox* profils = construireProfils();
+  QGroupBox* logins = construireLogins();
+  QGroupBox* reglages = construireReglages();
+  BtnValider = NamedPushButton(this, "BtnValider", QStringLiteral("Valider"));
+  BtnFermer = NamedPushButton(this, "BtnFermer", QStringLiteral("Fermer"));
+  auto* droite = new QVBoxLayout;
+  droite->addWidget(logins, 1);
+  droite->addWidget(reglages);
+  auto* haut = new QHBoxLayout;
+  haut->addWidget(profils, 3);
+  haut->addLayout(droite, 2);
+  auto* bas = new QHBoxLayout;
+  bas->addStretch(1);
+  bas->addWidget(BtnValider);
+  bas->addWidget(BtnFermer);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(haut, 1);
+  layout->addLayout(bas);
+  resize(1180, 760);
+
+  lierDonnees();
+  brancher();
+  suivreLogin();
+  donnees_.ChargerCadres();
+  AppliquerRegleTout();
+}
+
+// The profiles' list, designation, rights frames, functions and logins' right.
+QGroupBox* TLoginGestionForm::construireProfils() {
   auto* profils = new QGroupBox(QStringLiteral("Profils"), this);
   DBGridProfils = new TZyldbGrid(profils);
   DBGridProfils->setObjectName(QStringLiteral("DBGridProfils"));
@@ -107,7 +135,11 @@ TLoginGestionForm::TLoginGestionForm(QWidget* parent) : TFormModale(parent) {
   layoutProfils->addLayout(gaucheProfils, 1);
   layoutProfils->addLayout(droitsProfil, 3);
 
-  // ------------------------------------------------------------ logins
+  return profils;
+}
+
+// The logins' list and the login, password and profile of the current one.
+QGroupBox* TLoginGestionForm::construireLogins() {
   auto* logins = new QGroupBox(QStringLiteral("Logins"), this);
   DBGridLogins = new TZyldbGrid(logins);
   DBGridLogins->setObjectName(QStringLiteral("DBGridLogins"));
@@ -136,9 +168,12 @@ TLoginGestionForm::TLoginGestionForm(QWidget* parent) : TFormModale(parent) {
   champsLogin->addRow(QStringLiteral("Profil"), ComboProfil);
   layoutLogins->addLayout(champsLogin);
 
-  // ------------------------------------------------------------ settings
+  return logins;
+}
+
+// The logins' settings of the installation.
+QGroupBox* TLoginGestionForm::construireReglages() {
   auto* reglages = new QGroupBox(QStringLiteral("Paramètres"), this);
-  DataSet* param = &donnees_.CDSParamGen;
   CheckUseLogin = caseDonnee(reglages, "CheckUseLogin", QStringLiteral("Activer la gection des logins"), nullptr,
                              QStringLiteral("USE_LOGIN"));
   CheckNonLogge = caseDonnee(reglages, "CheckNonLogge", QStringLiteral("Autoriser le mode \"non loggé\""), nullptr,
@@ -161,24 +196,12 @@ TLoginGestionForm::TLoginGestionForm(QWidget* parent) : TFormModale(parent) {
   layoutReglages->addWidget(CheckDisplayCombo);
   layoutReglages->addWidget(CheckAccesPortes);
 
-  BtnValider = NamedPushButton(this, "BtnValider", QStringLiteral("Valider"));
-  BtnFermer = NamedPushButton(this, "BtnFermer", QStringLiteral("Fermer"));
-  auto* droite = new QVBoxLayout;
-  droite->addWidget(logins, 1);
-  droite->addWidget(reglages);
-  auto* haut = new QHBoxLayout;
-  haut->addWidget(profils, 3);
-  haut->addLayout(droite, 2);
-  auto* bas = new QHBoxLayout;
-  bas->addStretch(1);
-  bas->addWidget(BtnValider);
-  bas->addWidget(BtnFermer);
-  auto* layout = new QVBoxLayout(this);
-  layout->addLayout(haut, 1);
-  layout->addLayout(bas);
-  resize(1180, 760);
+  return reglages;
+}
 
-  // ------------------------------------------------------------ data
+// The controls on the module's datasets; a column the database lacks hides its control.
+void TLoginGestionForm::lierDonnees() {
+  DataSet* param = &donnees_.CDSParamGen;
   donnees_.Ouvrir();
   DBGridProfils->SetDataSet(&donnees_.CDSProfils);
   DBGridProfils->SetColonnes({{QStringLiteral("DESIGNATION"), QStringLiteral("Profils"), 180, true}});
@@ -211,6 +234,10 @@ TLoginGestionForm::TLoginGestionForm(QWidget* parent) : TFormModale(parent) {
   ComboProfilNonLogge->setVisible(donnees_.NonLoggeVisible);
   remplirProfils();
 
+}
+
+// The datasets' moves and the controls' actions.
+void TLoginGestionForm::brancher() {
   auto apresDefilementLogins = donnees_.CDSLogins.AfterScroll;
   donnees_.CDSLogins.AfterScroll = [this, apresDefilementLogins](DataSet& ds) {
     if (apresDefilementLogins) apresDefilementLogins(ds);
@@ -266,9 +293,6 @@ TLoginGestionForm::TLoginGestionForm(QWidget* parent) : TFormModale(parent) {
   connect(BtnValider, &QPushButton::clicked, this, GuardedClick([this] { Valider(); }));
   connect(BtnFermer, &QPushButton::clicked, this, [this] { SetModalResult(ModalResult::mrCancel); });
 
-  suivreLogin();
-  donnees_.ChargerCadres();
-  AppliquerRegleTout();
 }
 
 TLoginGestionForm::~TLoginGestionForm() { donnees_.Cadres = nullptr; }

@@ -66,6 +66,12 @@ protected:
   void done(int result) override;
 
 private:
+  // The constructor's steps: the three group boxes, then the data and the actions.
+  QGroupBox* construireProfils();
+  QGroupBox* construireLogins();
+  QGroupBox* construireReglages();
+  void lierDonnees();
+  void brancher();
   void AfficherDroits(const QString& colonne, int valeur) override;
   int LireDroits(const QString& colonne) const override;
   void remplirProfils();
