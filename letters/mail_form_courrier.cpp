@@ -69,7 +69,52 @@ TMailFormCourrier::TMailFormCourrier(Vue vue, QWidget* parent) : TFormModale(par
 
   PageControl = nomme(new QTabWidget(this), "PageControl1");
 
-  // ---------------------------------------------------------------- Contenu par défaut
+  construireContenu(cds);
+  construireAdresses(cds);
+  construireConnexion(cds);
+  construireEssai(cds);
+
+  PageControl->addTab(TabContenu, QStringLiteral("Contenu par défaut"));
+  PageControl->addTab(TabAdresses, QStringLiteral("Adresses"));
+  PageControl->addTab(TabConnexion, QStringLiteral("Connexion"));
+  PageControl->addTab(TabEssai, QStringLiteral("Essai Envoi"));
+  if (vue == Vue::Connexion) {
+    PageControl->setTabVisible(PageControl->indexOf(TabAdresses), false);
+    PageControl->setCurrentWidget(TabConnexion);
+  }
+
+  ButtonEnregistrer = NamedPushButton(this, "ButtonEnregistrer", QStringLiteral("Enregistrer"));
+  ButtonEnregistrer->setToolTip(QStringLiteral(
+      "Enregistre la configuration de ce poste (dans le fichier \"MailConfig.xml\" quand la base n'est pas accessible)"));
+  ButtonAnnuler = NamedPushButton(this, "ButtonAnnuler", QStringLiteral("Annuler"));
+  auto* bas = new QHBoxLayout;
+  bas->addStretch(1);
+  bas->addWidget(ButtonEnregistrer);
+  bas->addWidget(ButtonAnnuler);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(PageControl, 1);
+  layout->addLayout(bas);
+  resize(620, 560);
+
+  connect(ButtonEnregistrer, &QPushButton::clicked, this, GuardedClick([this] { EnregistrerClick(); }));
+  // Saved by the profiles the general parameters (their "Configurer SMTP") are given to.
+  ButtonEnregistrer->setEnabled(FonctionAccordee(FonctionParametres));
+  connect(ButtonAnnuler, &QPushButton::clicked, this, [this] { reject(); });
+  connect(ButtonEnvoyer, &QPushButton::clicked, this, GuardedClick([this] { EnvoyerClick(); }));
+  connect(ButtonAjouterFichier, &QPushButton::clicked, this, GuardedSlot([this] { AjouterFichierClick(); }));
+  connect(ButtonAideCryptage, &QToolButton::clicked, this, GuardedSlot([this] { AideCryptageClick(); }));
+  connect(ButtonTousPostes, &QPushButton::clicked, this, GuardedSlot([this] { TousPostesClick(); }));
+  connect(ButtonPieceJointe, &QToolButton::clicked, this, GuardedSlot([this] {
+            FileDialogs::Request r;
+            r.caption = QStringLiteral("Pièce jointe");
+            r.filter = QStringLiteral("Tous les fichiers (*)");
+            const QString f = FileDialogs::choose(this, r);
+            if (!f.isEmpty()) EditPieceJointe->setText(f);
+          }));
+}
+
+// The "Contenu par défaut" page: the subject, the default message and the attached files.
+void TMailFormCourrier::construireContenu(TZylClientDataSet& cds) {
   TabContenu = nomme(new QWidget, "TabContenu");
   {
     auto* groupObjet = nomme(new QGroupBox(QStringLiteral("Objet"), TabContenu), "GroupObjet");
@@ -135,8 +180,10 @@ TMailFormCourrier::TMailFormCourrier(Vue vue, QWidget* parent) : TFormModale(par
     l->addWidget(GroupFichiers);
     l->addLayout(lt);
   }
+}
 
-  // ---------------------------------------------------------------- Adresses
+// The "Adresses" page: the default addresses.
+void TMailFormCourrier::construireAdresses(TZylClientDataSet& cds) {
   TabAdresses = nomme(new QWidget, "TabAdresses");
   {
     auto* group = nomme(new QGroupBox(QStringLiteral("Vers adresses (par défaut)"), TabAdresses), "GroupAdresses");
@@ -148,8 +195,10 @@ TMailFormCourrier::TMailFormCourrier(Vue vue, QWidget* parent) : TFormModale(par
     lg->addWidget(etiquette(QStringLiteral("Une adresse par ligne"), group));
     (new QVBoxLayout(TabAdresses))->addWidget(group);
   }
+}
 
-  // ---------------------------------------------------------------- Connexion
+// The "Connexion" page: the SMTP server and its authentication.
+void TMailFormCourrier::construireConnexion(TZylClientDataSet& cds) {
   TabConnexion = nomme(new QWidget, "TabConnexion");
   {
     auto* groupServeur =
@@ -223,8 +272,10 @@ TMailFormCourrier::TMailFormCourrier(Vue vue, QWidget* parent) : TFormModale(par
     l->addLayout(lc);
     l->addStretch(1);
   }
+}
 
-  // ---------------------------------------------------------------- Essai Envoi
+// The "Essai Envoi" page: a test mail.
+void TMailFormCourrier::construireEssai(TZylClientDataSet& cds) {
   TabEssai = nomme(new QWidget, "TabEssai");
   {
     auto* titre = nomme(etiquette(QStringLiteral("Essai envoi mail"), TabEssai), "LabelEssai");
@@ -259,44 +310,6 @@ TMailFormCourrier::TMailFormCourrier(Vue vue, QWidget* parent) : TFormModale(par
     l->addLayout(lb);
     l->addWidget(EditErreur);
   }
-
-  PageControl->addTab(TabContenu, QStringLiteral("Contenu par défaut"));
-  PageControl->addTab(TabAdresses, QStringLiteral("Adresses"));
-  PageControl->addTab(TabConnexion, QStringLiteral("Connexion"));
-  PageControl->addTab(TabEssai, QStringLiteral("Essai Envoi"));
-  if (vue == Vue::Connexion) {
-    PageControl->setTabVisible(PageControl->indexOf(TabAdresses), false);
-    PageControl->setCurrentWidget(TabConnexion);
-  }
-
-  ButtonEnregistrer = NamedPushButton(this, "ButtonEnregistrer", QStringLiteral("Enregistrer"));
-  ButtonEnregistrer->setToolTip(QStringLiteral(
-      "Enregistre la configuration de ce poste (dans le fichier \"MailConfig.xml\" quand la base n'est pas accessible)"));
-  ButtonAnnuler = NamedPushButton(this, "ButtonAnnuler", QStringLiteral("Annuler"));
-  auto* bas = new QHBoxLayout;
-  bas->addStretch(1);
-  bas->addWidget(ButtonEnregistrer);
-  bas->addWidget(ButtonAnnuler);
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(PageControl, 1);
-  layout->addLayout(bas);
-  resize(620, 560);
-
-  connect(ButtonEnregistrer, &QPushButton::clicked, this, GuardedClick([this] { EnregistrerClick(); }));
-  // Saved by the profiles the general parameters (their "Configurer SMTP") are given to.
-  ButtonEnregistrer->setEnabled(FonctionAccordee(FonctionParametres));
-  connect(ButtonAnnuler, &QPushButton::clicked, this, [this] { reject(); });
-  connect(ButtonEnvoyer, &QPushButton::clicked, this, GuardedClick([this] { EnvoyerClick(); }));
-  connect(ButtonAjouterFichier, &QPushButton::clicked, this, GuardedSlot([this] { AjouterFichierClick(); }));
-  connect(ButtonAideCryptage, &QToolButton::clicked, this, GuardedSlot([this] { AideCryptageClick(); }));
-  connect(ButtonTousPostes, &QPushButton::clicked, this, GuardedSlot([this] { TousPostesClick(); }));
-  connect(ButtonPieceJointe, &QToolButton::clicked, this, GuardedSlot([this] {
-            FileDialogs::Request r;
-            r.caption = QStringLiteral("Pièce jointe");
-            r.filter = QStringLiteral("Tous les fichiers (*)");
-            const QString f = FileDialogs::choose(this, r);
-            if (!f.isEmpty()) EditPieceJointe->setText(f);
-          }));
 }
 
 TMailFormCourrier::~TMailFormCourrier() {

@@ -8,6 +8,8 @@
 //   f.exec();
 #include "foundation/ui/form_modale.h"
 
+class TZylClientDataSet;
+
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -82,6 +84,11 @@ public:
   void done(int result) override;
 
 private:
+  // The constructor's pages, on the dialog's row.
+  void construireContenu(TZylClientDataSet& cds);
+  void construireAdresses(TZylClientDataSet& cds);
+  void construireConnexion(TZylClientDataSet& cds);
+  void construireEssai(TZylClientDataSet& cds);
   void fermeture();
   TMailCourrier* module_ = nullptr;
   bool enregistre_ = false;
