@@ -1,5 +1,5 @@
 #include "aids/data_module_ogil.h"
-#include "app/data/listes_references.h"
+#include "foundation/data/listes_annee.h"
 #include "aids/quotient_familial_params.h"
 #include "foundation/common/constants.h"
 #include "foundation/common/messages.h"

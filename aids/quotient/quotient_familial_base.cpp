@@ -1,5 +1,5 @@
 #include "aids/quotient/quotient_familial_base.h"
-#include "app/data/listes_references.h"
+#include "foundation/data/listes_annee.h"
 #include "aids/quotient_familial_params.h"
 #include "aids/quotient/connexion_quotient.h"
 #include "foundation/data/dataset_attachment.h"

@@ -4,6 +4,7 @@
 // DESIGNATION of a table's rows.
 //   regimes.OpenSQL(RequeteListeReference(QStringLiteral("REGIME")));
 //   for (const TElementReference& e : ListeReference(ds, QStringLiteral("AIDES"))) ...
+#include "foundation/data/listes_annee.h"
 #include <QtCore/QList>
 #include <QtCore/QString>
 
@@ -34,24 +35,5 @@ QString RequeteListeEtablissements();
 // The establishments with a number (those a bank file is made for), the
 // designation as NOM.
 QString RequeteListeEtablissementsNumerotes();
-// The family-quotient tranches as the lists show them (ID, DESIGNATION of
-// QUOTIENT_FAMILIAL_DISPLAY, in tranche order). Inline: the report and
-// service tiers below this one use them too, as they do the two below.
-inline QString RequeteListeTranchesQuotient() {
-  return QStringLiteral("select ID, DESIGNATION from QUOTIENT_FAMILIAL_DISPLAY order by ID");
-}
-// The tranches of a year in QUOTIENT_FAMILIAL, in tranche order: their ID
-// and DESIGNATION, or the columns given ("*", "ID, VALEUR_QF"); the current
-// year, or the year given as SQL (":ANNEE", a parameter the caller sets).
-inline const QString kAnneeCourante = QStringLiteral("(select ANNEECOURANTE from PARAMETRES_GENERAUX)");
-inline QString RequeteListeTranchesAnnee(const QString& colonnes = QStringLiteral("ID, DESIGNATION"),
-                                         const QString& annee = kAnneeCourante) {
-  return QStringLiteral("select ") + colonnes + QStringLiteral(" from QUOTIENT_FAMILIAL where ANNEE = ") + annee +
-         QStringLiteral(" order by ID");
-}
-// The meals (REPAS) in their order, those the filter keeps when one is given
-// ("ID > 0").
-inline QString RequeteListeRepas(const QString& filtre = QString()) {
-  return QStringLiteral("select ID, DESIGNATION from REPAS") +
-         (filtre.isEmpty() ? QString() : QStringLiteral(" where ") + filtre) + QStringLiteral(" order by ID");
-}
+// The family-quotient tranches and the meals: foundation/data/listes_annee.h
+// (below every subsystem's core, so that theirs use them too).

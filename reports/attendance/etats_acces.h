@@ -9,7 +9,7 @@
 // The lists' conditions (establishments, divisions, regimes, statuses) are
 // handed over as the forms' check lists give them, each without a leading
 // " and "; INDIVIDU is always named without alias, as those conditions name it.
-#include "app/data/listes_references.h"
+#include "foundation/data/listes_annee.h"
 #include "reports/attendance/etats_passages.h"
 #include <QtCore/QDate>
 #include <QtCore/QDateTime>
