@@ -13,7 +13,7 @@
 #include <stdexcept>
 
 namespace Ecole::CafeteriaAcces {
-constexpr int Zoe = 513000;     // CAFE Zoé, division "CAF A", cafeteria wallet 513000 (closed balance 30.00)
+constexpr int Zoe = 513000;     // CAFE Zoé, division "CAF A", cafeteria wallet 513000 (closed balance 30.00; a receipt line withdrawn)
 constexpr int Yves = 513001;    // FOYER Yves, "CAF B", common-room wallet 513001, restaurant meals of 14/05/2025
 constexpr int Xavier = 513002;  // ABSENT Xavier, "CAF C", never present
 constexpr int Gouter = 513000;  // service 1 prestation of meal 3, window 15:45-17:00

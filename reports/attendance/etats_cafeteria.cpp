@@ -87,7 +87,8 @@ Requete RequeteEncaisse(int individu, int service, const Periode& periode) {
             " inner join PORTE_MONNAIE on VENTILATION.porte_monnaie = PORTE_MONNAIE.id "
             " inner join FINANCES on FINANCES.id = VENTILATION.encaissement "
             " WHERE PORTE_MONNAIE.individu = :INDIVIDU and PORTE_MONNAIE.service = :SERVICE") +
-          kPorteMonnaie + periodeSql + S(" and FINANCES.type_enreg = 1 group by VENTILATION.prelevement");
+          kPorteMonnaie + periodeSql +
+          S(" and FINANCES.type_enreg = 1 and coalesce(VENTILATION.SUPPRESSION, 0) = 0 group by VENTILATION.prelevement");
   r.valeurs.prepend({S("SERVICE"), service});
   r.valeurs.prepend({S("INDIVIDU"), individu});
   return r;

@@ -43,7 +43,7 @@ QString TPositionComptes::RequeteLignes(const TSelectionPosition& sel) const {
   const auto ventile = [&](int prelevement) {
     return S(" select sum(v.montant) from ventilation v ") + jointure +
            S(" where v.PORTE_MONNAIE = pm.id and v.PRELEVEMENT = ") + QString::number(prelevement) +
-           S(" and v.VENTIL_ON = 0 ") + jusquA;
+           S(" and v.VENTIL_ON = 0 and coalesce(v.SUPPRESSION, 0) = 0 ") + jusquA;
   };
   QString aides = S("pm.aides as aides,");
   QString remises = S("pm.remise_ordre as remise_ordre,");
@@ -54,7 +54,8 @@ QString TPositionComptes::RequeteLignes(const TSelectionPosition& sel) const {
     else
       aides = S("(select sum(a.montant) from AIDE_INDIV a where a.porte_monnaie = pm.id and a.date_attribution < :JOUR) as aides,");
     remises = S("( select sum(v.montant) from ventilation v join FINANCES f on f.id = v.ENCAISSEMENT"
-                " where v.PORTE_MONNAIE = pm.id and v.VENTIL_ON = 1 and f.DATE_ENCAISSEMENT < :JOUR) as remise_ordre,");
+                " where v.PORTE_MONNAIE = pm.id and v.VENTIL_ON = 1 and coalesce(v.SUPPRESSION, 0) = 0"
+                " and f.DATE_ENCAISSEMENT < :JOUR) as remise_ordre,");
   }
   QString sql = S("select INDIVIDU.id INDIVIDU, INDIVIDU.badge BADGE, INDIVIDU.nom NOM, INDIVIDU.prenom PRENOM,"
                   " ETABLISSEMENT.code ETABLISSEMENT, DIVISION.designation DIVISION, REGIME.designation REGIME,"

@@ -179,7 +179,7 @@ QStringList TSoldesGeneraux::RequetesSoldeADate() {
   const QString ventilation =
       S(" select sum(v.montant) from VENTILATION V join FINANCES f on v.encaissement = f.id"
         " join PORTE_MONNAIE PM on PM.id = v.PORTE_MONNAIE"
-        " where cast(f.date_encaissement as date) > :JOUR and PM.individu = :INDIVIDU");
+        " where cast(f.date_encaissement as date) > :JOUR and PM.individu = :INDIVIDU and coalesce(v.SUPPRESSION, 0) = 0");
   return {S(" select sum(montant) from PASSAGE where individu = :INDIVIDU and ((service=1 and jour > :JOUR)"
             " or (service=4 and DATE_REPAS_RESA > :JOUR)) and (refus=0 or forced=1)"),
           S(" select sum(montant) from PASSAGE where individu = :INDIVIDU and jour > :JOUR and service = :SERVICE"

@@ -226,6 +226,7 @@ int RemplirEtiquettes(ClientDataSet& etiquettes, DataSet& lignes, const TOptions
 }
 
 int RemplirBadgesSeuls(ClientDataSet& etiquettes, int de, int a, int premiere) {
+  if (qint64(a) - qint64(de) + 1 > kBadgesSeulsMax) throw Error(MessageTropDeBadges());
   CreerEtiquettes(etiquettes);
   blancs(etiquettes, premiere);
   int n = 0;

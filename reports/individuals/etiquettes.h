@@ -85,7 +85,9 @@ void CreerEtiquettes(ClientDataSet& etiquettes);
 // premiere - 1 blank labels.
 int RemplirEtiquettes(ClientDataSet& etiquettes, DataSet& lignes, const TOptions& o, int premiere);
 // "Badges seuls": "Badge n°" and each number from `de` to `a`, the highest
-// first, after the blank labels; none when a < de.
+// first, after the blank labels; none when a < de. A range of more than
+// kBadgesSeulsMax numbers stops with MessageTropDeBadges().
+constexpr int kBadgesSeulsMax = 10000;
 int RemplirBadgesSeuls(ClientDataSet& etiquettes, int de, int a, int premiere);
 
 inline QString ModeleEtiquettes() { return QStringLiteral("Communs\\Etiquettes"); }
@@ -93,6 +95,9 @@ inline QString ModeleBadgesSeuls() { return QStringLiteral("Communs\\Etiquettes.
 inline QString MessageTriDivision() {
   return QStringLiteral("Cette option n'est possible que si le tri est fait par division. Le tri va être donc fait "
                         "par division");
+}
+inline QString MessageTropDeBadges() {
+  return QStringLiteral("Au plus 10 000 badges à la fois : réduisez l'intervalle des numéros.");
 }
 inline QString MessageValeurIncorrecte() { return QStringLiteral("Valeur incorrecte, veuillez saisir un nombre entier"); }
 

@@ -103,6 +103,26 @@ TEST(Etiquettes, BlankLabelsFirstAndRowsWithoutNameLeftOut) {
   EXPECT_EQ(textes(etiquettes), QStringList{S(" ")}) << "only the blank labels";
 }
 
+// A range typed wider than a print run (a badge number typed with a digit
+// too many) is refused with a message before any label is made, instead of
+// filling the memory with millions of labels.
+TEST(Etiquettes, BadgeNumbersOnlyStopAtTheirLimit) {
+  ClientDataSet etiquettes;
+  EXPECT_EQ(E::RemplirBadgesSeuls(etiquettes, 1, E::kBadgesSeulsMax, 1), E::kBadgesSeulsMax);
+  const struct {
+    int de, a;
+  } tropLarges[] = {{1, E::kBadgesSeulsMax + 1}, {100, 2000000000}, {-2147483647 - 1, 2147483647}};
+  for (const auto& c : tropLarges) {
+    try {
+      E::RemplirBadgesSeuls(etiquettes, c.de, c.a, 1);
+      ADD_FAILURE() << c.de << " to " << c.a << " accepted";
+    } catch (const std::exception& e) {
+      EXPECT_EQ(QString::fromUtf8(e.what()), E::MessageTropDeBadges()) << c.de << " to " << c.a;
+    }
+  }
+  EXPECT_EQ(E::RemplirBadgesSeuls(etiquettes, 2147483647, 2147483647, 1), 1) << "the highest number alone";
+}
+
 // A guardian's label with every line as long as its column (name, two
 // address lines and the town of 100 characters) and the free line: the
 // label holds the whole text, town and free line included.
