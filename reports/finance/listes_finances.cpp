@@ -181,8 +181,10 @@ QString RequeteVirements(const QString& champLogin, const QString& conditions, c
            "d2.designation DIVISION2, r2.designation REGIME2, st2.designation STATUT2, v2.service_ventile SERVICE2, "
            "v2.montant MONTANT2, finances.id PIECE, finances.date_encaissement DATE_ENCAISSEMENT ") +
          champLogin + S(" from finances ") +
-         S("inner join ventilation v1 on finances.id=v1.encaissement and v1.prelevement=1 ") +
-         S("inner join ventilation v2 on finances.id=v2.encaissement and v2.prelevement=0 ") +
+         S("inner join ventilation v1 on finances.id=v1.encaissement and v1.prelevement=1 "
+           "and coalesce(v1.SUPPRESSION, 0) = 0 ") +
+         S("inner join ventilation v2 on finances.id=v2.encaissement and v2.prelevement=0 "
+           "and coalesce(v2.SUPPRESSION, 0) = 0 ") +
          S("inner join porte_monnaie pm1 on pm1.id=v1.porte_monnaie ") +
          S("inner join porte_monnaie pm2 on pm2.id=v2.porte_monnaie ") +
          S("inner join INDIVIDU on INDIVIDU.id=pm1.individu ") + S("inner join individu i2 on i2.id=pm2.individu ") +

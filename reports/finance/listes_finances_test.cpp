@@ -141,6 +141,18 @@ TEST_F(ListesFinancesTest, RefundsAndTransfersFilteredOnTheDebitedSide) {
             QStringList()) << "Nathan was credited, not debited";
 }
 
+// A line taken off a transfer in the movement's editor stays marked
+// withdrawn and moves no money: the list shows the transfer as it stands.
+TEST_F(ListesFinancesTest, ALineTakenOffATransferIsNotListed) {
+  const QString vers = LF::RequeteVirements(S(" , null as LOGIN "), S(" and INDIVIDU.id in (3)"), S("2,3"));
+  exec(S("insert into VENTILATION (ID, ENCAISSEMENT, PORTE_MONNAIE, MONTANT, PRELEVEMENT, SUPPRESSION, VENTIL_ON) "
+         "select gen_id(VENTILATION, 1), v.ENCAISSEMENT, v.PORTE_MONNAIE, 2.00, v.PRELEVEMENT, 1, v.VENTIL_ON "
+         "from VENTILATION v join FINANCES f on f.ID = v.ENCAISSEMENT join PORTE_MONNAIE pm on pm.ID = v.PORTE_MONNAIE "
+         "where f.TYPE_ENREG = 4 and pm.INDIVIDU = 3 and v.PRELEVEMENT = 1"));
+  ASSERT_EQ(scalar(S("select count(*) from VENTILATION where SUPPRESSION = 1 and MONTANT = 2.00")).toInt(), 1);
+  EXPECT_EQ(lignes(vers, {"PRENOM", "PRENOM2", "MONTANT", "MONTANT2"}), QStringList{S("Chloé|Nathan|5|5")});
+}
+
 TEST_F(ListesFinancesTest, BankDetailsLoseTheirDotsInOneTransaction) {
   // A refused row leaves every row as it was.
   exec(S("create exception E_TEST_RIB 'refusé'"));
