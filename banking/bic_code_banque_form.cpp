@@ -57,23 +57,41 @@ TBICCodeBanqueForm::TBICCodeBanqueForm(QWidget* parent)
     : TFormModale(parent), table_(std::make_unique<TBICCodeBanque>()) {
   setObjectName(QStringLiteral("BICCodeBanqueForm"));
   setWindowTitle(QStringLiteral("Liste des codes BIC"));
-
-  // ---- menus
-  MainMenu1 = new QMenuBar(this);
-  MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
-  QAction* majMenu =
-      MainMenu1->addAction(QStringLiteral("Mettre à jour le BIC des responsables qui ont le même code banque et guichet"));
-  majMenu->setObjectName(QStringLiteral("MajBICResponsables1"));
-  QMenu* fichiers = MainMenu1->addMenu(QStringLiteral("- Import / Export"));
-  QAction* importer = fichiers->addAction(QStringLiteral("Importer un fichier"));
-  importer->setObjectName(QStringLiteral("Importerunfichier1"));
-  QAction* exporter = fichiers->addAction(QStringLiteral("Exporter vers un fichier"));
-  exporter->setObjectName(QStringLiteral("Exporterversunfichier1"));
-
+  construireMenus();
   Pages = new QStackedWidget(this);
   Pages->setObjectName(QStringLiteral("Pages"));
+  construireTable();
+  construireSaisie();
+  construireImport();
+  Pages->addWidget(PanelTable);
+  Pages->addWidget(GroupBoxchangeBIC);
+  Pages->addWidget(GroupBoxImport);
+  auto* layout = new QVBoxLayout(this);
+  layout->setMenuBar(MainMenu1);
+  layout->addWidget(Pages);
+  resize(1000, 580);
+  relier();
+  if (table_->Table().RecordCount() > 0) RxDBGrid1->selectRow(table_->Table().RecNo() - 1);
+}
 
-  // ---- the table and its actions
+// The menu bar: the guardians' BIC update and the file import and export.
+void TBICCodeBanqueForm::construireMenus() {
+  MainMenu1 = new QMenuBar(this);
+  MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+  majMenu_ =
+      MainMenu1->addAction(QStringLiteral("Mettre à jour le BIC des responsables qui ont le même code banque et guichet"));
+  majMenu_->setObjectName(QStringLiteral("MajBICResponsables1"));
+  QMenu* fichiers = MainMenu1->addMenu(QStringLiteral("- Import / Export"));
+  importer_ = fichiers->addAction(QStringLiteral("Importer un fichier"));
+  importer_->setObjectName(QStringLiteral("Importerunfichier1"));
+  exporter_ = fichiers->addAction(QStringLiteral("Exporter vers un fichier"));
+  exporter_->setObjectName(QStringLiteral("Exporterversunfichier1"));
+}
+
+// The first page: the searches, the grid and its popup menu, the row buttons
+// and, on the right, the duplicate lists, the guardians' update and the
+// IBAN calculator's site.
+void TBICCodeBanqueForm::construireTable() {
   PanelTable = new QWidget;
   PanelTable->setObjectName(QStringLiteral("PanelTable"));
   auto* note = new QLabel(QStringLiteral("! : Cliquer sur le titre d'une colonne pour trier "), PanelTable);
@@ -99,13 +117,13 @@ TBICCodeBanqueForm::TBICCodeBanqueForm(QWidget* parent)
   RxDBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
   PopupMenu1 = new QMenu(this);
   PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-  QAction* majLigne = PopupMenu1->addAction(
+  majLigne_ = PopupMenu1->addAction(
       QStringLiteral("Mettre à jour le BIC des responsables qui ont les mêmes codes banque et guichet que la ligne sélectionnée"));
-  majLigne->setObjectName(QStringLiteral("MajBICLigne1"));
-  QAction* listeBIC = PopupMenu1->addAction(QStringLiteral("Liste des responsables ayant ce code BIC"));
-  listeBIC->setObjectName(QStringLiteral("ListeResponsablesBIC1"));
-  QAction* listeGuichet = PopupMenu1->addAction(QStringLiteral("Liste des responsables ayant ces codes banque et guichet"));
-  listeGuichet->setObjectName(QStringLiteral("ListeResponsablesGuichet1"));
+  majLigne_->setObjectName(QStringLiteral("MajBICLigne1"));
+  listeBIC_ = PopupMenu1->addAction(QStringLiteral("Liste des responsables ayant ce code BIC"));
+  listeBIC_->setObjectName(QStringLiteral("ListeResponsablesBIC1"));
+  listeGuichet_ = PopupMenu1->addAction(QStringLiteral("Liste des responsables ayant ces codes banque et guichet"));
+  listeGuichet_->setObjectName(QStringLiteral("ListeResponsablesGuichet1"));
 
   EditSelectBIC = edition(PanelTable, "EditSelectBIC", 110);
   EditSelectCodeBanque = edition(PanelTable, "EditSelectCodeBanque", 90);
@@ -141,7 +159,25 @@ TBICCodeBanqueForm::TBICCodeBanqueForm(QWidget* parent)
   boutonsLigne->addWidget(ButtonValider);
   boutonsLigne->addWidget(ButtonCancel);
 
-  auto ligneFleche = [&](QPushButton* b, const QString& texte) {
+  auto* centre = new QHBoxLayout;
+  auto* gauche = new QVBoxLayout;
+  gauche->addWidget(note);
+  gauche->addWidget(RxDBGrid1, 1);
+  centre->addLayout(gauche, 3);
+  centre->addLayout(colonneDroite(), 2);
+  auto* vt = new QVBoxLayout(PanelTable);
+  vt->addLayout(recherche);
+  vt->addLayout(centre, 1);
+  vt->addLayout(boutonsLigne);
+  const bool avecSite = !UrlCalculIBAN().isEmpty();
+  Button1->setVisible(avecSite);
+  LabelSiteIBAN->setVisible(avecSite);
+}
+
+// The first page's right column: an arrow button before its text, for the
+// duplicate lists, the guardians' update box and the IBAN calculator's site.
+QVBoxLayout* TBICCodeBanqueForm::colonneDroite() {
+  auto ligneFleche = [this](QPushButton* b, const QString& texte) {
     auto* h = new QHBoxLayout;
     h->addWidget(b);
     auto* l = new QLabel(texte, PanelTable);
@@ -186,22 +222,11 @@ TBICCodeBanqueForm::TBICCodeBanqueForm(QWidget* parent)
   LabelSiteIBAN = labelSite;
   droite->addLayout(site);
   droite->addStretch(1);
+  return droite;
+}
 
-  auto* centre = new QHBoxLayout;
-  auto* gauche = new QVBoxLayout;
-  gauche->addWidget(note);
-  gauche->addWidget(RxDBGrid1, 1);
-  centre->addLayout(gauche, 3);
-  centre->addLayout(droite, 2);
-  auto* vt = new QVBoxLayout(PanelTable);
-  vt->addLayout(recherche);
-  vt->addLayout(centre, 1);
-  vt->addLayout(boutonsLigne);
-  const bool avecSite = !UrlCalculIBAN().isEmpty();
-  Button1->setVisible(avecSite);
-  LabelSiteIBAN->setVisible(avecSite);
-
-  // ---- the entry of one row
+// The second page: the entry of one row (codes or IBAN, and the BIC).
+void TBICCodeBanqueForm::construireSaisie() {
   GroupBoxchangeBIC = new QGroupBox;
   GroupBoxchangeBIC->setObjectName(QStringLiteral("GroupBoxchangeBIC"));
   labelBICModif = new QLabel(GroupBoxchangeBIC);
@@ -239,8 +264,10 @@ TBICCodeBanqueForm::TBICCodeBanqueForm(QWidget* parent)
   ge->addLayout(be, 5, 0, 1, 4);
   ge->setRowStretch(4, 1);
   ge->setColumnStretch(3, 1);
+}
 
-  // ---- import
+// The third page: the import of a text file, its help and its errors.
+void TBICCodeBanqueForm::construireImport() {
   GroupBoxImport = new QGroupBox(QStringLiteral("Importer un fichier"));
   GroupBoxImport->setObjectName(QStringLiteral("GroupBoxImport"));
   ButtonImport = NamedPushButton(GroupBoxImport, "ButtonImport", QStringLiteral("Importer"));
@@ -262,16 +289,10 @@ TBICCodeBanqueForm::TBICCodeBanqueForm(QWidget* parent)
   vi->addLayout(hi);
   vi->addWidget(RichEditImportHelp, 1);
   vi->addWidget(MemoImportErreur, 1);
+}
 
-  Pages->addWidget(PanelTable);
-  Pages->addWidget(GroupBoxchangeBIC);
-  Pages->addWidget(GroupBoxImport);
-  auto* layout = new QVBoxLayout(this);
-  layout->setMenuBar(MainMenu1);
-  layout->addWidget(Pages);
-  resize(1000, 580);
-
-  // ---- wiring
+// The controls' and menus' actions, and the rights that leave them on.
+void TBICCodeBanqueForm::relier() {
   for (QLineEdit* e : {EditSelectBIC, EditSelectCodeBanque, EditSelectCodeGuichet})
     connect(e, &QLineEdit::textEdited, this, GuardedSlot([this, e] { Chercher(e); }));
   connect(RxDBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, GuardedSlot([this](int c) {
@@ -295,7 +316,7 @@ TBICCodeBanqueForm::TBICCodeBanqueForm(QWidget* parent)
     for (QWidget* b : std::initializer_list<QWidget*>{ButtonAdd2, ButtonChangeBIC, ButtonDelete, ButtonValideChangeBIC,
                                                       ButtonValider, ButtonBICSelected, ButtonAllBIC, ButtonImport})
       b->setEnabled(false);
-    for (QAction* a : {majMenu, majLigne, importer}) a->setEnabled(false);
+    for (QAction* a : {majMenu_, majLigne_, importer_}) a->setEnabled(false);
   }
   connect(ButtonAdd2, &QPushButton::clicked, this, GuardedSlot([this] { ButtonAdd2Click(); }));
   connect(ButtonChangeBIC, &QPushButton::clicked, this, GuardedSlot([this] { ButtonChangeBICClick(); }));
@@ -316,17 +337,16 @@ TBICCodeBanqueForm::TBICCodeBanqueForm(QWidget* parent)
   };
   connect(ButtonBICSelected, &QPushButton::clicked, this, GuardedClick([majResponsables] { majResponsables(false); }));
   connect(ButtonAllBIC, &QPushButton::clicked, this, GuardedClick([majResponsables] { majResponsables(true); }));
-  connect(majMenu, &QAction::triggered, this, GuardedSlot([majResponsables] { majResponsables(false); }));
-  connect(majLigne, &QAction::triggered, this, GuardedSlot([majResponsables] { majResponsables(false); }));
-  connect(listeBIC, &QAction::triggered, this, GuardedSlot([this] { AfficherListe(table_->ListeResponsablesBIC()); }));
-  connect(listeGuichet, &QAction::triggered, this,
+  connect(majMenu_, &QAction::triggered, this, GuardedSlot([majResponsables] { majResponsables(false); }));
+  connect(majLigne_, &QAction::triggered, this, GuardedSlot([majResponsables] { majResponsables(false); }));
+  connect(listeBIC_, &QAction::triggered, this, GuardedSlot([this] { AfficherListe(table_->ListeResponsablesBIC()); }));
+  connect(listeGuichet_, &QAction::triggered, this,
           GuardedSlot([this] { AfficherListe(table_->ListeResponsablesGuichet()); }));
-  connect(importer, &QAction::triggered, this, [this] { ImporterUnFichier(); });
-  connect(exporter, &QAction::triggered, this, GuardedSlot([this] { ExporterVersUnFichier(); }));
+  connect(importer_, &QAction::triggered, this, [this] { ImporterUnFichier(); });
+  connect(exporter_, &QAction::triggered, this, GuardedSlot([this] { ExporterVersUnFichier(); }));
   connect(ButtonImport, &QPushButton::clicked, this, GuardedClick([this] { ButtonImportClick(); }));
   connect(ButtonCloseImport, &QPushButton::clicked, this, [this] { FermerImport(); });
   connect(Button1, &QPushButton::clicked, this, [] { QDesktopServices::openUrl(QUrl(UrlCalculIBAN())); });
-  if (table_->Table().RecordCount() > 0) RxDBGrid1->selectRow(table_->Table().RecNo() - 1);
 }
 
 TBICCodeBanqueForm::~TBICCodeBanqueForm() { model_->SetDataSet(nullptr); }

@@ -10,6 +10,7 @@
 #include <memory>
 
 class DataSetModel;
+class QAction;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -19,6 +20,7 @@ class QPushButton;
 class QStackedWidget;
 class QTableView;
 class QTextEdit;
+class QVBoxLayout;
 class QWidget;
 class TFrameHelpBIC;
 class TZylIBANEdit;
@@ -86,6 +88,19 @@ public:
   void done(int result) override;
 
 private:
+  void construireMenus();
+  void construireTable();
+  QVBoxLayout* colonneDroite();
+  void construireSaisie();
+  void construireImport();
+  void relier();
+
   std::unique_ptr<TBICCodeBanque> table_;
+  QAction* majMenu_ = nullptr;
+  QAction* importer_ = nullptr;
+  QAction* exporter_ = nullptr;
+  QAction* majLigne_ = nullptr;
+  QAction* listeBIC_ = nullptr;
+  QAction* listeGuichet_ = nullptr;
   bool ajout_ = false;
 };
