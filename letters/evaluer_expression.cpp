@@ -258,8 +258,14 @@ QString TCalcul::Resultat() const {
   try {
     const QString r = TEvalueExpression::Evaluer(expression_);
     if (r == ErreurIntervalle()) return erreur;
-    // A value beyond the amounts has no amount to show either.
-    const std::optional<Money> m = Money::parse(QString(r).replace(QLatin1Char(','), QLatin1Char('.')));
+    // Rounded once, half up to the cent, from the value's own digits: the
+    // third decimal decides, so the digits after it are left out before
+    // the amount is read (read whole, it would be rounded to four decimals
+    // first, and 0,124951 would show 0,13). A value beyond the amounts has
+    // no amount to show either.
+    QString chiffres = QString(r).replace(QLatin1Char(','), QLatin1Char('.'));
+    if (const qsizetype point = chiffres.indexOf(QLatin1Char('.')); point >= 0) chiffres.truncate(point + 4);
+    const std::optional<Money> m = Money::parse(chiffres);
     if (!m) return erreur;
     return MontantToStr(*m);
   } catch (const std::exception&) {

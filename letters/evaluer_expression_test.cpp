@@ -100,6 +100,12 @@ TEST(EvaluerExpressionTest, FormulasOfALetter) {
       {"1/0", "1/0", "Erreur calcul : 1/0"},
       {"(1+2", "(1+2", "Erreur calcul : (1+2"},
       {"bof(1)", "bof(1)", "Erreur calcul : bof(1)"},
+      // Rounded once, to the cent, from the value computed: never first to
+      // four decimals (0,1250) and then to two (0,13).
+      {"0.124951", "0.124951", "0,12"},
+      {"[SLD]*0.0012495", "100.00*0.0012495", "0,12"},
+      {"-[SLD]*0.0012495", "\xC2\xB1" "100.00*0.0012495", "-0,12"},
+      {"[SLD]*0.00125", "100.00*0.00125", "0,13"},
   };
   for (const auto& c : cas) {
     const TCalcul f = formule(U(c.texte), jetons);
