@@ -656,7 +656,9 @@ void TBoursesFrame::LookUpAutresBoursesClick(int index) {
 }
 
 void TBoursesFrame::ID_SITUATIONBOURSEClick() {
-  TFSituationBourse f(window(), individu_, Module(), Calcul());
+  // The grid's choices typed since the last computation go to the lines first.
+  if (edition_ && !lectureSeule_) EnregistrerGrille();
+  TFSituationBourse f(window(), individu_, Module(), Calcul(), edition_);
   f.exec();
 }
 
@@ -679,8 +681,9 @@ bool TBoursesFrame::eventFilter(QObject* watched, QEvent* event) {
 
 // ---------------------------------------------------------------- the scholarship account
 
-TFSituationBourse::TFSituationBourse(QWidget* parent, int individu, TBourseDM* module, TCalculSoldes* calcul)
-    : QDialog(parent), individu_(individu), module_(module ? module : BourseDM()), calcul_(calcul ? calcul : CalculSoldes()) {
+TFSituationBourse::TFSituationBourse(QWidget* parent, int individu, TBourseDM* module, TCalculSoldes* calcul, bool saisie)
+    : QDialog(parent), individu_(individu), module_(module ? module : BourseDM()), calcul_(calcul ? calcul : CalculSoldes()),
+      saisie_(saisie) {
   setObjectName(S("FSituationBourse"));
   setWindowTitle(S("Compte boursier"));
   auto* racine = new QVBoxLayout(this);
@@ -726,8 +729,26 @@ void TFSituationBourse::FormShow() {
     l->setText(S("0.00"));
   Grid->setRowCount(0);
   if (!calcul_ || !module_ || individu_ == 0) return;
-  calcul_->CalculSoldeIndividu(individu_, false);
-  const TBourseDM& m = *module_;
+  TBourseDM& m = *module_;
+  if (saisie_ && calcul_->BourseDM() == module_ && m.Individu == individu_ && m.LignesOuvertes) {
+    // What is typed in the file lives in the module: a new read of the
+    // individual would put back what is stored, and the file would save that.
+    // The typed record and lines are distributed over his wallets as they stand.
+    if (calcul_->Individu() != individu_) {
+      const TBourseDM::TBourseIndivValeurs bourseIndiv = m.BourseIndiv;
+      const QList<TBourseDM::TLigne> stockees = m.LignesStockees, calculees = m.LignesCalculees;
+      const int cycle = m.Cycle;
+      calcul_->CalculSoldeIndividu(individu_, false);
+      m.BourseIndiv = bourseIndiv;
+      m.LignesStockees = stockees;
+      m.LignesCalculees = calculees;
+      m.Cycle = cycle;
+    }
+    m.CalculerTotaux();
+    calcul_->Recalculer();
+  } else {
+    calcul_->CalculSoldeIndividu(individu_, false);
+  }
   const TBourseDM::TBourseIndivValeurs& b = m.BourseIndiv;
   Money deduit, verse;
   QList<QStringList> lignes;

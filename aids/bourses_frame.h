@@ -135,7 +135,10 @@ class TFSituationBourse : public QDialog {
   Q_OBJECT
 
 public:
-  TFSituationBourse(QWidget* parent, int individu, TBourseDM* module = nullptr, TCalculSoldes* calcul = nullptr);
+  // `saisie`: the page holds the individual being typed in his file; the
+  // account is then the one of what is typed, which it leaves as it is.
+  TFSituationBourse(QWidget* parent, int individu, TBourseDM* module = nullptr, TCalculSoldes* calcul = nullptr,
+                    bool saisie = false);
 
   QTableWidget* Grid;  // "Récapitulatif des bourses"
   QLabel* VentilOnForfait;
@@ -157,4 +160,5 @@ private:
   int individu_;
   TBourseDM* module_;
   TCalculSoldes* calcul_;
+  bool saisie_;
 };

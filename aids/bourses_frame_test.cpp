@@ -8,6 +8,7 @@
 #include "foundation/common/constants.h"
 #include "foundation/common/montants_saisis_cas.h"
 #include "foundation/ui/control_tag.h"
+#include "foundation/ui/modal_script.h"
 #include "foundation/ui/skin_test_support.h"
 #include "platform/base/errors.h"
 #include "platform/base/texte_utf8.h"
@@ -332,6 +333,45 @@ TEST_F(BoursesFrameTest, ScholarshipAccountFigures) {
   EXPECT_EQ(compte.ExcedentPayable->text(), MontantToStr(v.Excedent));
   EXPECT_EQ(compte.APayer->text(), MontantToStr(v.GetBoursesVersees()));
   EXPECT_EQ(compte.DejaPayer->text(), m("0.00"));
+}
+
+// "Compte boursier" opened while the page is typed: the account is the one
+// of what is typed (the merit bonus switched to "Verser" and prorated to 45
+// days, the other scholarship added), and the file then saves what was
+// typed, not what the account would have read anew.
+TEST_F(BoursesFrameTest, TheAccountOpenedWhileTypingKeepsWhatIsTyped) {
+  TBoursesFrame& f = ouvrir(Boursier::Traite);
+  f.Grid->setCurrentCell(ligne("Bourse au mérite"), 2);
+  f.ComboBox1->setCurrentIndex(1);
+  emit f.ComboBox1->activated(1);
+  taper(f.DBJours, S("45"));  // recomputes at once: merit 45.00
+  f.LookUpAutresBoursesClick(f.LookUpAutresBourses->findData(23002));
+  f.RadiosDeduction[1]->click();  // "Limitée"
+  taper(f.DBEditMontantDeduction, S("100"));
+  const QStringList avant = grille();
+
+  QStringList titres, cellules;
+  ModalScript script;
+  script.then("TFSituationBourse", [&](QWidget* w) {
+    lireGrille(w, titres, cellules);
+    static_cast<QDialog*>(w)->reject();
+  });
+  f.ID_SITUATIONBOURSE->click();
+  ASSERT_EQ(script.pending(), 0);
+  EXPECT_EQ(cellules.mid(4, 4), (QStringList{S("Bourse au mérite"), m("45.00"), QString(), m("45.00")}));
+  EXPECT_EQ(cellules.size(), 5 * 4);  // national, merit, other scholarships, exemption, total
+
+  EXPECT_EQ(grille(), avant);
+  EXPECT_EQ(module_->BourseIndiv.Jours, 45);
+  WriteGuard::run(sql, [&] { f.EnregistrerBoursesFrame(); });
+  EXPECT_EQ(scalar(S("select JOURS || '/' || DEDUCTION_TYPE || '/' || DEDUCTION_MONTANT from BOURSE_INDIV where"
+                     " INDIVIDU = 23005"))
+                .toString(),
+            S("45/1/100.00"));
+  EXPECT_EQ(scalar(S("select list(BOURSE || '=' || MONTANT || '/' || PAYE, ' ') from (select * from BOURSES where"
+                     " INDIVIDU = 23005 order by BOURSE)"))
+                .toString(),
+            S("1=150.00/0 2=0.00/0 6=45.00/1 13=60.00/1 23002=20.00/0"));
 }
 
 // ---------------------------------------------------------------- pictures

@@ -4,6 +4,7 @@
 #include "finance/validation_mouvement.h"
 #include "foundation/common/amount_routines.h"
 #include "foundation/common/messages.h"
+#include "foundation/common/sql_helpers.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/identifiers.h"
 #include "platform/base/date_time.h"
@@ -154,8 +155,10 @@ QString TDotation::Requete() const {
   QString where;
   if (!bourse.isEmpty() && !selection.isEmpty()) where = bourse + S(" and ") + selection;
   else where = bourse.isEmpty() ? selection : bourse;
+  // His scholarship record, one: each individual is endowed once.
   return S(" Select INDIVIDU.id , INDIVIDU.nom, INDIVIDU.prenom, INDIVIDU.badge  from INDIVIDU "
-           " left join  BOURSE_INDIV on BOURSE_INDIV.individu=INDIVIDU.id ") +
+           " left join  BOURSE_INDIV on BOURSE_INDIV.individu=INDIVIDU.id and") +
+         SQLBourseIndivRetenue(S("BOURSE_INDIV")) +
          (where.isEmpty() ? QString() : S(" where ") + where) +
          S(" order by INDIVIDU.nom, INDIVIDU.prenom, INDIVIDU.id");
 }

@@ -144,6 +144,18 @@ TEST_F(DotationTest, ProductsEndowmentCreditsTheUnassignedLineCreatedOnce) {
   EXPECT_EQ(scalar(U("select cast(PAYE as varchar(20)) from PORTE_MONNAIE where ID = 15012")).toString(), U("20.00"));
 }
 
+// An older database may hold two scholarship records for one pupil: he is
+// endowed once, not once per record.
+TEST_F(DotationTest, APupilWithTwoScholarshipRecordsIsEndowedOnce) {
+  exec(U("insert into BOURSE_INDIV (ID, INDIVIDU, PART, TAUX, JOURS) values (15990, %1, 3, 0, 90)").arg(Ecole::Aides::Henri));
+  const int avant = scalar(U("select count(*) from FINANCES where INDIVIDU = ?"), {Ecole::Aides::Henri}).toInt();
+  TDotation d = dotation();
+  ui.answers = {MsgButton::Oui};
+  ASSERT_TRUE(d.Executer()) << ui.texts().join(U("\n")).toStdString();
+  EXPECT_EQ(scalar(U("select count(*) from FINANCES where INDIVIDU = ?"), {Ecole::Aides::Henri}).toInt(), avant + 1);
+  EXPECT_EQ(messages, QStringList{U("4 dotations ont été générées ")});
+}
+
 // Another workstation makes Henri's products wallet (opening his file)
 // between the run's look-up and its insert (a trigger inserting it first in
 // a transaction of its own): the wallet's identity index refuses the second

@@ -412,6 +412,22 @@ TEST_F(PaiementBoursesRunTest, YesPaysEveryIndividualWithoutAnomaly) {
   EXPECT_EQ(scalar(U("select count(*) from RESPONSABLE where TIRE_BENEFICIAIRE is null")).toInt(), 0);
 }
 
+// An older database may hold two scholarship records for one pupil: the run
+// takes him by the record his file shows and the payment computes with (the
+// first by ID), once. AIDE Toutes holds a scholarship only on his second
+// record, which nothing computes with: he is no holder.
+TEST_F(PaiementBoursesRunTest, AHolderIsChosenByHisFirstScholarshipRecordOnce) {
+  namespace B = Ecole::Bourses::Boursier;
+  for (const char* sql : {"insert into BOURSE_INDIV (ID, INDIVIDU, PART, TAUX, JOURS) values (24990, 23009, 0, 0, 90)",
+                          "insert into BOURSE_INDIV (ID, INDIVIDU, PART, TAUX, JOURS) values (24991, 23009, 3, 0, 90)",
+                          "insert into BOURSE_INDIV (ID, INDIVIDU, PART, TAUX, JOURS) values (24992, 23000, 4, 0, 90)"})
+    exec(U(sql));
+  TChoixPaiementBourses c = choix(true);
+  c.ConditionSelection = U("INDIVIDU.ID in (%1, %2)").arg(B::Taux).arg(B::Aides);
+  EXPECT_EQ(run->Executer(c), TPaiementBoursesRun::Issue::Simulation);
+  EXPECT_EQ(run->Individus, QList<int>{B::Taux});
+}
+
 TEST_F(PaiementBoursesRunTest, NothingChosenIsRefused) {
   TChoixPaiementBourses c = choix(false);
   c.Types.clear();

@@ -2,6 +2,7 @@
 #include "aids/requete_aides.h"
 #include "finance/calcul_soldes.h"
 #include "foundation/common/messages.h"
+#include "foundation/common/sql_helpers.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/errors.h"
@@ -42,12 +43,14 @@ QString TPaiementBoursesRun::RequeteIndividus(const QString& condition) {
   calcul->CreerModules();
   const QString et = condition.trimmed().isEmpty() ? QString() : S(" AND ") + condition;
   // The frames' conditions name the tables: so does the query.
+  // A holder by his scholarship record, the one the payment computes with.
+  const QString retenue = SQLBourseIndivRetenue(S("BOURSE_INDIV"));
   return S(" Select INDIVIDU.ID, INDIVIDU.NOM, INDIVIDU.PRENOM, INDIVIDU.BADGE from INDIVIDU join BOURSE_INDIV on "
-           "BOURSE_INDIV.individu = INDIVIDU.id ") +
-         calcul->BourseDM()->GetWhereBoursier() + et +
+           "BOURSE_INDIV.individu = INDIVIDU.id and") +
+         retenue + calcul->BourseDM()->GetWhereBoursier() + et +
          S(" UNION Select INDIVIDU.ID, INDIVIDU.NOM, INDIVIDU.PRENOM, INDIVIDU.BADGE from INDIVIDU join BOURSES b on "
-           "INDIVIDU.id = b.individu left join BOURSE_INDIV on BOURSE_INDIV.individu = INDIVIDU.id where "
-           "b.AUTRE_BOURSE = 1 and b.ACTIF = 1 and b.TRAITER = 0 ") +
+           "INDIVIDU.id = b.individu left join BOURSE_INDIV on BOURSE_INDIV.individu = INDIVIDU.id and") +
+         retenue + S(" where b.AUTRE_BOURSE = 1 and b.ACTIF = 1 and b.TRAITER = 0 ") +
          et + S(" order by 2, 3, 1");
 }
 

@@ -454,6 +454,21 @@ TEST_F(EchangesJoursTest, DepartmentalAidXml) {
   EXPECT_EQ(MessageErreur([&] { e.Xml(); }), U("renseignez le \"Code établissement\""));
 }
 
+// An older database may hold two scholarship records for one pupil: the file
+// names him once, with the rate of his first record.
+TEST_F(EchangesJoursTest, DepartmentalAidNamesAPupilWithTwoScholarshipRecordsOnce) {
+  exec(U("insert into BOURSE_INDIV (ID, INDIVIDU, PART, TAUX, JOURS) values (631990, 631000, 0, 2, 90)"));
+  TExportAidesDepartement e;
+  e.CodeEtablissement = U("7");
+  e.Uai = TExportAidesDepartement::UaiEtablissementPrincipal();
+  e.Conditions = {DuCollege};
+  e.Aujourdhui = QDate(2025, 6, 30);
+  const QString xml = QString::fromLatin1(e.Xml());
+  EXPECT_EQ(xml.count(U("<nom_eleve>SIECLE ")), 1) << xml.toStdString();
+  EXPECT_TRUE(xml.contains(U("<taux_bourse>3</taux_bourse><regime>ECHANGES DP</regime><division>6A</division></eleve>\r\n"
+                             "</eleves>")));
+}
+
 // EXTRACT_ARS on the block: the accepted or forced lunches and dinners of
 // the pupils whose tranche gives an aid per ticket meal.
 TEST_F(EchangesJoursTest, College34Extraction) {

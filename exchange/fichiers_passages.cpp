@@ -1,5 +1,6 @@
 #include "exchange/fichiers_passages.h"
 #include "app/data/listes_references.h"
+#include "foundation/common/sql_helpers.h"
 #include "foundation/common/text_files.h"
 #include "foundation/common/text_routines.h"
 #include "foundation/data/global_connection.h"
@@ -137,7 +138,9 @@ QString TExportAidesDepartement::Requete() const {
       "r.ADRESSE1, r.ADRESSE2, r.VILLE, r.CODE_POSTAL, bi.taux, reg.DESIGNATION as regime, d.designation division "
       "from BOURSE_INDIV bi join INDIVIDU on bi.INDIVIDU = INDIVIDU.id left join RESPONSABLE r on "
       "INDIVIDU.RESPONSABLE = r.id left join REGIME reg on reg.id = INDIVIDU.REGIME left join DIVISION d on d.id = "
-      "INDIVIDU.division where bi.taux > 0 and d.designation not like 'TEMPO%'");
+      "INDIVIDU.division where bi.taux > 0 and d.designation not like 'TEMPO%' and") +
+      // His scholarship record, one: the file names him once.
+      SQLBourseIndivRetenue(QStringLiteral("bi"));
   const QString s = joindre(Conditions);
   if (!s.isEmpty()) sql += QStringLiteral(" and ") + s;
   return sql + QStringLiteral(" order by INDIVIDU.nom, INDIVIDU.prenom, INDIVIDU.id ");

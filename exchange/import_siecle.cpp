@@ -148,8 +148,10 @@ void TImportSiecle::lireDonnees(Transaction& tr) {
     }
   }
   {
-    Statement st(tr, avecEchelon_ ? QStringLiteral("select id,INDIVIDU,REDOUBLANT,TAUX,PART,ECHELON from BOURSE_INDIV ")
-                                  : QStringLiteral("select id,INDIVIDU,REDOUBLANT,TAUX,PART from BOURSE_INDIV "));
+    // An individual's record is his first by ID, the one his file shows and
+    // saves (an older database may hold more than one).
+    Statement st(tr, avecEchelon_ ? QStringLiteral("select id,INDIVIDU,REDOUBLANT,TAUX,PART,ECHELON from BOURSE_INDIV order by id")
+                                  : QStringLiteral("select id,INDIVIDU,REDOUBLANT,TAUX,PART from BOURSE_INDIV order by id"));
     st.open();
     while (st.next()) {
       Bourse b;
@@ -159,7 +161,7 @@ void TImportSiecle::lireDonnees(Transaction& tr) {
       b.taux = st.value(3);
       b.part = st.value(4);
       if (avecEchelon_) b.echelon = st.value(5);
-      bourses_[b.individu] = b;
+      bourses_.emplace(b.individu, b);  // the first stays
     }
   }
   echelonMax_ = -1;

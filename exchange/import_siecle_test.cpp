@@ -297,6 +297,20 @@ TEST_F(ImportSiecleTest, ScholarshipValues) {
   EXPECT_EQ(bourse(S::Pasteur, "ECHELON").toInt(), 1);  // was 0: filled
 }
 
+// An older database may hold two scholarship records for one pupil: the
+// import writes the one his file shows and saves, the first by ID.
+TEST_F(ImportSiecleTest, ScholarshipValuesGoToTheFirstOfTwoRecords) {
+  exec(U("insert into BOURSE_INDIV (ID, INDIVIDU, REDOUBLANT, TAUX, PART, ECHELON) values (620990, %1, 0, 1, 1, 0)")
+           .arg(S::Pasteur));
+  charger({U("070123456AB;PASTEUR;Louis;;5EME 1;DP4;M;;;5;2;abc;7;OUI")});
+  importer();
+  const auto valeurs = [&](int id) {
+    return scalar(U("select TAUX || '/' || PART || '/' || REDOUBLANT from BOURSE_INDIV where ID = ?"), {id}).toString();
+  };
+  EXPECT_EQ(valeurs(S::BoursePasteur), U("2/2/1"));
+  EXPECT_EQ(valeurs(620990), U("1/1/0"));
+}
+
 // A division of the establishment missing is created in capitals with the
 // establishment's cycle; one of another cycle is set right.
 TEST_F(ImportSiecleTest, DivisionsCreatedAndCycleCorrected) {

@@ -234,7 +234,8 @@ void TPorteMonnaiesIndiv::Calculer(int individu, bool avecFrais) {
   Money taux;
   bool payeExcedant = false;
   try {
-    ouvrir(ds, "select REMISE_PRINCIPE,PAYE_EXCEDANT,DEDUCTION_TYPE,DEDUCTION_MONTANT from BOURSE_INDIV where individu=:I",
+    ouvrir(ds, "select REMISE_PRINCIPE,PAYE_EXCEDANT,DEDUCTION_TYPE,DEDUCTION_MONTANT from BOURSE_INDIV where individu=:I"
+               " order by ID",
            {{"I", individu}});
     taux = montant(ds, "REMISE_PRINCIPE");
     payeExcedant = entier(ds, "PAYE_EXCEDANT") == 1;
@@ -275,7 +276,8 @@ void TPorteMonnaiesIndiv::Calculer(int individu, bool avecFrais) {
     Money reste = forfait_->GetRemisePrincipeRestante() + ticket_->ConsommeRemisePrincipe;
     if (!params.QuotientBeforeVentil) reste -= deductionBase;
     simple::TQuotientBourses q;
-    ouvrir(ds, "select Quotient1,Quotient2,Quotient3,Quotient4 from BOURSE_INDIV where individu=:I", {{"I", individu}});
+    ouvrir(ds, "select Quotient1,Quotient2,Quotient3,Quotient4 from BOURSE_INDIV where individu=:I order by ID",
+           {{"I", individu}});
     const char* noms[] = {"QUOTIENT1", "QUOTIENT2", "QUOTIENT3", "QUOTIENT4"};
     for (int k = 0; k < 4; ++k) q.Quotients[k] = montant(ds, noms[k]);
     ds.Close();

@@ -137,6 +137,22 @@ INSTANTIATE_TEST_SUITE_P(
             "0", "0", "25", "0", "0"}),
     [](const auto& info) { return std::string(info.param.nom); });
 
+// An older database may hold two scholarship records for one pupil: the
+// batch reads the one his file shows and saves, the first by ID, whatever
+// order they were stored in (20 % of the 213.00 flat rate: 42.60).
+TEST_F(PorteMonnaiesIndivTest, TheFirstOfTwoScholarshipRecordsGivesTheRemise) {
+  individu(Lot, 2);
+  exec(U("insert into BOURSE_INDIV (ID, INDIVIDU, REMISE_PRINCIPE, PAYE_EXCEDANT) values (12102, ?, 0, 1)"), {Lot});
+  exec(U("insert into BOURSE_INDIV (ID, INDIVIDU, REMISE_PRINCIPE, PAYE_EXCEDANT) values (12101, ?, 20, 0)"), {Lot});
+  exec(U("update PARAM_BOURSES set AIDES_DEDUIT_APRES_BOURSES = 0"));
+  TPorteMonnaieDM module;
+  TZylClientDataSet travail;
+  BindToGlobalConnection(travail);
+  TPorteMonnaiesIndiv pm(nullptr, &module, &travail);
+  pm.Calculer(Lot, false);
+  EXPECT_EQ(pm.GetPorteMonnaieForfait()->BoursesCalcul, M("42.60"));
+}
+
 // ---------------------------------------------------------------- roundings
 
 struct Arrondi {

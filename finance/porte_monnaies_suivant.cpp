@@ -176,7 +176,7 @@ void TPorteMonnaiesSuivant::Calculer(int individu, bool quotientFamilial, Money 
   q.Close();
 
   essayer([&] {
-    ouvrir(q, "select REMISE_PRINCIPE,DEDUCTION_MONTANT,DEDUCTION_TYPE from BOURSE_INDIV where individu=:I",
+    ouvrir(q, "select REMISE_PRINCIPE,DEDUCTION_MONTANT,DEDUCTION_TYPE from BOURSE_INDIV where individu=:I order by ID",
            {{"I", individu}});
     if (!q.IsEmpty()) {
       BourseIndiv->TauxRemisePrincipe = entier(q, "REMISE_PRINCIPE");
@@ -243,7 +243,7 @@ void TPorteMonnaiesSuivant::ventiler(int individu) {
   v.Aides = Aides;
   essayer([&] { v.FraisExclus = q.GetSQLInteger(QStringLiteral("select FRAISPAYE from PARAM_BOURSES")) == 1; });
   essayer([&] {
-    ouvrir(q, "select PAYE_EXCEDANT from BOURSE_INDIV where individu=:I", {{"I", individu}});
+    ouvrir(q, "select PAYE_EXCEDANT from BOURSE_INDIV where individu=:I order by ID", {{"I", individu}});
     v.VerserExcedent = entier(q, "PAYE_EXCEDANT") == 1;
   });
   essayer([&] {

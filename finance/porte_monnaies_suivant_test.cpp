@@ -191,6 +191,21 @@ INSTANTIATE_TEST_SUITE_P(
                       Distribution{"ScholarshipsBeforeAids", 0, "0", 1, "50", true, "262.60", "50"}),
     [](const auto& info) { return std::string(info.param.nom); });
 
+// An older database may hold two scholarship records for one pupil: the
+// next quarter is computed with the one his file shows and saves, the first
+// by ID (here one made after his own, without remise, an imposed deduction
+// of 100.00: 192.00 + 48.00 unpaid, 100.00 of it on the flat rate).
+TEST_F(SuivantTest, TheFirstOfTwoScholarshipRecordsIsTheOneComputedWith) {
+  exec(U("insert into BOURSE_INDIV (ID, INDIVIDU, REMISE_PRINCIPE, DEDUCTION_TYPE, DEDUCTION_MONTANT, PAYE_EXCEDANT)"
+         " values (0, ?, 0, 2, 100, 1)"),
+       {Individu::BernardEmma});
+  exec(U("update PARAM_BOURSES set AIDES_DEDUIT_APRES_BOURSES = 0"));
+  TPorteMonnaiesSuivant s(nullptr, nullptr);
+  s.Calculer(Individu::BernardEmma, false, Money(), Money(), Money());
+  EXPECT_EQ(s.BourseIndiv->NonPayees, M("240"));
+  EXPECT_EQ(s.GetPorteMonnaieForfait()->BoursesCalcul, M("100"));
+}
+
 // The aids of the next quarter and those of this quarter carried over
 // automatically count; this quarter's other aids do not.
 TEST_F(SuivantTest, NextAidsAndCarriedOverOnes) {

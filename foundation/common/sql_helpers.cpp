@@ -77,6 +77,10 @@ QString SQLWhereBoursier(bool quotient, bool jointure, bool echelon) {
   return QStringLiteral(" where ") + SQLConditionBoursier(quotient, false, echelon);
 }
 
+QString SQLBourseIndivRetenue(const QString& alias) {
+  return QStringLiteral(" %1.ID = (select min(BIR.ID) from BOURSE_INDIV BIR where BIR.INDIVIDU = %1.INDIVIDU) ").arg(alias);
+}
+
 QString SQLExistsAutreBourse() {
   return QStringLiteral(
       "  exists (select id from BOURSES where AUTRE_BOURSE=1 and TRAITER=0 and INDIVIDU=INDIVIDU.ID) ");

@@ -37,5 +37,10 @@ QString FloatToSQL(Money value);
 // over the reduction flag.
 QString SQLConditionBoursier(bool quotient, bool reduction, bool echelon);
 QString SQLWhereBoursier(bool quotient, bool jointure, bool echelon);
+// An individual's scholarship record is his first BOURSE_INDIV row by ID,
+// the one his file shows and saves (an older database may hold more than
+// one): the condition that keeps only that row of `alias` (a BOURSE_INDIV
+// joined or read under that name), to put in its join.
+QString SQLBourseIndivRetenue(const QString& alias);
 // The individual (INDIVIDU.ID) has an untreated other scholarship.
 QString SQLExistsAutreBourse();

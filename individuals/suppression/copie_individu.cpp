@@ -80,7 +80,9 @@ public:
         AfficheMessage(QStringLiteral("Erreur à la création des porte monnaies : ") + MessageException(e));
       }
 
-      ouvrir(dependant_, QStringLiteral("select * from BOURSE_INDIV where individu = :ID"), source);
+      // His scholarship record, one: the first by ID, the one his file shows
+      // and saves (an older database may hold more than one).
+      ouvrir(dependant_, QStringLiteral("select first 1 * from BOURSE_INDIV where individu = :ID order by ID"), source);
       const bool sansBourse = dependant_.IsEmpty();
       copierLignes(QStringLiteral("BOURSE_INDIV"), QStringLiteral("select * from BOURSE_INDIV where individu = 0 "),
                    nullptr);

@@ -133,6 +133,16 @@ TEST_F(CopieIndividuTest, SettingsAccessRulesSuspensionsAndWallets) {
   EXPECT_TRUE(valeur(copieLina, U("MOT_PASSE")).isNull());
 }
 
+// An older database may hold two scholarship records for one pupil: the
+// copy gets one, his first by ID, the one his file shows and saves.
+TEST_F(CopieIndividuTest, OfTwoScholarshipRecordsTheCopyTakesTheFirst) {
+  exec(U("insert into BOURSE_INDIV (ID, INDIVIDU, PART, TAUX, JOURS, REDOUBLANT) values (401, 400, 2, 0, 90, 0)"));
+  const int copie = TCopyIndividuDatamod::CopierIndividu(S::Individu);
+  EXPECT_EQ(compte(U("select count(*) from BOURSE_INDIV where INDIVIDU = ?"), {copie}), 1);
+  EXPECT_EQ(compte(U("select count(*) from BOURSE_INDIV where INDIVIDU = ? and JOURS = 60 and REDOUBLANT = 1"), {copie}),
+            1);
+}
+
 // His lunch rule limited to two readers (ids 800, 801 of this test), his
 // dinner rule on every reader: the copy's rules keep those limits.
 TEST_F(CopieIndividuTest, RulesLimitedToReadersKeepTheirReadersInTheCopy) {

@@ -1,6 +1,7 @@
 #include "reports/finance/bourses_quotient_etats.h"
 #include "aids/bourses.h"
 #include "aids/data_module_ogil.h"
+#include "foundation/common/sql_helpers.h"
 #include "platform/base/texte_utf8.h"
 #include "platform/db/attachment.h"
 #include "platform/db/statement.h"
@@ -97,8 +98,8 @@ QString Requete(bool primes, const BoursesListe::TSelection& sel, const QString&
          S(", cast(MPI.MONTANT as numeric(8,2)) MONTANT, MPI.PAYE PAYE, BI.JOURS JOURS,"
            " MPI.DESIGNATION_BOURSE DESIGNATION_BOURSE, BI.PART PART, BI.TAUX TAUX, MPI.TYPE_BOURSE TYPE_BOURSE,"
            " MPI.MONTANTBRUT MONTANTBRUT from MONTANT_BOURSES_INDIV MPI join INDIVIDU on INDIVIDU.ID = MPI.INDIVIDU"
-           " join BOURSE_INDIV BI on BI.INDIVIDU = INDIVIDU.ID") +
-         S(kJointures) + GetConditionProratisation(primes, sel) + S(" order by ") + tri;
+           " join BOURSE_INDIV BI on BI.INDIVIDU = INDIVIDU.ID and") +
+         SQLBourseIndivRetenue(S("BI")) + S(kJointures) + GetConditionProratisation(primes, sel) + S(" order by ") + tri;
 }
 
 QString DesignationBourse(int typeBourse, int part, int taux, const QString& designation) {
@@ -117,7 +118,7 @@ QString Requete(bool reduction, const QStringList& conditions, const QString& tr
          (reduction ? S("BD.REDUCTION as QUOTIENT1") : S("BI.QUOTIENT1")) +
          S(", BI.QUOTIENT2, BI.QUOTIENT3, BI.QUOTIENT4, ") +
          (reduction ? S("BD.DESIGNATION || ' ' || BD.REDUCTION || '%' as QUOTIENT_DES") : S("' ' as QUOTIENT_DES")) +
-         S(" from INDIVIDU join BOURSE_INDIV BI on BI.INDIVIDU = INDIVIDU.ID") +
+         S(" from INDIVIDU join BOURSE_INDIV BI on BI.INDIVIDU = INDIVIDU.ID and") + SQLBourseIndivRetenue(S("BI")) +
          (reduction ? S(" left join BOURSES_DEF BD on BD.ID = BI.REDUCTION_BOURSES_DEF") : QString()) + S(kJointures) +
          ModeleEtat::ClauseWhere({S("INDIVIDU.STATUT = 1"), reduction ? QString() : quotients}, conditions) +
          S(" order by ") + tri;

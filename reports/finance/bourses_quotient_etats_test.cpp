@@ -7,6 +7,7 @@
 #include "platform/data/field_value.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
+#include "platform/testing/lignes_requete.h"
 #include "platform/testing/preparer_requetes.h"
 #include "platform/testing/school_db.h"
 #include <gtest/gtest.h>
@@ -121,6 +122,24 @@ TEST_F(BoursesQuotientEtatsTest, EveryStatementIsAccepted) {
     r << RappelsBourses::RequeteCandidats(S("where BOURSE_INDIV.PART > 0"), c.isEmpty() ? QString() : S(" and ") + c.join(S(" and ")));
   }
   EXPECT_EQ(PreparerRequetes(*db, r), QStringList());
+}
+
+// An older database may hold two scholarship records for one pupil: the
+// proration and the quotient or reduction lists show him once, with the
+// record his file shows and saves (the first by ID), never a line per
+// record (the reduction totals would count his deduction twice).
+TEST_F(BoursesQuotientEtatsTest, APupilWithTwoScholarshipRecordsIsListedOnceWithHisFirst) {
+  exec(S("insert into BOURSE_INDIV (ID, INDIVIDU, PART, TAUX, REMISE_PRINCIPE, BOURSE_MERITE, JOURS, REDOUBLANT,"
+         " QUOTIENT1) values (401, 400, 5, 0, 0, 0, 30, 0, 10.00)"));
+  const auto lignes = [&](const QString& requete, const char* colonnes) {
+    return LignesRequete(*db, S("select ") + S(colonnes) + S(" from (") + requete + S(") x where x.NOM = 'SUPPRIME'"));
+  };
+  const BoursesListe::TSelection vide;
+  EXPECT_EQ(lignes(BoursesProratisation::Requete(false, vide, S("2,3")), "x.JOURS, x.PART, cast(x.MONTANT as varchar(20))"),
+            QStringList{S("60|3|105.00")});
+  EXPECT_EQ(lignes(BoursesQuotient::Requete(false, {}, S("2,3,1")), "x.INDIVIDU, cast(x.QUOTIENT1 as varchar(20))"),
+            QStringList{S("400|0.50")});
+  EXPECT_EQ(lignes(BoursesQuotient::Requete(true, {}, S("2,3,1")), "x.INDIVIDU"), QStringList{S("400")});
 }
 
 TEST_F(BoursesQuotientEtatsTest, BaseTariffFallsBackToTrancheZero) {

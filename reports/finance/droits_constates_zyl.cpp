@@ -4,6 +4,7 @@
 #include "finance/calcul_soldes.h"
 #include "finance/cdm_monnaie.h"
 #include "finance/porte_monnaie.h"
+#include "foundation/common/sql_helpers.h"
 #include "foundation/common/workstation.h"
 #include "foundation/data/interbase_utils.h"
 #include "platform/base/errors.h"
@@ -114,8 +115,9 @@ QString TDroitsConstatesZyl::RequeteIndividus(const TSelectionDroitsConstates& s
       S("select INDIVIDU.ID, INDIVIDU.NOM, INDIVIDU.PRENOM, INDIVIDU.BADGE, DIVISION.DESIGNATION as DIVISION,"
         " REGIME.DESIGNATION as REGIME_COURANT, INDIVIDU.REGIME as REGIMEID from INDIVIDU"
         " left join DIVISION on DIVISION.ID = INDIVIDU.DIVISION left join REGIME on REGIME.ID = INDIVIDU.REGIME"
-        " left join BOURSE_INDIV BI on BI.INDIVIDU = INDIVIDU.ID"
-        " left join RECONSTATATION on RECONSTATATION.INDIVIDU = INDIVIDU.ID and RECONSTATATION.TRIMESTRE =") +
+        " left join BOURSE_INDIV BI on BI.INDIVIDU = INDIVIDU.ID and") +
+      SQLBourseIndivRetenue(S("BI")) +  // his scholarship record, one: one row per individual
+      S(" left join RECONSTATATION on RECONSTATATION.INDIVIDU = INDIVIDU.ID and RECONSTATATION.TRIMESTRE =") +
       t + S("and RECONSTATATION.ANNEE =") + a +
       S("where (REGIME.FORFAIT = 1"
         " or exists(select 1 from REGIME rr where rr.FORFAIT = 1 and rr.ID in (RECONSTATATION.REGIME1,"

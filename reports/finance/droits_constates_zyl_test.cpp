@@ -94,6 +94,18 @@ TEST_F(DroitsConstatesZylTest, RowsOfPeriodsOrdersAndBalances) {
 
 // A name, a first name, a division and a regime as long as their columns
 // are stored whole in the individual's row.
+// An older database may hold two scholarship records for one pupil: his
+// row is computed and stored once, not once per record.
+TEST_F(DroitsConstatesZylTest, APupilWithTwoScholarshipRecordsHasOneRow) {
+  for (int id : {517990, 517991})
+    exec(S("insert into BOURSE_INDIV (ID, INDIVIDU, PART, TAUX, JOURS) values (%1, %2, 2, 0, 90)").arg(id).arg(Dc::Ana));
+  TDroitsConstatesZyl dc(*db, S("POSTE-A"));
+  EXPECT_EQ(dc.Calculer(sel), 4);
+  EXPECT_EQ(scalar(S("select count(*) from R_DROITS_CONSTATES_NEW where COMPUTER = 'POSTE-A' and INDIVIDU = ?"), {Dc::Ana})
+                .toInt(),
+            1);
+}
+
 TEST_F(DroitsConstatesZylTest, TheLongestNamesAndDesignationsAreStoredWhole) {
   auto texte = [](const QString& debut, int n) {
     QString t = debut;

@@ -4,6 +4,7 @@
 #include "finance/cdm_monnaie.h"
 #include "finance/porte_monnaie.h"
 #include "finance/porte_monnaies_suivant.h"
+#include "foundation/common/sql_helpers.h"
 #include "foundation/data/global_connection.h"
 #include "platform/base/texte_utf8.h"
 #include "platform/data/client_dataset.h"
@@ -147,7 +148,9 @@ QString TSoldesGeneraux::RequeteLignes(const TSelectionSoldes& sel) const {
                   " sum(PORTE_MONNAIE.soldecloturer) SOLDE_CLOTURE"
                   " from PORTE_MONNAIE inner join INDIVIDU on INDIVIDU.id = PORTE_MONNAIE.individu") +
                 S(JointuresIndividu) + S("left join RESPONSABLE rp on INDIVIDU.RESPONSABLE = rp.id ");
-  if (sel.QueBoursiers) sql += S("left join BOURSE_INDIV on BOURSE_INDIV.individu = INDIVIDU.id ");
+  // His scholarship record, one: his wallets are summed once.
+  if (sel.QueBoursiers)
+    sql += S("left join BOURSE_INDIV on BOURSE_INDIV.individu = INDIVIDU.id and") + SQLBourseIndivRetenue(S("BOURSE_INDIV"));
   sql += S("where 1=1 ") + sel.ConditionsIndividus;
   if (sel.Annee != 0) sql += S(" and PORTE_MONNAIE.annee = :ANNEE");
   if (sel.TrimestreActif && sel.Trimestre != 0) sql += S(" and PORTE_MONNAIE.trimestre = :TRIMESTRE");

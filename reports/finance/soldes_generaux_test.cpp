@@ -137,6 +137,30 @@ TEST_F(SoldesGenerauxTest, StatementsOfEveryVariantArePreparedByTheServer) {
   EXPECT_TRUE(alias[0].contains(S("Column unknown"), Qt::CaseInsensitive)) << alias[0].toStdString();
 }
 
+// An older database may hold two scholarship records for one pupil: the
+// holders' lines count his wallets once, as the lines of every individual do
+// (his previous balance, and the balance left without it).
+TEST_F(SoldesGenerauxTest, AHolderWithTwoScholarshipRecordsHasHisWalletsCountedOnce) {
+  for (int id : {515990, 515991})
+    exec(S("insert into BOURSE_INDIV (ID, INDIVIDU, PART, TAUX, JOURS) values (%1, 515001, 2, 0, 90)").arg(id));
+  const auto ligneAna = [&](bool boursiers) {
+    TSelectionSoldes sel = courant();
+    sel.QueBoursiers = boursiers;
+    sel.ConditionBoursier = SQLConditionBoursier(false, false, false);
+    sel.SoldeAnterieurCrediteur = false;
+    ClientDataSet l;
+    soldes_->Remplir(sel, l, {});
+    QStringList vus;
+    for (l.First(); !l.Eof(); l.Next())
+      if (l.FieldByName(S("INDIVIDU")).AsInteger() == 515001)
+        vus << l.FieldByName(S("SOLDE_ANTERIEUR")).AsMoney().toString() + S(" ") + l.FieldByName(S("solde")).AsMoney().toString();
+    return vus;
+  };
+  const QStringList tous = ligneAna(false);
+  ASSERT_EQ(tous.size(), 1);
+  EXPECT_EQ(ligneAna(true), tous);
+}
+
 TEST_F(SoldesGenerauxTest, MissingWalletsOfTheQuarterAreMadeOnceAndNeverFromAConsultationWorkstation) {
   const int avant = porteMonnaies();
   QStringList messages;

@@ -1,4 +1,5 @@
 #include "reports/individuals/etiquettes.h"
+#include "foundation/common/sql_helpers.h"
 #include "foundation/data/parameters.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/errors.h"
@@ -188,7 +189,9 @@ QString Requete(int type, const QString& where, const QString& tri) {
              "responsable.ville VILLE ");
   sql += jointures;
   // The holder condition names BOURSE_INDIV itself.
-  if (type == EtiquettesResponsablesBourses) sql += S("left join BOURSE_INDIV on BOURSE_INDIV.individu = individu.id ");
+  // His scholarship record, one: one label per individual.
+  if (type == EtiquettesResponsablesBourses)
+    sql += S("left join BOURSE_INDIV on BOURSE_INDIV.individu = individu.id and") + SQLBourseIndivRetenue(S("BOURSE_INDIV"));
   if (responsables)
     sql += S("inner join RESPONSABLE on responsable.id=individu.responsable") +
            (type == EtiquettesResponsablesBourses ? S("_bourse ") : S(" "));

@@ -3,6 +3,7 @@
 #include "platform/base/texte_utf8.h"
 #include "platform/data/client_dataset.h"
 #include "platform/data/field.h"
+#include "platform/testing/lignes_requete.h"
 #include "platform/testing/preparer_requetes.h"
 #include "platform/testing/school_db.h"
 #include "platform/testing/test_support.h"
@@ -189,4 +190,16 @@ TEST_F(EtiquettesDbTest, OneLabelPerIndividual) {
   f.Type = EtiquettesLogin;
   f.Individus.clear();
   EXPECT_EQ(scalar(S("select count(*) from (") + E::Requete(f.Type, E::Where(f), S("3,4")) + S(")")).toInt(), 1);
+}
+
+// An older database may hold two scholarship records for one pupil: his
+// scholarship payee gets one label, not one per record.
+TEST_F(EtiquettesDbTest, APupilWithTwoScholarshipRecordsGivesOneLabel) {
+  exec(S("insert into BOURSE_INDIV (ID, INDIVIDU, PART, TAUX, JOURS) values (401, 400, 2, 0, 90)"));
+  E::TFiltres f;
+  f.Type = EtiquettesResponsablesBourses;
+  f.AvecBadgeSeulement = false;
+  f.ConditionBoursier = S("(BOURSE_INDIV.PART>0 or BOURSE_INDIV.TAUX>0)");
+  const QString sql = E::Requete(EtiquettesResponsablesBourses, E::Where(f), QString());
+  EXPECT_EQ(LignesRequete(*db, S("select x.ID from (") + sql + S(") x where x.ID = 400")), QStringList{S("400")});
 }

@@ -1,4 +1,5 @@
 #include "reports/individuals/liste_individus.h"
+#include "foundation/common/sql_helpers.h"
 #include "platform/base/texte_utf8.h"
 #include "reports/framework/modele_etat_regles.h"
 #include "reports/sql_varnoke.h"
@@ -78,7 +79,9 @@ QString Requete(const TVariante& v, const QString& where, const QString& tri) {
     // Without echelons the module's condition is " 1 = 1 ": inside the "or"
     // it would keep every holder row, scholarship or not.
     const QString echelon = v.ConditionEchelon.trimmed();
-    sql += S(" join BOURSE_INDIV BI on BI.individu=INDIVIDU.id  and ((BI.PAYE_EXCEDANT=0 or BI.PAYE_EXCEDANT is null) "
+    // His scholarship record, one: he is listed once.
+    sql += S(" join BOURSE_INDIV BI on BI.individu=INDIVIDU.id and") + SQLBourseIndivRetenue(S("BI")) +
+           S(" and ((BI.PAYE_EXCEDANT=0 or BI.PAYE_EXCEDANT is null) "
              "and (BI.PART>0 or BI.TAUX>0 or ");
     if (!echelon.isEmpty() && echelon != S("1 = 1")) sql += S(" ") + echelon + S(" or ");
     sql += S("BI.REMISE_PRINCIPE>0)) ");

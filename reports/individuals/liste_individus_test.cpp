@@ -134,6 +134,15 @@ TEST_F(ListeIndividusTest, ScholarshipExcessDeductedListsOnlyHolders) {
   EXPECT_EQ(badges(v, {}), (QStringList{S("1004"), S("4400")}));
 }
 
+// An older database may hold two scholarship records for one pupil: he is
+// listed once, by his first record.
+TEST_F(ListeIndividusTest, AHolderWithTwoScholarshipRecordsIsListedOnce) {
+  exec(S("insert into BOURSE_INDIV (ID, INDIVIDU, PART, TAUX, JOURS, PAYE_EXCEDANT) values (401, 400, 2, 0, 90, 0)"));
+  LI::TVariante v;
+  v.ExcedentBourse = true;
+  EXPECT_EQ(badges(v, {}), QStringList{S("4400")});
+}
+
 // Only individuals with a direct-debited wallet of the current quarter, once
 // each even with several such wallets.
 TEST_F(ListeIndividusTest, DirectDebitedRecordsAreListedOnce) {
