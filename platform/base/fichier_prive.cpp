@@ -45,6 +45,7 @@ QString RaisonEchecFichier(const QFileDevice& fichier) {
       {"No space left on device", "le disque est plein"},
       {"Disk quota exceeded", "le quota du disque est atteint"},
       {"No such file or directory", "le dossier n'existe pas"},
+      {"Not a directory", "le dossier indiqué est un fichier"},
       {"Is a directory", "un dossier porte déjà ce nom"},
       {"Too many open files", "trop de fichiers sont ouverts"},
   };
