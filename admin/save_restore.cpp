@@ -139,7 +139,7 @@ void TsaveRestore::Sauvegarder() {
       if (!ici.isEmpty()) {
         QFile vide(ici);
         if (!OuvrirFichierPrive(vide, QIODevice::WriteOnly | QIODevice::Truncate))
-          throw Error(S("Impossible de créer le fichier ") + ici + S(" : ") + vide.errorString());
+          throw Error(S("Impossible de créer le fichier ") + ici + S(" : ") + RaisonEchecFichier(vide));
       }
       ecrit_ = fichier;
       service.backup(DatabaseName, fichier, [this](const QString& l) { ligne(l, 100); });

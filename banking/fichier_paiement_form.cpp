@@ -1,6 +1,7 @@
 #include "banking/fichier_paiement_form.h"
 
 #include <QtCore/QDir>
+#include <algorithm>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QGridLayout>
@@ -37,6 +38,8 @@ Attachment &base() {
 }
 
 const char *const kCleDossier = "disquette_directory";
+// The length typing stops at, on the upper-case edits.
+const char *const kLongueurSaisie = "longueurSaisie";
 
 }  // namespace
 
@@ -101,13 +104,26 @@ QHBoxLayout *TFFichierPaiement::LigneBoutons() {
 QLineEdit *TFFichierPaiement::EditionMajuscules(QWidget *parent, const char *nom, int longueur) {
   auto *e = new QLineEdit(parent);
   e->setObjectName(QLatin1String(nom));
+  e->setProperty(kLongueurSaisie, longueur);
   e->setMaxLength(longueur);
   QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString &t) {
     const int pos = e->cursorPosition();
     e->setText(t.toUpper());
     e->setCursorPosition(pos);
   });
+  // A longer value put in by the window may be shortened, never lengthened.
+  QObject::connect(e, &QLineEdit::textChanged, e,
+                   [e, longueur](const QString &t) { e->setMaxLength(std::max(longueur, int(t.size()))); });
   return e;
+}
+
+void TFFichierPaiement::ChargerTexte(QLineEdit *edition, const QString &texte) {
+  const QString t = texte.toUpper();
+  const int longueur = edition->property(kLongueurSaisie).isValid() ? edition->property(kLongueurSaisie).toInt()
+                                                                    : edition->maxLength();
+  // A QLineEdit cuts what it is given at its maximum length: raised first.
+  edition->setMaxLength(std::max(longueur, int(t.size())));
+  edition->setText(t);
 }
 
 void TFFichierPaiement::Charger() {

@@ -82,8 +82,13 @@ class TFFichierPaiement : public TFormModale {
   QHBoxLayout *LigneDossier();
   // "Test" (hidden), then OK and "Annuler" on the right.
   QHBoxLayout *LigneBoutons();
-  // An upper-case edit of at most `longueur` characters.
+  // An upper-case edit where typing stops at `longueur` characters. A value
+  // the window puts in (ChargerTexte) is kept whole, as the database holds
+  // it: the run checks its length, and the file and the database get it
+  // uncut.
   static QLineEdit *EditionMajuscules(QWidget *parent, const char *nom, int longueur);
+  // Puts a stored value, upper-cased and whole, into such an edit.
+  static void ChargerTexte(QLineEdit *edition, const QString &texte);
   // Fills the establishments' and regimes' frames, shows the establishments'
   // panel when several have a number, reads the folder back and connects
   // the shared buttons. Called once the window's own widgets exist.

@@ -115,7 +115,7 @@ void TExportOGIL::ecrireFichier(const LignesOGIL& l) {
   if (!OuvrirFichierPrive(f) ||
       f.write(Contenu(l)) < 0 || !f.commit())
     throw Error(QStringLiteral("Impossible d'écrire le fichier ") + CheminFichier + QStringLiteral(" : ") +
-                f.errorString());
+                RaisonEchecFichier(f));
 }
 
 QString TExportOGIL::TexteValeurQF(const Money& valeur) {

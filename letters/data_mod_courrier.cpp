@@ -134,7 +134,7 @@ void TDataModCourrier::ExtraireWordFile(const QString& chemin) {
     throw Error(QStringLiteral("Le courrier n'a pas de fichier"));
   QFile f(chemin);
   if (!OuvrirFichierPrive(f, QIODevice::WriteOnly | QIODevice::Truncate))
-    throw Error(QStringLiteral("Impossible d'écrire ") + chemin + QStringLiteral(" : ") + f.errorString());
+    throw Error(QStringLiteral("Impossible d'écrire ") + chemin + QStringLiteral(" : ") + RaisonEchecFichier(f));
   f.write(CDSSave.FieldByName(QStringLiteral("WORDFILE")).AsBytes());
 }
 

@@ -114,7 +114,7 @@ QString TLettresDM::ExtraireModeleWord() {
   const QString fichier = GetFichierTemp(extension);
   QFile f(fichier);
   if (!OuvrirFichierPrive(f, QIODevice::WriteOnly | QIODevice::Truncate) || f.write(octets) != octets.size())
-    throw Error(QStringLiteral("Impossible d'écrire le fichier « %1 » : %2").arg(QDir::toNativeSeparators(fichier), f.errorString()));
+    throw Error(QStringLiteral("Impossible d'écrire le fichier « %1 » : %2").arg(QDir::toNativeSeparators(fichier), RaisonEchecFichier(f)));
   return fichier;
 }
 

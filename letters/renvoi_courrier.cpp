@@ -25,7 +25,7 @@ QString dossierInstallation() {
 void ecrire(const QString& chemin, const QByteArray& octets) {
   QFile f(chemin);
   if (!OuvrirFichierPrive(f, QIODevice::WriteOnly | QIODevice::Truncate))
-    throw Error(QStringLiteral("Impossible d'écrire ") + chemin + QStringLiteral(" : ") + f.errorString());
+    throw Error(QStringLiteral("Impossible d'écrire ") + chemin + QStringLiteral(" : ") + RaisonEchecFichier(f));
   f.write(octets);
 }
 }  // namespace

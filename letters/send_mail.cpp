@@ -334,7 +334,7 @@ void TSendMail::EcrireFichierConfig(TZylClientDataSet& ds, const QString& chemin
   // The file holds the SMTP password: its owner's alone, from the first byte.
   QSaveFile f(chemin);
   if (!OuvrirFichierPrive(f))
-    throw Error(QStringLiteral("Impossible d'écrire le fichier ") + chemin + QStringLiteral(" : ") + f.errorString());
+    throw Error(QStringLiteral("Impossible d'écrire le fichier ") + chemin + QStringLiteral(" : ") + RaisonEchecFichier(f));
   QXmlStreamWriter x(&f);
   x.setAutoFormatting(true);
   x.writeStartDocument(QStringLiteral("1.0"), true);
@@ -368,7 +368,7 @@ void TSendMail::EcrireFichierConfig(TZylClientDataSet& ds, const QString& chemin
   x.writeEndElement();
   x.writeEndDocument();
   if (!f.commit())
-    throw Error(QStringLiteral("Impossible d'écrire le fichier ") + chemin + QStringLiteral(" : ") + f.errorString());
+    throw Error(QStringLiteral("Impossible d'écrire le fichier ") + chemin + QStringLiteral(" : ") + RaisonEchecFichier(f));
   QFile::setPermissions(chemin, PermissionsFichierPrive);
 }
 

@@ -245,7 +245,7 @@ bool TgestionPhoto::Exporter() {
       QFile fichier(chemin);
       if (!OuvrirFichierPrive(fichier, QIODevice::WriteOnly | QIODevice::Truncate) ||
           fichier.write(jpeg) != jpeg.size())
-        throw Error(fichier.fileName() + QStringLiteral(" : ") + fichier.errorString());
+        throw Error(fichier.fileName() + QStringLiteral(" : ") + RaisonEchecFichier(fichier));
       fichier.close();
       ecrits.insert(chemin.toLower());
       ++Exportees;

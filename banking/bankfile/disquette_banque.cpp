@@ -210,10 +210,10 @@ TResultatDisquette TDisquetteBanque::Executer(const TSaisieDisquette& s) {
   QSaveFile fichier(chemin);
   // Bank details of individuals: the owner's alone, before the first byte.
   if (!OuvrirFichierPrive(fichier))
-    throw Error(S("Impossible de créer le fichier bancaire (") + fichier.errorString() + S(")"));
+    throw Error(S("Impossible de créer le fichier bancaire (") + RaisonEchecFichier(fichier) + S(")"));
   const QByteArray octets = FichierBancaire::Contenu(enregistrements);
   if (fichier.write(octets) != octets.size())
-    throw Error(S("Impossible de créer le fichier bancaire (") + fichier.errorString() + S(")"));
+    throw Error(S("Impossible de créer le fichier bancaire (") + RaisonEchecFichier(fichier) + S(")"));
   enregistrer(fichier, s, lignes, r.Total, chemin);
   r.Fichier = QDir::toNativeSeparators(chemin);
   message(S("Le fichier de paiement a été créé : ") + r.Fichier);
@@ -285,7 +285,7 @@ void TDisquetteBanque::enregistrer(QSaveFile& sauve, const TSaisieDisquette& s, 
   if (!sauve.commit()) {
     if (avaitPrecedent) QFile::remove(precedent);
     tr.rollback();
-    throw Error(S("Impossible de créer le fichier bancaire (") + sauve.errorString() + S(")"));
+    throw Error(S("Impossible de créer le fichier bancaire (") + RaisonEchecFichier(sauve) + S(")"));
   }
   try {
     tr.commit();

@@ -121,11 +121,11 @@ TFDisquetteBanque::TFDisquetteBanque(QWidget *parent) : TFFichierPaiement(parent
   // FormShow.
   SetTypeDisquette(TTypeDisquette::FinancesVirements);
   const TChampsDisquette c = TDisquetteBanque(base()).ChargerParametres();
-  EditNumeroEtablissement->setText(c.NumeroEtablissement);
-  EditIdentifiantClient->setText(c.IdentifiantClient);
-  EditCodeGuichet->setText(c.CodeGuichet);
-  EditNomRemettant->setText(c.NomRemettant);
-  EditNumeroNationalEmetteur->setText(c.NumeroNationalEmetteur);
+  ChargerTexte(EditNumeroEtablissement, c.NumeroEtablissement);
+  ChargerTexte(EditIdentifiantClient, c.IdentifiantClient);
+  ChargerTexte(EditCodeGuichet, c.CodeGuichet);
+  ChargerTexte(EditNomRemettant, c.NomRemettant);
+  ChargerTexte(EditNumeroNationalEmetteur, c.NumeroNationalEmetteur);
   resize(760, 600);
 }
 
@@ -158,8 +158,9 @@ void TFDisquetteBanque::ChoisirEtablissement(int id) {
     }
   }
   const TChampsDisquette c = TDisquetteBanque(base()).ChargerEtablissement(id);
-  EditNumeroEtablissement->setText(c.NumeroEtablissement);
-  EditNomRemettant->setText(c.NomRemettant);
+  // Whole: a name longer than the remitter's zone is refused by the run, not cut here.
+  ChargerTexte(EditNumeroEtablissement, c.NumeroEtablissement);
+  ChargerTexte(EditNomRemettant, c.NomRemettant);
 }
 
 QString TFDisquetteBanque::GetConditionsSQL() const {

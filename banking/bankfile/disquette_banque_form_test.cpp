@@ -23,6 +23,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <QtTest/QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -91,7 +92,13 @@ TEST_F(DisquetteFormTest, TheThreeKindsAndTheFieldsOfTheSettings) {
   f.CheckListBoxEtabClickCheck();
   EXPECT_EQ(f.GetEtablissementCourant(), Ecole::Etablissement::College);
   EXPECT_EQ(f.EditNumeroEtablissement->text(), U("0750002B"));
-  EXPECT_EQ(f.EditNomRemettant->text(), U("Collège Les Tilleu"));  // 18 characters at most
+  // Its name whole (20 characters: the 160 layout's remitter zone holds 24);
+  // typing alone stops at 18.
+  EXPECT_EQ(f.EditNomRemettant->text(), U("COLLÈGE LES TILLEULS"));
+  EXPECT_EQ(f.Saisie().NomRemettant, U("COLLÈGE LES TILLEULS"));
+  f.EditNomRemettant->clear();
+  QTest::keyClicks(f.EditNomRemettant, U("college des tilleuls de paris"));
+  EXPECT_EQ(f.EditNomRemettant->text(), U("COLLEGE DES TILLEU"));
   EXPECT_TRUE(f.GetConditionsSQL().startsWith(U("and ")));
   EXPECT_TRUE(f.GetConditionsSQL().contains(U("INDIVIDU.ETABLISSEMENT")));
   EXPECT_TRUE(f.GetSelections().startsWith(U("Selections\r\n")));

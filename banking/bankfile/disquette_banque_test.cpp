@@ -10,6 +10,7 @@
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
 #include "platform/testing/lignes_tables.h"
+#include "platform/testing/mode_fichier.h"
 #include "platform/testing/preparer_requetes.h"
 #include "platform/testing/school_db.h"
 #include "platform/testing/school_disquette.h"
@@ -17,6 +18,7 @@
 #include "foundation/common/sql_helpers.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -240,6 +242,20 @@ TEST_F(DisquetteBanqueTest, AnomaliesLeaveThePreviousFileUntouched) {
   }
   EXPECT_EQ(fichiers(), QStringList{U("virement.txt")});  // no temporary file left
   EXPECT_EQ(lire(U("virement.txt")), QByteArray("ANCIEN FICHIER"));
+  EXPECT_EQ(registre(), QString());
+  EXPECT_EQ(marques(), QString());
+}
+
+TEST_F(DisquetteBanqueTest, AFolderThatRefusesTheFileIsSaidInFrenchAndMarksNothing) {
+  const DossierRefuse refuse;
+  for (F format : {F::Autre160, F::BanqueDeFrance}) {
+    TSaisieDisquette s = saisie(T::FinancesVirements, format);
+    s.Dossier = refuse.chemin();
+    EXPECT_EQ(erreur(s), U("Impossible de créer le fichier bancaire (accès refusé : pas de droit d'écriture sur le "
+                           "dossier ou le fichier)"));
+    EXPECT_FALSE(QFileInfo::exists(refuse.fichier(format == F::Autre160 ? U("virement.txt") : U("0750001A.bdf"))));
+  }
+  EXPECT_TRUE(messages.filter(U("Le fichier de paiement a été créé")).isEmpty());
   EXPECT_EQ(registre(), QString());
   EXPECT_EQ(marques(), QString());
 }

@@ -261,9 +261,10 @@ void TSEPAVirementForm::ChargerEtablissement(int id) {
   }
   TSEPAVirement run(base());
   const TParametresSEPA p = run.ChargerEtablissement(id);
-  EditNomRemettant->setText(p.NomRemettant.left(18).toUpper());
+  // The names whole: the file's and the database's (the run saves the keeper's back).
+  ChargerTexte(EditNomRemettant, p.NomRemettant);
   EditNumeroEtablissement->setText(p.NumeroEtablissement);
-  EditNom_DFT->setText(p.NomDFT.left(18));
+  ChargerTexte(EditNom_DFT, p.NomDFT);
   EditICS->setText(p.ICS);
   EditIdentPartenaire->setText(p.IdentPartenaire);
   EditIBAN_DFT->SetIBANFormate(p.IBANDFT);

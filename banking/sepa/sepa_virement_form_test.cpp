@@ -206,6 +206,44 @@ TEST_F(SepaFormTest, TheCreditorIdentifierIsCheckedWhereItIsTyped) {
   EXPECT_EQ(prompts.shown.size(), 1);
 }
 
+TEST_F(SepaFormTest, LongNamesAreLoadedWholeAndTheRunKeepsThemWhole) {
+  exec(U("update ETABLISSEMENT set DESIGNATION = 'Lycée d''Enseignement Général Jean-Moulin', "
+         "ORGANISME_BANCAIRE2 = 'Direction Régionale des Finances Publiques' where ID = 1"));
+  TSEPAVirementForm f;
+  f.setProperty("TypeDisquette", U("FinancesVirements"));
+  EXPECT_EQ(f.EditNomRemettant->text(), U("LYCÉE D'ENSEIGNEMENT GÉNÉRAL JEAN-MOULIN"));
+  EXPECT_EQ(f.EditNom_DFT->text(), U("DIRECTION RÉGIONALE DES FINANCES PUBLIQUES"));
+  // Typing still stops at 18 characters, and a loaded name may be shortened.
+  QTest::keyClick(f.EditNom_DFT, Qt::Key_Backspace);
+  EXPECT_EQ(f.EditNom_DFT->text(), U("DIRECTION RÉGIONALE DES FINANCES PUBLIQUE"));
+  f.EditNom_DFT->selectAll();
+  QTest::keyClicks(f.EditNom_DFT, U("tresorerie generale des bouches"));
+  EXPECT_EQ(f.EditNom_DFT->text(), U("TRESORERIE GENERAL"));
+  f.ChargerEtablissement(f.GetEtablissementCourant());
+  EXPECT_EQ(f.EditNom_DFT->text(), U("DIRECTION RÉGIONALE DES FINANCES PUBLIQUES"));
+  // A refund file: the names whole in the file, the keeper's whole in the database.
+  QTemporaryDir dossier;
+  f.DirectoryEdit->setText(dossier.path());
+  f.DateBetweenPanel->EditDebut()->SetDate(DateTime::fromDate(2025, 1, 6));
+  f.DateBetweenPanel->EditFin()->SetDate(DateTime::fromDate(2025, 1, 6));
+  QStringList messages;
+  f.Services.Message = [&](const QString& m) { messages << m; };
+  f.Services.AfficherLignes = [&](const QString& t, const QString&, const QStringList& l) {
+    messages << t + U(": ") + l.join(U(" / "));
+  };
+  f.Services.Couverture = [](const TCouvertureSEPA&) {};
+  f.ValiderClick();
+  const QStringList fichiers = QDir(dossier.path()).entryList(QDir::Files);
+  ASSERT_EQ(fichiers.size(), 1) << messages.join(U("\n")).toStdString();
+  QFile fichier(QDir(dossier.path()).filePath(fichiers[0]));
+  ASSERT_TRUE(fichier.open(QIODevice::ReadOnly));
+  const QString xml = QString::fromUtf8(fichier.readAll());
+  EXPECT_TRUE(xml.contains(U("<Nm>0750001A-LYCEE D'ENSEIGNEMENT GENERAL JEAN-MOULIN</Nm>"))) << xml.toStdString();
+  EXPECT_TRUE(xml.contains(U("<Nm>DIRECTION REGIONALE DES FINANCES PUBLIQUES</Nm>"))) << xml.toStdString();
+  EXPECT_EQ(scalar(U("select ORGANISME_BANCAIRE2 from ETABLISSEMENT where ID = 1")).toString(),
+            U("DIRECTION RÉGIONALE DES FINANCES PUBLIQUES"));
+}
+
 }  // namespace
 
 namespace {

@@ -13,6 +13,7 @@
 #include "banking/sepa/sepa_virement.h"
 #include "platform/base/errors.h"
 #include "platform/testing/lignes_tables.h"
+#include "platform/testing/mode_fichier.h"
 #include "platform/testing/preparer_requetes.h"
 #include "platform/testing/school_db.h"
 #include "platform/testing/school_sepa.h"
@@ -440,6 +441,20 @@ TEST_F(SepaVirementTest, AFailureOfTheMarksLeavesNoFile) {
   EXPECT_TRUE(fichiers().isEmpty()) << fichiers().join(U(", ")).toStdString();
   EXPECT_TRUE(scalar(U("select LAST_FILE_PRELEV_SEPA from PARAMETRES_GENERAUX")).isNull());
   EXPECT_EQ(scalar(U("select count(*) from INDIVIDU where ID = 740000 and SEPA_LAST_PRELEV is null")).toInt(), 1);
+  EXPECT_EQ(scalar(U("select count(*) from FINANCES where FICHIER_PAIEMENT is not null")).toInt(), 0);
+}
+
+TEST_F(SepaVirementTest, AFolderThatRefusesTheFileIsSaidInFrenchAndMarksNothing) {
+  const DossierRefuse refuse;
+  TSaisieSEPA s = saisie(T::FinancesPrelevements);
+  s.Dossier = refuse.chemin();
+  TSEPAVirement run(*db, services());
+  EXPECT_EQ(erreur(run, s), U("Impossible d'écrire le fichier ") +
+                                refuse.fichier(U("Prelevements_0750001A_001_20250120.xml")) +
+                                U(" : accès refusé : pas de droit d'écriture sur le dossier ou le fichier"));
+  EXPECT_TRUE(messages.filter(U("a été créé")).isEmpty()) << messages.join(U(" / ")).toStdString();
+  EXPECT_EQ(registre(), QString());
+  EXPECT_TRUE(scalar(U("select LAST_FILE_PRELEV_SEPA from PARAMETRES_GENERAUX")).isNull());
   EXPECT_EQ(scalar(U("select count(*) from FINANCES where FICHIER_PAIEMENT is not null")).toInt(), 0);
 }
 

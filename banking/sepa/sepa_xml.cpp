@@ -304,20 +304,20 @@ QString TSEPA_XML::CreerFichier(const QString& dossier) {
   if (QFileInfo::exists(chemin)) throw Error(S("Le fichier existe déjà : ") + chemin);
   const QString provisoire = chemin + S(".tmp");
   QFile::remove(provisoire);
-  {
-    QFile f(provisoire);
-    // Bank details of individuals: the owner's alone, before the first byte.
-    if (!OuvrirFichierPrive(f, QIODevice::WriteOnly | QIODevice::Truncate) ||
-        f.write(document) != document.size() || !f.flush()) {
-      f.close();
-      QFile::remove(provisoire);
-      throw Error(S("Impossible d'écrire le fichier ") + chemin);
-    }
-  }
-  if (!QFile::rename(provisoire, chemin)) {
+  // What the user reads when the folder refuses the file: the file and why.
+  auto echec = [&](QFile& f) {
+    const QString raison = RaisonEchecFichier(f);
+    f.close();
     QFile::remove(provisoire);
-    throw Error(S("Impossible d'écrire le fichier ") + chemin);
-  }
+    return Error(S("Impossible d'écrire le fichier ") + QDir::toNativeSeparators(chemin) + S(" : ") + raison);
+  };
+  QFile f(provisoire);
+  // Bank details of individuals: the owner's alone, before the first byte.
+  if (!OuvrirFichierPrive(f, QIODevice::WriteOnly | QIODevice::Truncate) || f.write(document) != document.size() ||
+      !f.flush())
+    throw echec(f);
+  f.close();
+  if (!f.rename(chemin)) throw echec(f);
   NomFichier = chemin;
   return chemin;
 }

@@ -6,9 +6,11 @@
 #include "banking/sepa/schema_sepa_test.h"
 #include "banking/sepa/sepa_xml.h"
 #include "platform/base/errors.h"
+#include "platform/testing/mode_fichier.h"
 #include "platform/testing/test_support.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -404,6 +406,19 @@ TEST_F(SepaXmlTest, CreerFichierMakesTheFolderAndNeverOverwrites) {
   f.Transactions[0].Montant = Money::fromString(U("-5"));
   EXPECT_THROW(f.CreerFichier(dossier), Error);
   EXPECT_EQ(QDir(dossier).entryList(QDir::Files), QStringList{U("Prelevements_0130001A_001_20250113.xml")});
+}
+
+TEST_F(SepaXmlTest, AFolderThatRefusesTheFileIsSaidInFrenchAndKeepsNothing) {
+  const DossierRefuse refuse;
+  TSEPA_XML f = fichier(TTypeDisquette::FinancesVirements);
+  f.Transactions << ligne(U("L'HÔPITAL Zoé"), "10.50");
+  const QString chemin = refuse.fichier(U("Virements_0130001A_001_20250113.xml"));
+  EXPECT_EQ(MessageErreur([&] { f.CreerFichier(refuse.chemin()); }),
+            U("Impossible d'écrire le fichier ") + chemin +
+                U(" : accès refusé : pas de droit d'écriture sur le dossier ou le fichier"));
+  EXPECT_TRUE(f.NomFichier.isEmpty());
+  EXPECT_FALSE(QFileInfo::exists(chemin));
+  EXPECT_FALSE(QFileInfo::exists(chemin + U(".tmp")));
 }
 
 }  // namespace

@@ -170,7 +170,7 @@ CopyResult CopyDeviceToFile(QIODevice& source, const QString& destination, bool 
   // Without a rename over (a folder that forbids it), Qt would write in
   // place: the destination would be lost again on failure.
   out.setDirectWriteFallback(false);
-  if (!out.open(QIODevice::WriteOnly)) return failed(out.errorString() + QStringLiteral(" : ") + destination);
+  if (!out.open(QIODevice::WriteOnly)) return failed(RaisonEchecFichier(out) + QStringLiteral(" : ") + destination);
   if (!existed) out.setPermissions(newFilePermissions);
   QByteArray block(256 * 1024, Qt::Uninitialized);
   for (;;) {
@@ -184,12 +184,12 @@ CopyResult CopyDeviceToFile(QIODevice& source, const QString& destination, bool 
     if (n == 0 && source.atEnd()) break;
     if (n == 0 && !source.waitForReadyRead(30000)) break;
     if (n > 0 && out.write(block.constData(), n) != n) {
-      const QString why = out.errorString();
+      const QString why = RaisonEchecFichier(out);
       out.cancelWriting();
       return failed(why + QStringLiteral(" : ") + destination);
     }
   }
-  if (!out.commit()) return failed(out.errorString() + QStringLiteral(" : ") + destination);
+  if (!out.commit()) return failed(RaisonEchecFichier(out) + QStringLiteral(" : ") + destination);
   return {CopyOutcome::Copied, {}};
 }
 

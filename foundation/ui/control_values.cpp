@@ -234,7 +234,7 @@ void SauveComposantFichier(const QObject& component, const QString& fileName) {
   QSaveFile out(file);
   if (!OuvrirFichierPrive(out) || out.write(QJsonDocument(root).toJson()) < 0 || !out.commit())
     throw Error(QStringLiteral("Impossible d'enregistrer le composant dans le fichier ") + file + QStringLiteral(" : ") +
-                out.errorString());
+                RaisonEchecFichier(out));
 }
 
 void ChargeComposantFichier(QObject& component, const QString& fileName) {

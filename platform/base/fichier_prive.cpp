@@ -32,3 +32,25 @@ bool CopierFichierPrive(const QString& source, const QString& cible) {
   }
   return sortie.commit();
 }
+
+QString RaisonEchecFichier(const QFileDevice& fichier) {
+  // The system's usual causes, as Qt and the C library word them in English.
+  static const struct {
+    const char* systeme;
+    const char* francais;
+  } causes[] = {
+      {"Permission denied", "accès refusé : pas de droit d'écriture sur le dossier ou le fichier"},
+      {"Operation not permitted", "accès refusé : pas de droit d'écriture sur le dossier ou le fichier"},
+      {"Read-only file system", "le disque est en lecture seule"},
+      {"No space left on device", "le disque est plein"},
+      {"Disk quota exceeded", "le quota du disque est atteint"},
+      {"No such file or directory", "le dossier n'existe pas"},
+      {"Not a directory", "le dossier indiqué est un fichier"},
+      {"Is a directory", "un dossier porte déjà ce nom"},
+      {"Too many open files", "trop de fichiers sont ouverts"},
+  };
+  const QString texte = fichier.errorString();
+  for (const auto& c : causes)
+    if (texte.contains(QLatin1String(c.systeme), Qt::CaseInsensitive)) return QString::fromUtf8(c.francais);
+  return texte.trimmed().isEmpty() ? QStringLiteral("cause inconnue") : texte;
+}

@@ -9,6 +9,7 @@
 //   QSaveFile f(chemin);
 //   if (!OuvrirFichierPrive(f) || f.write(octets) != octets.size() || !f.commit()) ...
 #include <QtCore/QFileDevice>
+#include <QtCore/QString>
 
 class QFile;
 class QSaveFile;
@@ -25,3 +26,8 @@ bool OuvrirFichierPrive(QFile& fichier, QIODevice::OpenMode mode);
 // Copies the file whole (the copy replaces `cible`), owner-only from its
 // creation whatever the source's mode. False when it cannot be read or written.
 bool CopierFichierPrive(const QString& source, const QString& cible);
+// Why the file could not be opened or written, in French, for the message
+// the user reads: no right on the folder or the file, a read-only or full
+// disk, a missing folder; another cause as the system words it.
+//   throw Error(S("Impossible d'écrire le fichier ") + chemin + S(" : ") + RaisonEchecFichier(f));
+QString RaisonEchecFichier(const QFileDevice& fichier);

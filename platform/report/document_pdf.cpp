@@ -170,7 +170,7 @@ int DocumentPdf::dessiner(QPagedPaintDevice& device) const {
 void DocumentPdf::ImprimerPDF(const QString& fileName, bool ouvrirApres) const {
   QSaveFile file(fileName);
   if (!OuvrirFichierPrive(file))
-    throw Error(QStringLiteral("Impossible d'écrire le fichier « %1 » : %2").arg(QDir::toNativeSeparators(fileName), file.errorString()));
+    throw Error(QStringLiteral("Impossible d'écrire le fichier « %1 » : %2").arg(QDir::toNativeSeparators(fileName), RaisonEchecFichier(file)));
   {
     QPdfWriter writer(&file);
     writer.setCreator(QStringLiteral("VarnokeCS"));
@@ -179,7 +179,7 @@ void DocumentPdf::ImprimerPDF(const QString& fileName, bool ouvrirApres) const {
     dessiner(writer);
   }
   if (!file.commit())
-    throw Error(QStringLiteral("Impossible d'écrire le fichier « %1 » : %2").arg(QDir::toNativeSeparators(fileName), file.errorString()));
+    throw Error(QStringLiteral("Impossible d'écrire le fichier « %1 » : %2").arg(QDir::toNativeSeparators(fileName), RaisonEchecFichier(file)));
   if (!ouvrirApres) return;
   if (ouvreur())
     ouvreur()(fileName);

@@ -297,7 +297,7 @@ PreparedReport PreparedReport::fromBytes(const QByteArray& bytes) {
 void PreparedReport::saveToFile(const QString& path) const {
   QSaveFile file(path);
   if (!OuvrirFichierPrive(file) || file.write(toBytes()) < 0 || !file.commit())
-    throw Error(QStringLiteral("Impossible d'enregistrer l'état préparé « %1 » : %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+    throw Error(QStringLiteral("Impossible d'enregistrer l'état préparé « %1 » : %2").arg(QDir::toNativeSeparators(path), RaisonEchecFichier(file)));
 }
 
 PreparedReport PreparedReport::loadFromFile(const QString& path) {

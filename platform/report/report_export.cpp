@@ -84,7 +84,7 @@ QByteArray rtfText(const QString& text) {
 void writeWhole(const QString& path, const QByteArray& bytes) {
   QSaveFile file(path);
   if (!OuvrirFichierPrive(file) || file.write(bytes) != bytes.size() || !file.commit())
-    throw Error(QStringLiteral("Impossible d'écrire le fichier « %1 » : %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+    throw Error(QStringLiteral("Impossible d'écrire le fichier « %1 » : %2").arg(QDir::toNativeSeparators(path), RaisonEchecFichier(file)));
 }
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include "platform/report/report_export.h"
 #include "platform/report/report_renderer.h"
 #include "platform/base/win1252.h"
+#include "platform/testing/mode_fichier.h"
 #include "platform/testing/pdf_text.h"
 #include "platform/testing/test_support.h"
 #include <QtCore/QBuffer>
@@ -301,8 +302,16 @@ TEST_F(ReportOutput, PdfHasTheSampleTextItsTitleAndEachPageOrientation) {
   // A folder that cannot be written: an error and no file.
   writeAll(dir.filePath(QStringLiteral("fichier")), "x");
   const QString impossible = dir.filePath(QStringLiteral("fichier/liste.pdf"));
-  EXPECT_TRUE(MessageErreur([&] { ReportRenderer::writePdf(r, impossible); }).startsWith(U("Impossible d'écrire le fichier « ")));
+  EXPECT_EQ(MessageErreur([&] { ReportRenderer::writePdf(r, impossible); }).toStdString(),
+            (U("Impossible d'écrire le fichier « ") + impossible + U(" » : le dossier indiqué est un fichier")).toStdString());
   EXPECT_FALSE(QFile::exists(impossible));
+  // A folder without the right to write: said in French.
+  const DossierRefuse refuse;
+  const QString refusee = refuse.fichier(QStringLiteral("liste.pdf"));
+  EXPECT_EQ(MessageErreur([&] { ReportRenderer::writePdf(r, refusee); }).toStdString(),
+            (U("Impossible d'écrire le fichier « ") + refusee +
+             U(" » : accès refusé : pas de droit d'écriture sur le dossier ou le fichier")).toStdString());
+  EXPECT_FALSE(QFile::exists(refusee));
 }
 
 TEST_F(ReportOutput, PicturesHaveOneFilePerPageAtTheirResolution) {

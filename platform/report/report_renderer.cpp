@@ -154,7 +154,7 @@ void ReportRenderer::writePdf(const PreparedReport& report, const QString& path)
   if (report.pageCount() == 0) throw Error(QStringLiteral("L'état n'a aucune page à exporter"));
   QSaveFile file(path);
   if (!OuvrirFichierPrive(file))
-    throw Error(QStringLiteral("Impossible d'écrire le fichier « %1 » : %2").arg(nativePath(path), file.errorString()));
+    throw Error(QStringLiteral("Impossible d'écrire le fichier « %1 » : %2").arg(nativePath(path), RaisonEchecFichier(file)));
   {
     QPdfWriter writer(&file);
     writer.setTitle(report.title);
@@ -163,7 +163,7 @@ void ReportRenderer::writePdf(const PreparedReport& report, const QString& path)
     renderTo(writer, report);
   }
   if (!file.commit())
-    throw Error(QStringLiteral("Impossible d'écrire le fichier « %1 » : %2").arg(nativePath(path), file.errorString()));
+    throw Error(QStringLiteral("Impossible d'écrire le fichier « %1 » : %2").arg(nativePath(path), RaisonEchecFichier(file)));
 }
 
 QStringList ReportRenderer::writeImages(const PreparedReport& report, const QString& path, const QByteArray& format, int dpi) {
@@ -178,7 +178,7 @@ QStringList ReportRenderer::writeImages(const PreparedReport& report, const QStr
     const QImage image = renderImage(report, page, dpi);
     QSaveFile file(name);
     if (!OuvrirFichierPrive(file))
-      throw Error(QStringLiteral("Impossible d'écrire le fichier « %1 » : %2").arg(nativePath(name), file.errorString()));
+      throw Error(QStringLiteral("Impossible d'écrire le fichier « %1 » : %2").arg(nativePath(name), RaisonEchecFichier(file)));
     QImageWriter writer(&file, kind);
     if (kind == "JPEG") writer.setQuality(90);
     if (!writer.write(image) || !file.commit())

@@ -115,7 +115,8 @@ TFEtatFinancesVentilationsEncaissements::TFEtatFinancesVentilationsEncaissements
   pages->addTab(PageListe(ListBox8), S("Services"));
   pages->addTab(PageListe(ListBox9), S("Années/trimestres"));
   pages->addTab(PageListe(ListBox10), S("Comptes"));
-  if (loginsActifs()) TFrameEtatSelectuserLogin::AjouterOnglet(pages, true);
+  // The list always prints the login when logins are in use: no box to ask.
+  if (loginsActifs()) TFrameEtatSelectuserLogin::AjouterOnglet(pages, false);
 
   DateBetweenPanel = PanneauPeriode("FINANCES.DATE_ENCAISSEMENT");
   LabelBorne = nomme(new QLabel(S("ID Borne")), "LabelBorne");

@@ -100,6 +100,8 @@ TEST_F(FormsEncaissementsTest, VentilationsOfReceiptsWithKiosksAndLabels) {
   EXPECT_EQ(onglets(f.Onglets.PageControl),
             (QStringList{U("Etablissements"), U("Divisions"), U("Régimes"), U("Statuts"), U("Modes"), U("Organismes"),
                          U("Compensations"), U("Services"), U("Années/trimestres"), U("Comptes"), U("Utilisateurs")}));
+  // The login always printed: the box that would ask is not offered.
+  EXPECT_TRUE(TFrameEtatSelectuserLogin::GetCaseAfficherLogin(f.Onglets.PageControl)->isHidden());
   // Two kiosks recorded: the filter, every kiosk first.
   ASSERT_TRUE(f.BornesAffichees());
   EXPECT_TRUE(f.ComboBorne->isVisibleTo(&f));
@@ -177,6 +179,32 @@ TEST_F(FormsEncaissementsTest, BracketsSortAndTotalsWithFamilyQuotientPricing) {
     tranches << f.CDSTranche.FieldByName(U("TRANCHE")).AsString() + U(" ") +
                     f.CDSTranche.FieldByName(U("NOMBRE")).AsString();
   EXPECT_EQ(tranches, (QStringList{U("COLLEGE BASE 1"), U("sans 2"), U("TRANCHE_B 1")}));
+}
+
+TEST_F(FormsEncaissementsTest, EverySortOfEveryListIsPrinted) {
+  // With family-quotient pricing: the "Tranche" sort too.
+  exec(U("update PARAMETRES_GENERAUX set USE_QUOTIENT_FAMILIAL = 1"));
+  TQuotientfamilialParams::Liberer();
+  int tris = 0;
+  auto chaqueTri = [&](TFModelEtat& f, TZylRadioGroup* tri) {
+    FormesEtatsTest::montrer(f);
+    periode(f.findChild<TZylDateBetweenPanel*>(U("DateBetweenPanel")), EE::Debut, EE::Fin);
+    for (int i = 0; i < tri->Items().size(); ++i) {
+      SCOPED_TRACE(f.windowTitle().toStdString() + " / " + tri->Items()[i].toStdString());
+      tri->SetItemIndex(i);
+      ui.shown.clear();
+      EXPECT_TRUE(visualiserGuette(f).has_value()) << ui.texts().join(U("\n")).toStdString();
+      ++tris;
+    }
+  };
+  TFEtatFinancesVentilationsEncaissements ventilations;
+  chaqueTri(ventilations, ventilations.RadioGroup);
+  TFEtatFinancesEncaissements encaissements;
+  chaqueTri(encaissements, encaissements.RadioGroup);
+  TFEtatFinancesEncaissements recus;
+  recus.setProperty("Mode", U("recus"));
+  chaqueTri(recus, recus.RadioGroup);
+  EXPECT_EQ(tris, 10 + 10 + 7);
 }
 
 TEST_F(FormsEncaissementsTest, ReceiptsEachFormatAndVariant) {
