@@ -21,6 +21,7 @@
 #include "foundation/ui/zyl_date_edit.h"
 #include "individuals/selection/selection_frames.h"
 #include "platform/base/user_interaction.h"
+#include "platform/data/field_value.h"
 #include "platform/testing/lignes_requete.h"
 #include "platform/testing/saisie_en_attente.h"
 #include "platform/testing/screenshot.h"
@@ -213,6 +214,45 @@ TEST_F(AidesFormsTest, ATextThatIsNoAmountIsRefusedOnTheAmountEditor) {
       EXPECT_EQ(scalar(U("select list(ID || ':' || MONTANT, ' ') from AIDE_INDIV_PRODUIT where INDIVIDU = ?"), {A::Paul})
                     .toString(),
                 avant);
+    }
+  }
+}
+
+// The amount of a saved aid on a product emptied: the save asks whether the
+// aid stays without amount. "Non" writes nothing and keeps the window with
+// the row as typed; "Oui" stores the aid without amount, and its product
+// line and its wallet lose the old amount (never kept behind a blank cell).
+TEST_F(AidesFormsTest, AnAmountEmptiedOverASavedProductAidIsAskedThenStoredEmpty) {
+  namespace A = Ecole::Aides;
+  const QString montant = U("select coalesce(MONTANT || '', 'vide') from AIDE_INDIV_PRODUIT where ID = ?");
+  const QString aidesLigne = U("select coalesce(AIDES, 0) from PM_FRAIS_DETAIL where ID = ?");
+  const QString aidesPorteMonnaie = U("select coalesce(AIDES, 0) from PORTE_MONNAIE where ID = ?");
+  const Money ligneAvant = FieldValue::toMoney(scalar(aidesLigne, {A::PaulLigneVoyage}));
+  const Money porteMonnaieAvant = FieldValue::toMoney(scalar(aidesPorteMonnaie, {A::PaulProduits}));
+  for (const bool oui : {false, true}) {
+    SCOPED_TRACE(oui ? "Oui" : "Non");
+    TFAideIndivProduit f;
+    f.ChargerIndividu(A::Paul);
+    f.AideGrid->setCurrentCell(2, 1);
+    ASSERT_EQ(cellule(f.AideGrid, 2, 5), QString::number(A::PaulAideVoyage));
+    ASSERT_EQ(f.EditMontant->text(), U("20,00"));
+    f.EditMontant->setFocus();
+    f.EditMontant->selectAll();
+    QTest::keyClick(f.EditMontant, Qt::Key_Backspace);
+    EXPECT_EQ(cellule(f.AideGrid, 2, 2), QString());
+    ui.shown.clear();
+    ui.answers = {oui ? MsgButton::Oui : MsgButton::Non};
+    f.Valider->click();
+    EXPECT_EQ(ui.texts(),
+              QStringList{U("Le montant de l'aide AIDE SORTIES est nulle, confirmez vous tout de même cette aide ?")});
+    EXPECT_EQ(f.result(), oui ? 1 : 0);
+    EXPECT_EQ(scalar(montant, {A::PaulAideVoyage}).toString(), oui ? U("vide") : U("20.00"));
+    const Money retire = oui ? M("20") : Money();
+    EXPECT_EQ(FieldValue::toMoney(scalar(aidesLigne, {A::PaulLigneVoyage})), ligneAvant - retire);
+    EXPECT_EQ(FieldValue::toMoney(scalar(aidesPorteMonnaie, {A::PaulProduits})), porteMonnaieAvant - retire);
+    if (!oui) {
+      EXPECT_TRUE(f.Aides().Modifie());
+      EXPECT_EQ(cellule(f.AideGrid, 2, 2), QString());
     }
   }
 }

@@ -307,6 +307,25 @@ void TAidesProduitsIndividu::ecrire(QList<TLigneAideProduit>& lignes) {
       if (!catalogue_.Trouver(l.Aide) ||
           RequeteAides::Valeur(ds, S("select count(*) from AIDES where ID = :ID"), {{"ID", l.Aide}}).toInt() == 0)
         throw Error(S("Erreur : L'aide ") + l.Designation + S(" n'existe pas"));
+      const QVariant montant = l.Montant ? QVariant::fromValue(*l.Montant) : QVariant();
+      const QVariant date = l.Date.isNull() ? QVariant() : QVariant::fromValue(l.Date);
+      const auto existe = [&](const char* condition) {
+        return l.Id != 0 &&
+               RequeteAides::Valeur(ds, S("select count(*) from AIDE_INDIV_PRODUIT where ID = :ID") + S(condition),
+                                    {{"ID", l.Id}})
+                       .toInt() > 0;
+      };
+      // A saved row keeps its wallet and its line: only its amount and its
+      // date are edited here (its aid and its product change by deleting it
+      // and adding another), so that an aid of a past year stays on that
+      // year's wallet instead of going over to this year's.
+      if (existe(" and PORTE_MONNAIE is not null")) {
+        RequeteAides::Executer(ds,
+                               S("update AIDE_INDIV_PRODUIT set AIDE = :AIDE, MONTANT = :MONTANT,"
+                                 " DATE_ATTRIBUTION = :DATE_ATTRIBUTION where ID = :ID"),
+                               {{"AIDE", l.Aide}, {"MONTANT", montant}, {"DATE_ATTRIBUTION", date}, {"ID", l.Id}});
+        continue;
+      }
       if (porteMonnaie == 0) porteMonnaie = monnaie->GetIDPorteMonnaie(individu_, 2);
       int ligneProduit = 0;
       if (l.Produit == NonVentile()) {
@@ -314,20 +333,16 @@ void TAidesProduitsIndividu::ecrire(QList<TLigneAideProduit>& lignes) {
       } else if (l.FraisLien != 0) {
         ligneProduit = monnaie->GetIDPMFraisDetail(l.FraisLien, porteMonnaie);
       } else if (l.Frais != 0) {
-        const Money montant = l.Solde && !l.Solde->isZero() ? l.Solde->abs() : l.Montant.value_or(Money()).abs();
-        ligneProduit = monnaie->AjouterFraisIndividu(individu_, porteMonnaie, montant, l.Frais);
+        const Money du = l.Solde && !l.Solde->isZero() ? l.Solde->abs() : l.Montant.value_or(Money()).abs();
+        ligneProduit = monnaie->AjouterFraisIndividu(individu_, porteMonnaie, du, l.Frais);
       } else {
         ligneProduit = monnaie->GetIDPMFraisDetail(0, porteMonnaie);
       }
       const QVariant pmfd = ligneProduit != 0 ? QVariant(ligneProduit) : QVariant();
-      const QVariant montant = l.Montant ? QVariant::fromValue(*l.Montant) : QVariant();
-      const QVariant date = l.Date.isNull() ? QVariant() : QVariant::fromValue(l.Date);
-      // The row of its id when it is still there; one deleted meanwhile on
-      // another workstation is written again under a new id.
-      const bool trouvee =
-          l.Id != 0 &&
-          RequeteAides::Valeur(ds, S("select count(*) from AIDE_INDIV_PRODUIT where ID = :ID"), {{"ID", l.Id}}).toInt() > 0;
-      if (trouvee) {
+      // The row of its id when it is still there (without wallet); one
+      // deleted meanwhile on another workstation is written again under a
+      // new id.
+      if (existe("")) {
         RequeteAides::Executer(ds,
                                S("update AIDE_INDIV_PRODUIT set AIDE = :AIDE, INDIVIDU = :INDIVIDU, MONTANT = :MONTANT,"
                                  " PM_FRAIS_DETAIL = :PMFD, DATE_ATTRIBUTION = :DATE_ATTRIBUTION, PORTE_MONNAIE = :PM"

@@ -12,8 +12,9 @@
 //   aides.Enregistrer();                  // one transaction, then reloads
 //
 // Every row keeps the id of its aid and, once saved, its wallet and its
-// product line: a save writes only the rows edited since the loading, so
-// that the aids of past years stay on their own year's wallet.
+// product line: a save writes only the rows edited since the loading, and
+// of a saved row only its amount and its date, so that the aids of past
+// years stay on their own year's wallet.
 #include "aids/aides_catalogue.h"
 #include "finance/frais_grille.h"
 #include "platform/base/date_time.h"

@@ -193,6 +193,30 @@ TEST_F(AidesProduitsTest, UnchangedRowsKeepTheirWalletAndLine) {
   attendreRecompte(A::PaulProduits2023);
 }
 
+// An aid of a past year whose amount is edited stays on that year's wallet
+// and line, which take the change; this year's wallet and lines are left as
+// they were (the save moved it onto this year's wallet, to the line of the
+// same product there).
+TEST_F(AidesProduitsTest, AnEditedAidOfAPastYearStaysOnItsWallet) {
+  const QString aidesPorteMonnaie = U("select coalesce(AIDES, 0) || '' from PORTE_MONNAIE where ID = ?");
+  const QString cetteAnnee = scalar(aidesPorteMonnaie, {A::PaulProduits}).toString();
+  const auto lignesProduits = [&] {
+    return lignes("PM_FRAIS_DETAIL", "ID || ':' || coalesce(FRAIS_LIEN, 'null') || ':' || PORTE_MONNAIE");
+  };
+  const QString produitsAvant = lignesProduits();
+  ASSERT_EQ(rangee(A::PaulAide2023), U("640000:7.00:640002:640001"));
+  TAidesProduitsIndividu a;
+  a.ChargerIndividu(A::Paul);
+  a.SaisirMontant(ligne(a, A::PaulAide2023), U("8"));
+  ASSERT_TRUE(a.Enregistrer());
+  EXPECT_EQ(rangee(A::PaulAide2023), U("640000:8.00:640002:640001"));
+  EXPECT_EQ(scalar(aidesPorteMonnaie, {A::PaulProduits2023}).toString(), U("8.00"));
+  EXPECT_EQ(scalar(aidesPorteMonnaie, {A::PaulProduits}).toString(), cetteAnnee);
+  EXPECT_EQ(lignesProduits(), produitsAvant);
+  attendreRecompte(A::PaulProduits);
+  attendreRecompte(A::PaulProduits2023);
+}
+
 // One transaction: a row the server refuses leaves the deletion, the new
 // product, its line and the other rows unwritten, and the rows as typed.
 TEST_F(AidesProduitsTest, ARefusedRowWritesNothing) {

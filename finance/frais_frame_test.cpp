@@ -169,6 +169,46 @@ TEST_F(FraisFrameTest, ATextThatIsNoAmountIsRefusedNotDropped) {
   EXPECT_EQ(frame->FraisGrid->Cells(2, 2), MontantToStr(MontantSaisi(U("12,505"))));
 }
 
+// A saved product's amount emptied: the check before the save refuses it
+// as a product without amount and selects its row, instead of passing it to
+// a save that kept the stored amount while the grid showed none.
+TEST_F(FraisFrameTest, AnAmountEmptiedOverASavedProductIsRefused) {
+  charger(3, Regime::Forfait4);
+  frame->SetEdition(true);
+  frame->SelectionnerLigne(1);
+  choisir(FraisFixe);
+  frame->MontantE->setFocus();
+  frame->MontantE->selectAll();
+  QTest::keyClicks(frame->MontantE, U("32,50"));
+  emit frame->MontantE->editingFinished();
+  frame->Verifier();
+  frame->Enregistrer(liens, 3, Regime::Forfait4);
+  const QString montant = U("select MONTANT from FRAIS_LIEN where REGROUPEMENT = 3 and VALEUR = ? and FRAIS = ?");
+  ASSERT_EQ(FieldValue::toMoney(scalar(montant, {Regime::Forfait4, FraisFixe})), Money::fromString(u"32.50"));
+
+  frame->MontantE->setFocus();
+  frame->MontantE->selectAll();
+  QTest::keyClick(frame->MontantE, Qt::Key_Backspace);
+  emit frame->MontantE->editingFinished();
+  ASSERT_TRUE(frame->FraisGrid->Cells(2, 2).isEmpty());
+  frame->SelectionnerLigne(0);
+  QString refus;
+  try {
+    frame->Verifier();
+  } catch (const TSaisieException& e) {
+    refus = e.message();
+  }
+  EXPECT_EQ(refus, U("Produit annexe : montant non renseigné")) << "the emptied amount passed the check";
+  EXPECT_EQ(frame->FraisGrid->Row(), 2);
+  // Typed again, the check passes: the empty rows below stay out of it.
+  frame->SelectionnerLigne(1);
+  frame->MontantE->setFocus();
+  frame->MontantE->selectAll();
+  QTest::keyClicks(frame->MontantE, U("32,50"));
+  emit frame->MontantE->editingFinished();
+  frame->Verifier();
+}
+
 TEST_F(FraisFrameTest, DeleteKeyAsksOnASavedRowOnlyWhileEditing) {
   charger(2, Division::SecondeA);
   frame->FraisGrid->setFocus();

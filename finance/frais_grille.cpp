@@ -114,7 +114,9 @@ void TFraisGrille::Verifier() {
       ligneEnErreur_ = i;
       throw TSaisieException(S("DateDE"), S("Date non renseignée"));
     }
-    if (l.Montant && *l.Montant == Money()) {
+    // A product without amount, the amount emptied over a saved one too
+    // (the save would keep the stored amount the grid no longer shows).
+    if ((l.Montant && *l.Montant == Money()) || (!l.Montant && !l.Designation.isEmpty())) {
       ligneEnErreur_ = i;
       throw TSaisieException(S("FraisGrid"), S("Produit annexe : montant non renseigné"));
     }

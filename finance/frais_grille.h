@@ -72,7 +72,8 @@ public:
   void Supprimer(int ligne);
 
   // Raises on the first incomplete row (TSaisieException on "DateDE" or
-  // "FraisGrid"); that row is then LigneEnErreur().
+  // "FraisGrid": no date, a product whose amount is empty or 0); that row
+  // is then LigneEnErreur().
   void Verifier();
   int LigneEnErreur() const { return ligneEnErreur_; }
 

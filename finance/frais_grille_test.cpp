@@ -101,7 +101,8 @@ TEST_P(Verification, TheFirstIncompleteRowRaisesOnItsControl) {
   g.ChoisirProduit(0, CarteSelf, DateTime::fromDate(2025, 1, 6));
   g.ChoisirProduit(3, FraisFixe, DateTime::fromDate(2025, 1, 6));
   if (!c.date) g.SetDate(3, std::nullopt);
-  g.SetMontant(3, M(c.montant));
+  // No amount: the cell emptied.
+  g.SetMontant(3, c.montant ? std::optional<Money>(M(c.montant)) : std::nullopt);
   if (!c.controle) {
     EXPECT_NO_THROW(g.Verifier());
     return;
@@ -120,7 +121,9 @@ INSTANTIATE_TEST_SUITE_P(
     Frais, Verification,
     ::testing::Values(CasVerification{"Complete", true, "12.00", nullptr, nullptr},
                       CasVerification{"NoDate", false, "12.00", "DateDE", "Date non renseignée"},
-                      CasVerification{"ZeroAmount", true, "0", "FraisGrid", "Produit annexe : montant non renseigné"}),
+                      CasVerification{"ZeroAmount", true, "0", "FraisGrid", "Produit annexe : montant non renseigné"},
+                      CasVerification{"EmptyAmount", true, nullptr, "FraisGrid",
+                                      "Produit annexe : montant non renseigné"}),
     [](const auto& i) { return std::string(i.param.nom); });
 
 // ------------------------------------------------------------- saving

@@ -701,9 +701,11 @@ int GetJoursRORegime(Transaction& tr, int individu, int regime, int q) {
 QList<LignePivot> CalculerJoursForfait(Transaction& tr, const QString& where, int q) {
   QList<LignePivot> lignes;
   {
-    Statement s(tr, S("select r.designation, r.id from REGIME r join TARIF t on t.regime = r.id "
+    // One row per regime, however many of its tariffs (lunch, dinner) are
+    // family-quotient flat rates.
+    Statement s(tr, S("select r.designation, r.id from REGIME r where exists (select 1 from TARIF t where t.regime = r.id "
                       "and t.annee = (select anneecourante from parametres_generaux) and t.forfait_ticket = 1 "
-                      "and t.USE_QUOTIENT_FAMILIAL = 1 order by r.designation"));
+                      "and t.USE_QUOTIENT_FAMILIAL = 1) order by r.designation, r.id"));
     s.open();
     while (s.next()) {
       LignePivot l;
@@ -722,10 +724,15 @@ QList<LignePivot> CalculerJoursForfait(Transaction& tr, const QString& where, in
       }
   };
   const QString n = QString::number(q);
-  Statement s(tr, S("select INDIVIDU.id, qf.designation as qf, INDIVIDU.regime, t.JOUR") + n +
+  // Each individual once: his regime's days of the quarter are those of its
+  // longest family-quotient flat tariff (as the receivables count them), not
+  // the days of every tariff added up.
+  Statement s(tr, S("select INDIVIDU.id, qf.designation as qf, INDIVIDU.regime, t.NJOUR") +
                       S(" as NJourTarif, rc.id, rc.jour1, rc.jour2, rc.jour3, rc.REGIME1, rc.REGIME2, rc.REGIME3 "
-                        "from INDIVIDU join TARIF t on t.regime = INDIVIDU.regime and t.annee = "
-                        "(select anneecourante from parametres_generaux) and t.FORFAIT_TICKET = 1 and t.USE_QUOTIENT_FAMILIAL = 1 "
+                        "from INDIVIDU join (select REGIME, max(JOUR") + n +
+                      S(") as NJOUR from TARIF where annee = (select anneecourante from parametres_generaux)"
+                        " and FORFAIT_TICKET = 1 and USE_QUOTIENT_FAMILIAL = 1 group by REGIME) t"
+                        " on t.regime = INDIVIDU.regime "
                         "left join QUOTIENT_FAMILIAL qf on qf.id = INDIVIDU.quotient_familial and qf.annee = "
                         "(select anneecourante from parametres_generaux) "
                         "left join RECONSTATATION rc on rc.individu = INDIVIDU.id and rc.annee = "

@@ -18,6 +18,7 @@
 #include "platform/testing/preparer_requetes.h"
 #include "platform/testing/school_db.h"
 #include "platform/testing/school_ordres_recettes.h"
+#include <algorithm>
 #include <gtest/gtest.h>
 
 static void PrintTo(const Money& m, std::ostream* os) { *os << m.toString().toStdString(); }
@@ -400,6 +401,29 @@ TEST_F(OrdresRecettesEtatsTest, AnOrdersDaysCountOnceWhateverItsLines) {
       OR::CalculerJoursForfait(tr, OR::ConditionForfaitQF(S(" and INDIVIDU.id in (516002, 516003)")), 2);
   const auto quotient = std::find_if(f.begin(), f.end(), [](const OR::LignePivot& l) { return l.regimeID == 901; });
   ASSERT_NE(quotient, f.end());
+  EXPECT_EQ(quotient->totalRO, 5);
+}
+
+// A family-quotient flat regime priced for lunch and for dinner (two flat
+// tariffs): one row of the regime, and each pupil's days and remittance
+// orders' days counted once (his regime's longest tariff for the days of
+// the quarter), never once per tariff.
+TEST_F(OrdresRecettesEtatsTest, ARegimeOfTwoFlatTariffsCountsEachPupilOnce) {
+  exec("update TARIF set JOUR2 = 10 where ID = 907");
+  exec("insert into TARIF (ID, PRESTATION, REGIME, TARIF1, TARIF2, TARIF3, JOUR2, FORFAIT_TICKET, PREPAIEMENT, "
+       "USE_QUOTIENT_FAMILIAL, ANNEE) values (516900, 2, 901, 30, 30, 30, 12, 1, 1, 1, 2024)");
+  Transaction tr(*db, Isolation::ReadOnly);
+  const QList<OR::LignePivot> p =
+      OR::CalculerJoursForfait(tr, OR::ConditionForfaitQF(S(" and INDIVIDU.id in (516002, 516003)")), 2);
+  EXPECT_EQ(std::count_if(p.begin(), p.end(), [](const OR::LignePivot& l) { return l.regimeID == 901; }), 1);
+  const auto quotient = std::find_if(p.begin(), p.end(), [](const OR::LignePivot& l) { return l.regimeID == 901; });
+  ASSERT_NE(quotient, p.end());
+  // Carla's reconstated period on QUOTIENT: 10 days, her order's 5.
+  EXPECT_EQ(quotient->jours.value(S("B")), 10);
+  EXPECT_EQ(quotient->joursRO.value(S("B")), 5);
+  // Denis: the days of the longer tariff.
+  EXPECT_EQ(quotient->jours.value(S("E")), 12);
+  EXPECT_EQ(quotient->total, 22);
   EXPECT_EQ(quotient->totalRO, 5);
 }
 
