@@ -290,6 +290,18 @@ void TRIBIndivForm::enregistrer(const Cote& c, const QString& texte) {
   c.ds->ApplyUpdates(0);
   *c.modifie = false;
   c.rib->setText(RIBIndiv::Afficher(valeur, modeIBAN_));
+  // One guardian in both roles: the other side shows his row too, as stored now.
+  const Cote autre = cote(c.ds != &CDSResponsableBourse);
+  if (*autre.id == *c.id && autre.ds->Locate(S("ID"), *c.id)) {
+    const bool journal = autre.ds->LogChanges;
+    autre.ds->LogChanges = false;
+    autre.ds->Edit();
+    if (valeur.isEmpty()) autre.ds->FieldByName(S("RIB")).Clear();
+    else autre.ds->FieldByName(S("RIB")).SetAsString(valeur);
+    autre.ds->Post();
+    autre.ds->LogChanges = journal;
+    afficher(autre, *c.id);
+  }
 }
 
 bool TRIBIndivForm::quitterRIB(const Cote& c) {

@@ -146,6 +146,32 @@ TEST_F(RIBIndivTest, ARibTypedIsStoredAtOnceAndCopiedBetweenTheGuardians) {
   f.hide();
 }
 
+// The same guardian as scholarship guardian and guardian: the RIB typed on
+// one side is his on the other side at once, so that a copy back ("<-")
+// copies what is stored, never the RIB he had before.
+TEST_F(RIBIndivTest, OneGuardianInBothRolesShowsHisNewRibOnBothSides) {
+  ScopedBankSettings fr(false);
+  exec(U("update INDIVIDU set RESPONSABLE = RESPONSABLE_BOURSE where ID = ?"), {I::Arnaud});
+  TRIBIndivForm f;
+  ASSERT_TRUE(f.CDS.Locate(U("ID"), I::Arnaud));
+  ASSERT_EQ(f.ResponsableBourseAffiche(), R::ArnaudPaul);
+  ASSERT_EQ(f.ResponsableAffiche(), R::ArnaudPaul);
+  f.show();
+  taper(f.DBEditRIBRespBourse, "30006 00001 12345678901 89");
+  ASSERT_TRUE(f.DBEditRIBRespBourseExit());
+  EXPECT_EQ(f.DBEditRIBResp->text(), U("30006.00001.12345678901.89"));
+  f.Button2To1Click();
+  EXPECT_EQ(rib(R::ArnaudPaul), U("30006000011234567890189"));
+  // Typed on the other side, back on the first.
+  taper(f.DBEditRIBResp, "20041000011112223334443");
+  ASSERT_TRUE(f.DBEditRIBRespExit());
+  EXPECT_EQ(f.DBEditRIBRespBourse->text(), U("20041.00001.11122233344.43"));
+  f.Button1to2Click();
+  EXPECT_EQ(rib(R::ArnaudPaul), U("20041000011112223334443"));
+  EXPECT_EQ(f.CDSResponsable.ChangeCount() + f.CDSResponsableBourse.ChangeCount(), 0);
+  f.hide();
+}
+
 TEST_F(RIBIndivTest, ClosingWithAnInvalidRibStaysOnIt) {
   ScopedBankSettings fr(false);
   RecordingUserInteraction prompts;
