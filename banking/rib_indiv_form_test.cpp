@@ -107,6 +107,34 @@ TEST_F(RIBIndivTest, FindingByBadgeAndByName) {
   EXPECT_EQ(tri(f), U("BADGE"));
 }
 
+// A badge or a name that finds nobody leaves the grid on the row found
+// before: no guardian of that row is offered, so that a RIB typed next never
+// lands on another individual's guardian. A click on the row shows them again.
+TEST_F(RIBIndivTest, ABadgeOrANameThatFindsNobodyOffersNoGuardian) {
+  TRIBIndivForm f;
+  int cas = 0;
+  for (const auto& [edit, texte] : {std::pair<QLineEdit*, const char*>{f.EditBadge, "1209"},
+                                    std::pair<QLineEdit*, const char*>{f.NomTedit, "ZZZ"}}) {
+    SCOPED_TRACE(texte);
+    f.EditBadge->clear();
+    QTest::keyClicks(f.EditBadge, U("12"));
+    ASSERT_EQ(individu(f), I::Arnaud);
+    ASSERT_EQ(f.ResponsableAffiche(), R::ArnaudClaire);
+    f.EditBadge->clear();
+    QTest::keyClicks(edit, U(texte));
+    EXPECT_EQ(f.ResponsableBourseAffiche(), 0);
+    EXPECT_EQ(f.ResponsableAffiche(), 0);
+    EXPECT_FALSE(f.DBEditRIBRespBourse->isEnabled());
+    EXPECT_FALSE(f.DBEditRIBResp->isEnabled());
+    EXPECT_TRUE(f.DBEditRIBResp->text().isEmpty());
+    emit f.DBGrid1->clicked(f.DBGrid1->currentIndex());
+    EXPECT_NE(f.ResponsableAffiche(), 0) << "the row the grid stands on";
+    edit->clear();
+    ++cas;
+  }
+  EXPECT_EQ(cas, 2);
+}
+
 TEST_F(RIBIndivTest, ARibTypedIsStoredAtOnceAndCopiedBetweenTheGuardians) {
   ScopedBankSettings fr(false);
   TRIBIndivForm f;
