@@ -3,6 +3,7 @@
 #include "aids/quotient_familial_params.h"
 #include "aids/requete_aides.h"
 #include "app/data/cdm2.h"
+#include "finance/mouvements.h"
 #include "foundation/common/amount_routines.h"
 #include "foundation/common/date_routines.h"
 #include "foundation/data/global_connection.h"
@@ -132,22 +133,16 @@ void TQuotientFamilialRO::reprixer(int finance) {
   std::vector<Ligne> lignes;
   RequeteAides::Ouvrir(ds, S("select ID, MONTANT from VENTILATION where ENCAISSEMENT = :ID order by ID"),
                        {{"ID", finance}});
-  Money total;
+  QList<Money> montants;
   for (ds.First(); !ds.Eof(); ds.Next()) {
     lignes.push_back({entier(ds, "ID"), montant(ds, "MONTANT")});
-    total += lignes.back().montant;
+    montants << lignes.back().montant;
   }
   ds.Close();
-  Money reparti;
-  for (std::size_t i = 0; i < lignes.size(); ++i) {
-    Money part;
-    if (i + 1 == lignes.size()) part = NouveauMontant - reparti;
-    else if (!total.isZero())
-      part = ArrondiMontant(MontantExact::produit(lignes[i].montant, NouveauMontant.raw(), total.raw()));
-    reparti += part;
+  const QList<Money> parts = RepartirSelonParts(montants, NouveauMontant);
+  for (std::size_t i = 0; i < lignes.size(); ++i)
     RequeteAides::Executer(ds, S("update VENTILATION set MONTANT = :MONTANT where ID = :ID"),
-                           {{"MONTANT", QVariant::fromValue(part)}, {"ID", lignes[i].id}});
-  }
+                           {{"MONTANT", QVariant::fromValue(parts[qsizetype(i)])}, {"ID", lignes[i].id}});
   if (cdm2) cdm2->HistoriserFinanceApres(finance);
   guard.commit();
 }

@@ -115,7 +115,9 @@ void TReconstatationEdition::ChoisirRegime(int n, int regime, bool clic) {
     return;
   }
   p.Saisie = true;
-  if (clic || p.JoursTexte.trimmed().isEmpty()) p.JoursTexte = QString::number(p.JoursTrimestre);
+  // Flat rates of different day counts (-1) have no count to offer: the days are typed.
+  if (clic || p.JoursTexte.trimmed().isEmpty())
+    p.JoursTexte = p.JoursTrimestre > 0 ? QString::number(p.JoursTrimestre) : QString();
   calculer(n);
 }
 

@@ -114,6 +114,29 @@ TEST_F(ReconstatationTest, PeriodsAmountsAndLocks) {
   EXPECT_EQ(scalar(U("select REGIME2 from RECONSTATATION where ID = ?"), {R::ReconstatationDenisT2}).toInt(), 4);
 }
 
+// A regime whose flat rates count different days in the quarter (the
+// boarders': 70 and 56) has no day count to offer: the day field stays empty
+// for the days to be typed, never the "several counts" marker.
+TEST_F(ReconstatationTest, ARegimeOfSeveralDayCountsLeavesTheDaysToType) {
+  auto e = editer(R::Anne);
+  e->ChoisirRegime(2, 4);
+  EXPECT_TRUE(e->Periode(2).Saisie);
+  EXPECT_EQ(e->Periode(2).JoursTexte, QString());
+  EXPECT_EQ(e->Periode(2).TexteTarif(), MontantToStr(M("430.00")) + U("€"));
+  EXPECT_EQ(e->Periode(2).Montant, M("430.00"));
+  EXPECT_FALSE(e->Valider());
+  EXPECT_EQ(prompts.lastText(), U("Période 2 : le nombre de jours de présence doit être un nombre entier supérieur à 0."));
+  EXPECT_EQ(lignes(R::Anne), 0);
+  e->ChangerJours(1, U("46"));
+  e->ChangerJours(2, U("10"));
+  EXPECT_EQ(e->Periode(2).Montant, M("68.20"));
+  ASSERT_TRUE(e->Valider());
+  EXPECT_EQ(scalar(U("select REGIME2 || '/' || JOUR2 || '/' || MONTANT2 from RECONSTATATION where INDIVIDU = ?"),
+                   {R::Anne})
+                .toString(),
+            U("4/10/68.20"));
+}
+
 // The days typed are what the period's flat rate is charged on: the database
 // values a period from its stored days (0 or none: nothing; a negative count:
 // a credit), while the dialog shows the whole quarter's tariff for any text it

@@ -3,6 +3,7 @@
 #include "aids/quotient_familial_aide.h"
 #include "app/data/cdm2.h"
 #include "finance/cdm_monnaie.h"
+#include "finance/mouvements.h"
 #include "finance/validation_mouvement.h"
 #include "foundation/common/amount_routines.h"
 #include "foundation/common/constants.h"
@@ -38,7 +39,9 @@ SqlConnection* connexionDe(TZylClientDataSet& ds) {
 }
 }  // namespace
 
-void RemplirRemiseOrdre(DataSet& finances, DataSet& lignes, const TValeursRemiseOrdre& v) {
+namespace {
+// The order's own columns (RemplirRemiseOrdre without its line).
+void remplirMouvement(DataSet& finances, const TValeursRemiseOrdre& v) {
   ecrire(finances, "TYPE_ENREG", 2);
   ecrire(finances, "INDIVIDU", v.Individu);
   finances.FieldByName(S("MONTANT")).SetAsMoney(v.Montant);
@@ -50,6 +53,11 @@ void RemplirRemiseOrdre(DataSet& finances, DataSet& lignes, const TValeursRemise
   ecrire(finances, "NB_JOURS", v.NbJours ? QVariant(*v.NbJours) : QVariant());
   ecrire(finances, "JOURS_THEO", v.JoursTheo > 0 ? QVariant(v.JoursTheo) : QVariant());
   ecrire(finances, "BADGE", v.Badge);
+}
+}  // namespace
+
+void RemplirRemiseOrdre(DataSet& finances, DataSet& lignes, const TValeursRemiseOrdre& v) {
+  remplirMouvement(finances, v);
   lignes.FieldByName(S("MONTANT")).SetAsMoney(v.Montant);
   ecrire(lignes, "PORTE_MONNAIE", v.PorteMonnaie);
   ecrire(lignes, "VENTIL_ON", 1);
@@ -94,6 +102,12 @@ bool TRemiseOrdreControleur::TarifTrouve() const { return monnaie_.CTFTrouve; }
 int TRemiseOrdreControleur::GetRegimeRemise(int q) {
   if (Saisie == 0) return entier(Finances(), "REGIME");
   if (ComboRegimeVisible() && RegimeChoisi > 0) return RegimeChoisi;
+  // A stored order stays valued at the regime it was made for: a regime the
+  // individual took since does not revalue it when its reason is changed.
+  if (Saisie == 2) {
+    const int stocke = entier(Finances(), "REGIME");
+    if (stocke > 0) return stocke;
+  }
   if (q == trimestre_ + 1 && Individu > 0) {
     try {
       TZylClientDataSet& lu = cdm2_.SelectCDS;
@@ -181,9 +195,12 @@ bool TRemiseOrdreControleur::Modifier() {
   if (!finances.Active() || finances.IsEmpty()) return false;
   if (!cdm2_.AutoriserModifFinance(false)) return false;
   Afficher();
-  RegimeChoisi = entier(finances, "REGIME");
   finances.Edit();
   Saisie = 2;
+  // The regime combo offers the quarter's periods again, on the order's
+  // regime (an order of an earlier year keeps its amounts: no combo).
+  if (!AnneeAnterieure()) chargerPeriodes();
+  RegimeChoisi = entier(finances, "REGIME");
   return true;
 }
 
@@ -307,7 +324,10 @@ bool TRemiseOrdreControleur::Valider() {
   if (!lignes.Active()) ouvrirLignes(id);
   SqlConnection* connexion = connexionDe(finances);
   if (!connexion) throw Error(S("aucune connexion"));
-  const bool nouvelleLigne = lignes.RecordCount() != 1;
+  // An order spread over several wallets (the family-quotient re-pricing
+  // keeps such splits) keeps its lines: only an order without any gets one.
+  const int nombreLignes = lignes.RecordCount();
+  const bool nouvelleLigne = nombreLignes == 0;
   const bool anterieure = Saisie == 2 && AnneeAnterieure();
   try {
     WriteGuard guard(*connexion);
@@ -318,7 +338,7 @@ bool TRemiseOrdreControleur::Valider() {
       lignes.Append();
       lignes.FieldByName(S("ID")).SetAsInteger(serveur->GetNewId(S("VENTILATION")).toInt());
       lignes.FieldByName(S("ENCAISSEMENT")).SetAsInteger(id);
-    } else {
+    } else if (nombreLignes == 1) {
       lignes.First();
       lignes.Edit();
     }
@@ -342,9 +362,23 @@ bool TRemiseOrdreControleur::Valider() {
       v.Regime = monnaie_.CTFRegime > 0 ? monnaie_.CTFRegime : GetRegimeRemise(q);
       v.MontantTheo = GetMontantForfaitTrimestre(q);
       v.JoursTheo = JoursTheoRemise(monnaie_.CTFJoursCommun);
-      v.PorteMonnaie = monnaie_.GetIDPorteMonnaie(Individu, 1, annee_, q, 1);
-      if (v.PorteMonnaie <= 0) throw Error(S("Impossible de créer le porte monnaie"));
-      RemplirRemiseOrdre(finances, lignes, v);
+      if (nombreLignes > 1) {
+        // Each line keeps its wallet and its share of the new amount.
+        remplirMouvement(finances, v);
+        QList<Money> avant;
+        for (lignes.First(); !lignes.Eof(); lignes.Next()) avant << lignes.FieldByName(S("MONTANT")).AsMoney();
+        const QList<Money> parts = RepartirSelonParts(avant, v.Montant);
+        int i = 0;
+        for (lignes.First(); !lignes.Eof(); lignes.Next(), ++i) {
+          lignes.Edit();
+          lignes.FieldByName(S("MONTANT")).SetAsMoney(parts.at(i));
+          lignes.Post();
+        }
+      } else {
+        v.PorteMonnaie = monnaie_.GetIDPorteMonnaie(Individu, 1, annee_, q, 1);
+        if (v.PorteMonnaie <= 0) throw Error(S("Impossible de créer le porte monnaie"));
+        RemplirRemiseOrdre(finances, lignes, v);
+      }
     }
     lignes.Post();
     // 6-7. The row, its line and the history copies.

@@ -242,7 +242,11 @@ void TRemiseOrdreCollective::ecrire(const QList<TIndividuRO>& individus) {
   for (TZylClientDataSet* ds : {&lu, &finances, &lignes}) BindToGlobalConnection(*ds);
   finances.OpenSQL(S("select * from FINANCES where TYPE_ENREG = 2 and ID = 0"));
   lignes.OpenSQL(S(" select * from VENTILATION where ID = 0 "));
+  const int total = int(individus.size());
+  int fait = 0;
+  if (Progression) Progression(0, total, QString());
   for (const TIndividuRO& i : individus) {
+    ++fait;
     int regime = i.Regime;
     if (Trimestre == trimestre_ + 1) {
       ouvrir(lu, S("select regime_next_trimestre from INDIVIDU where id = :ID"), {{"ID", i.Id}});
@@ -258,7 +262,10 @@ void TRemiseOrdreCollective::ecrire(const QList<TIndividuRO>& individus) {
       monnaie_.CalculTarifForfait(i.Id, Trimestre, false, 0, regime);
       montant = Montant;
     }
-    if (montant <= Money()) continue;
+    if (montant <= Money()) {
+      if (Progression) Progression(fait, total, QString());
+      continue;
+    }
     TValeursRemiseOrdre v;
     v.Individu = i.Id;
     v.NomPrenom = i.Nom + QLatin1Char(' ') + i.Prenom;
@@ -287,6 +294,7 @@ void TRemiseOrdreCollective::ecrire(const QList<TIndividuRO>& individus) {
     lignes.Post();
     resultat << S("- Remise d'ordre de ") + MontantToStr(montant) + S(" euros, effectuée pour ") + QLatin1Char('"') +
                     v.NomPrenom + QLatin1Char('"') + S(" (Badge : ") + QString::number(i.Badge) + S(")");
+    if (Progression) Progression(fait, total, resultat.last());
   }
   appliquer(finances);
   appliquer(lignes);

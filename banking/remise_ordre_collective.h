@@ -17,6 +17,7 @@
 #include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <functional>
 
 class TCDMMonnaie;
 class TZylClientDataSet;
@@ -73,6 +74,10 @@ public:
   bool Executer();
   // "- Remise d'ordre de … euros, effectuée pour "NOM Prénom" (Badge : …)", one per order.
   QStringList Resultat;
+  // Told once the individuals are selected (fait 0, ligne empty), then after
+  // each individual treated (his result line, empty when he got no order);
+  // the lines are written only when the whole run commits.
+  std::function<void(int fait, int total, const QString& ligne)> Progression;
 
 private:
   QList<int> dejaTraites(const QList<TIndividuRO>& individus);

@@ -20,6 +20,7 @@
 #include "reports/dm.h"
 #include "banking/fenetres_remises_ordre.h"
 #include <QtCore/QPointer>
+#include <algorithm>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -245,15 +246,37 @@ void TFRemiseOrdreCollective::OKBClick() {
     }
     return;
   }
+  jauge->setRange(0, 1);
+  jauge->setValue(0);
   jauge->show();
   OKB->hide();
   AnnulerB->hide();
   FermerB->hide();
-  const bool fait = r.Executer();
-  jauge->hide();
-  OKB->show();
-  AnnulerB->show();
-  FermerB->show();
+  // Each order's line in the caption while the run goes; the caption comes
+  // back after it (a run the database refused wrote none of them).
+  const QString titre = windowTitle();
+  r.Progression = [this](int n, int total, const QString& ligne) {
+    jauge->setMaximum(std::max(1, total + total / 5));
+    jauge->setValue(n);
+    if (!ligne.isEmpty()) setWindowTitle(ligne);
+    jauge->repaint();
+  };
+  const auto retour = [&] {
+    r.Progression = nullptr;
+    setWindowTitle(titre);
+    jauge->hide();
+    OKB->show();
+    AnnulerB->show();
+    FermerB->show();
+  };
+  bool fait = false;
+  try {
+    fait = r.Executer();
+  } catch (...) {
+    retour();
+    throw;
+  }
+  retour();
   if (!fait) return;
   // This window may be closed while the result shows: the result goes with
   // it, and nothing of it is touched afterwards.

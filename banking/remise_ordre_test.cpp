@@ -232,6 +232,69 @@ TEST_F(RemiseOrdreTest, ChangingAnOrderKeepsItsHistoryAndAnEarlierYearsAmounts) 
   EXPECT_EQ(scalar(U("select PORTE_MONNAIE from VENTILATION where ID = 750008")).toInt(), R::PMAnne2023);
 }
 
+// An order is valued at the regime it was made for: changing its reason
+// recomputes it from its days at that regime, not at the one the individual
+// has since (his last reconstatation period, or a regime changed meanwhile).
+TEST_F(RemiseOrdreTest, ChangingAStoredOrderKeepsTheRegimeItWasMadeFor) {
+  // Denis: four days then boarder this quarter; an order on the four days' regime.
+  const int id = nouvelle(R::Denis, "2", "");
+  c->RegimeChoisi = 1;
+  ASSERT_TRUE(c->Valider()) << prompts.lastText().toStdString();
+  ASSERT_EQ(colonne(id, "MONTANT").value<Money>(), M("6.08"));
+  ASSERT_TRUE(c->Modifier());
+  EXPECT_TRUE(c->ComboRegimeVisible()) << "the quarter's periods are offered again";
+  EXPECT_EQ(c->RegimesPeriodes.size(), 2);
+  EXPECT_EQ(c->RegimeChoisi, 1) << "on the order's regime";
+  c->Finances().FieldByName(U("REFERENCE")).SetAsString(U("stage en entreprise"));
+  ASSERT_TRUE(c->Valider()) << prompts.lastText().toStdString();
+  EXPECT_EQ(colonne(id, "REGIME").toInt(), 1);
+  EXPECT_EQ(colonne(id, "MONTANT").value<Money>(), M("6.08"));
+  EXPECT_EQ(scalar(U("select MONTANT from VENTILATION where ENCAISSEMENT = ?"), {id}).value<Money>(), M("6.08"));
+
+  // Anne's order of 2 days on regime 1; she has been on regime 2 since.
+  exec(U("update INDIVIDU set REGIME = 2 where ID = ") + QString::number(R::Anne));
+  ouvrir(R::ROAnne);
+  ASSERT_TRUE(c->Modifier());
+  c->Finances().FieldByName(U("REFERENCE")).SetAsString(U("grève des transports"));
+  ASSERT_TRUE(c->Valider()) << prompts.lastText().toStdString();
+  EXPECT_EQ(colonne(R::ROAnne, "REGIME").toInt(), 1);
+  EXPECT_EQ(colonne(R::ROAnne, "MONTANT").value<Money>(), M("6.08"));  // 2 x 170.40 / 56
+  EXPECT_EQ(colonne(R::ROAnne, "MONTANT_THEO").value<Money>(), M("170.40"));
+}
+
+// An order spread over two wallets (as the family-quotient re-pricing keeps
+// it) is changed in place: its two lines keep their wallets and their shares
+// of the new amount, and still add up to it.
+TEST_F(RemiseOrdreTest, AnOrderSpreadOverTwoWalletsKeepsItsLinesWhenChanged) {
+  ouvrir(R::ROEvaPartagee);
+  ASSERT_TRUE(c->Modifier());
+  c->NbJoursTexte = U("5");
+  c->Finances().FieldByName(U("REFERENCE")).SetAsString(U("voyage scolaire"));
+  try {
+    ASSERT_TRUE(c->Valider()) << prompts.lastText().toStdString();
+  } catch (const Error& e) {
+    FAIL() << e.message().toStdString();
+  }
+  // 5 x 170.40 / 56 = 15.21, shared 6 : 4 as before.
+  EXPECT_EQ(colonne(R::ROEvaPartagee, "MONTANT").value<Money>(), M("15.21"));
+  EXPECT_EQ(colonne(R::ROEvaPartagee, "REFERENCE").toString(), U("VOYAGE SCOLAIRE"));
+  EXPECT_EQ(nombre(U("select count(*) from VENTILATION where ENCAISSEMENT = ?"), {R::ROEvaPartagee}), 2);
+  EXPECT_EQ(scalar(U("select MONTANT from VENTILATION where ID = 750005 and PORTE_MONNAIE = ?"), {R::PMEvaT2})
+                .value<Money>(),
+            M("9.12"));
+  EXPECT_EQ(scalar(U("select MONTANT from VENTILATION where ID = 750006 and PORTE_MONNAIE = ?"), {R::PMEvaT3})
+                .value<Money>(),
+            M("6.09"));
+  EXPECT_EQ(nombre(U("select count(*) from H_FINANCE where ID = ?"), {R::ROEvaPartagee}), 2);
+  // Its reason alone changed again: nothing moves.
+  ASSERT_TRUE(c->Modifier());
+  c->Finances().FieldByName(U("REFERENCE")).SetAsString(U("voyage"));
+  ASSERT_TRUE(c->Valider()) << prompts.lastText().toStdString();
+  EXPECT_EQ(scalar(U("select sum(MONTANT) from VENTILATION where ENCAISSEMENT = ?"), {R::ROEvaPartagee}).value<Money>(),
+            M("15.21"));
+  EXPECT_EQ(scalar(U("select MONTANT from VENTILATION where ID = 750005")).value<Money>(), M("9.12"));
+}
+
 TEST_F(RemiseOrdreTest, ALockedOrderIsChangedOnlyWhenAllowed) {
   ouvrir(R::ROEvaBloquee);
   prompts.answers.push_back(MsgButton::Non);
@@ -318,6 +381,34 @@ TEST_F(CollectiveTest, FlatRateIndividualsOnlyValuedAtTheirOwnTariff) {
                      "v.VENTIL_ON = 1 and pm.SERVICE = 1 and pm.SOUS_SERVICE = 1 and pm.TRIMESTRE = 2 and "
                      "pm.INDIVIDU = f.INDIVIDU")),
             3);
+}
+
+// The run tells its progress: the count once selected, then each individual
+// with his result line (none for one who got no order).
+TEST_F(CollectiveTest, TheRunTellsItsProgressOncePerIndividual) {
+  auto r = run();
+  r->IndividusChoisis = {R::Anne, R::Bruno, R::Carla, R::Fanny};
+  exec(U("update TARIF set TARIF2 = 0 where REGIME = 750000"));  // Fanny's flat rate: 0 days of it is nothing
+  struct Etape {
+    int fait, total;
+    QString ligne;
+  };
+  QList<Etape> etapes;
+  r->Progression = [&etapes](int fait, int total, const QString& ligne) { etapes << Etape{fait, total, ligne}; };
+  prompts.answers.push_back(MsgButton::Oui);
+  ASSERT_TRUE(r->Executer()) << prompts.lastText().toStdString();
+  // Carla (tickets) is never selected: three individuals, four steps.
+  ASSERT_EQ(etapes.size(), 4);
+  for (int k = 0; k < etapes.size(); ++k) {
+    EXPECT_EQ(etapes[k].fait, k);
+    EXPECT_EQ(etapes[k].total, 3);
+  }
+  EXPECT_TRUE(etapes[0].ligne.isEmpty());
+  ASSERT_EQ(r->Resultat.size(), 2);
+  EXPECT_EQ(etapes[1].ligne, r->Resultat[0]);
+  EXPECT_EQ(etapes[2].ligne, r->Resultat[1]);
+  EXPECT_TRUE(etapes[3].ligne.isEmpty()) << "Fanny got no order";
+  EXPECT_EQ(ordres(R::Fanny), 0);
 }
 
 TEST_F(CollectiveTest, WednesdayKeepsOnlyThoseWithWednesdayAccess) {

@@ -33,6 +33,7 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QStackedWidget>
@@ -127,6 +128,19 @@ TEST_F(RemisesOrdreFormsTest, FromTheFileAddingWithTheRegimeCombo) {
                      "MONTANT = 6.08"),
                    {R::Denis}),
             1);
+  // Its reason changed afterwards: the combo is back on the order's regime
+  // and the order keeps its amount.
+  QTest::mouseClick(f->NavFrame1->Modifier, Qt::LeftButton);
+  EXPECT_FALSE(f->ComboRegime->isHidden());
+  EXPECT_EQ(f->ComboRegime->currentText(), U("FORFAIT 4 JOURS"));
+  f->MotifE->setText(U("Stage en entreprise"));
+  emit f->MotifE->textEdited(f->MotifE->text());
+  QTest::mouseClick(f->NavFrame1->Valider, Qt::LeftButton);
+  EXPECT_EQ(f->Controleur().Saisie, 0) << prompts.lastText().toStdString();
+  EXPECT_EQ(nombre(U("select count(*) from FINANCES where INDIVIDU = ? and TYPE_ENREG = 2 and REGIME = 1 and "
+                     "MONTANT = 6.08 and REFERENCE = 'STAGE EN ENTREPRISE'"),
+                   {R::Denis}),
+            1);
   f->close();
 }
 
@@ -201,6 +215,10 @@ TEST_F(RemisesOrdreFormsTest, TheCollectiveDialogAndItsResult) {
     ModalScript script;
     script.then("TFRemiseCollectiveShow", [&](QWidget* w) {
           resultat = static_cast<TFRemiseCollectiveShow*>(w)->Memo->toPlainText().split(QLatin1Char('\n'));
+          // The gauge went to the third of three individuals; the caption is back.
+          EXPECT_EQ(d.jauge->maximum(), 3);
+          EXPECT_EQ(d.jauge->value(), 3);
+          EXPECT_EQ(d.windowTitle(), U("Remise collective"));
           RenderScreenshot(*w, U("remise_collective_resultat.png"));
           static_cast<TFRemiseCollectiveShow*>(w)->Fermer->click();
         });

@@ -168,6 +168,9 @@ TRIBIndivForm::TRIBIndivForm(QWidget* parent) : TFormModale(parent), modeIBAN_(:
   DBGrid1->SetDataSet(&CDS);
   DBGrid1->SetColonnes({{S("BADGE"), S("Badge"), 80}, {S("NOMPRENOM"), S("Nom prénom"), 240}});
   CDS.AfterScroll = [this](DataSet&) { CDSAfterScroll(); };
+  // A click on the row the grid stands on shows its guardians again after a
+  // search that found nobody.
+  connect(DBGrid1, &QAbstractItemView::clicked, this, GuardedSlot([this] { CDSAfterScroll(); }));
 
   RenseignerOrganismes = [](bool seulementVides) {
     TCDM2* c = CDM2();
@@ -219,7 +222,14 @@ void TRIBIndivForm::EditBadgeChange(const QString& texte) {
     ToggleDataSetSort(CDS, S("BADGE"));
   bool ok = false;
   const qlonglong badge = texte.toLongLong(&ok);
-  if (ok) CDS.Locate(S("BADGE"), badge);
+  if (!ok || !CDS.Locate(S("BADGE"), badge)) sansIndividu();
+}
+
+// The text typed finds nobody: the row the grid stays on is not the one
+// searched, so no guardian of it is offered to type a RIB for.
+void TRIBIndivForm::sansIndividu() {
+  afficher(cote(true), QVariant());
+  afficher(cote(false), QVariant());
 }
 
 void TRIBIndivForm::NomTeditChange(const QString& texte) {
@@ -229,11 +239,13 @@ void TRIBIndivForm::NomTeditChange(const QString& texte) {
   synchro_ = false;
   if (texte.size() == 1 && !trieSur(CDS, S("NOMPRENOM")))
     ToggleDataSetSort(CDS, S("NOMPRENOM"));
+  bool trouve = false;
   try {
-    CDS.Locate(S("NOMPRENOM"), texte, LocateOptions(LocateOption::CaseInsensitive) | LocateOption::PartialKey);
+    trouve = CDS.Locate(S("NOMPRENOM"), texte, LocateOptions(LocateOption::CaseInsensitive) | LocateOption::PartialKey);
   } catch (const std::exception&) {
     // The search goes on with the next character.
   }
+  if (!trouve) sansIndividu();
 }
 
 void TRIBIndivForm::DBGrid1TitleClick(int colonne) {
@@ -290,6 +302,18 @@ void TRIBIndivForm::enregistrer(const Cote& c, const QString& texte) {
   c.ds->ApplyUpdates(0);
   *c.modifie = false;
   c.rib->setText(RIBIndiv::Afficher(valeur, modeIBAN_));
+  // One guardian in both roles: the other side shows his row too, as stored now.
+  const Cote autre = cote(c.ds != &CDSResponsableBourse);
+  if (*autre.id == *c.id && autre.ds->Locate(S("ID"), *c.id)) {
+    const bool journal = autre.ds->LogChanges;
+    autre.ds->LogChanges = false;
+    autre.ds->Edit();
+    if (valeur.isEmpty()) autre.ds->FieldByName(S("RIB")).Clear();
+    else autre.ds->FieldByName(S("RIB")).SetAsString(valeur);
+    autre.ds->Post();
+    autre.ds->LogChanges = journal;
+    afficher(autre, *c.id);
+  }
 }
 
 bool TRIBIndivForm::quitterRIB(const Cote& c) {

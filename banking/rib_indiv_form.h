@@ -93,6 +93,7 @@ private:
   };
   Cote cote(bool bourse);
   void afficher(const Cote& c, const QVariant& id);
+  void sansIndividu();
   bool quitterRIB(const Cote& c);
   // Stores the text of the edit (or `texte`) in the guardian's row and
   // sends it to the database.

@@ -107,6 +107,34 @@ TEST_F(RIBIndivTest, FindingByBadgeAndByName) {
   EXPECT_EQ(tri(f), U("BADGE"));
 }
 
+// A badge or a name that finds nobody leaves the grid on the row found
+// before: no guardian of that row is offered, so that a RIB typed next never
+// lands on another individual's guardian. A click on the row shows them again.
+TEST_F(RIBIndivTest, ABadgeOrANameThatFindsNobodyOffersNoGuardian) {
+  TRIBIndivForm f;
+  int cas = 0;
+  for (const auto& [edit, texte] : {std::pair<QLineEdit*, const char*>{f.EditBadge, "1209"},
+                                    std::pair<QLineEdit*, const char*>{f.NomTedit, "ZZZ"}}) {
+    SCOPED_TRACE(texte);
+    f.EditBadge->clear();
+    QTest::keyClicks(f.EditBadge, U("12"));
+    ASSERT_EQ(individu(f), I::Arnaud);
+    ASSERT_EQ(f.ResponsableAffiche(), R::ArnaudClaire);
+    f.EditBadge->clear();
+    QTest::keyClicks(edit, U(texte));
+    EXPECT_EQ(f.ResponsableBourseAffiche(), 0);
+    EXPECT_EQ(f.ResponsableAffiche(), 0);
+    EXPECT_FALSE(f.DBEditRIBRespBourse->isEnabled());
+    EXPECT_FALSE(f.DBEditRIBResp->isEnabled());
+    EXPECT_TRUE(f.DBEditRIBResp->text().isEmpty());
+    emit f.DBGrid1->clicked(f.DBGrid1->currentIndex());
+    EXPECT_NE(f.ResponsableAffiche(), 0) << "the row the grid stands on";
+    edit->clear();
+    ++cas;
+  }
+  EXPECT_EQ(cas, 2);
+}
+
 TEST_F(RIBIndivTest, ARibTypedIsStoredAtOnceAndCopiedBetweenTheGuardians) {
   ScopedBankSettings fr(false);
   TRIBIndivForm f;
@@ -143,6 +171,32 @@ TEST_F(RIBIndivTest, ARibTypedIsStoredAtOnceAndCopiedBetweenTheGuardians) {
   f.Button1to2Click();
   EXPECT_EQ(rib(R::BarbierAnne), U("<null>"));
   EXPECT_EQ(rib(R::ArnaudPaul), U("20041000011112223334443"));
+  f.hide();
+}
+
+// The same guardian as scholarship guardian and guardian: the RIB typed on
+// one side is his on the other side at once, so that a copy back ("<-")
+// copies what is stored, never the RIB he had before.
+TEST_F(RIBIndivTest, OneGuardianInBothRolesShowsHisNewRibOnBothSides) {
+  ScopedBankSettings fr(false);
+  exec(U("update INDIVIDU set RESPONSABLE = RESPONSABLE_BOURSE where ID = ?"), {I::Arnaud});
+  TRIBIndivForm f;
+  ASSERT_TRUE(f.CDS.Locate(U("ID"), I::Arnaud));
+  ASSERT_EQ(f.ResponsableBourseAffiche(), R::ArnaudPaul);
+  ASSERT_EQ(f.ResponsableAffiche(), R::ArnaudPaul);
+  f.show();
+  taper(f.DBEditRIBRespBourse, "30006 00001 12345678901 89");
+  ASSERT_TRUE(f.DBEditRIBRespBourseExit());
+  EXPECT_EQ(f.DBEditRIBResp->text(), U("30006.00001.12345678901.89"));
+  f.Button2To1Click();
+  EXPECT_EQ(rib(R::ArnaudPaul), U("30006000011234567890189"));
+  // Typed on the other side, back on the first.
+  taper(f.DBEditRIBResp, "20041000011112223334443");
+  ASSERT_TRUE(f.DBEditRIBRespExit());
+  EXPECT_EQ(f.DBEditRIBRespBourse->text(), U("20041.00001.11122233344.43"));
+  f.Button1to2Click();
+  EXPECT_EQ(rib(R::ArnaudPaul), U("20041000011112223334443"));
+  EXPECT_EQ(f.CDSResponsable.ChangeCount() + f.CDSResponsableBourse.ChangeCount(), 0);
   f.hide();
 }
 

@@ -1,4 +1,5 @@
 #include "finance/mouvements.h"
+#include "foundation/common/amount_routines.h"
 #include "foundation/common/constants.h"
 #include "foundation/common/iban.h"
 #include "foundation/data/global_connection.h"
@@ -42,6 +43,21 @@ int prochainNumeroRecu() {
 }  // namespace
 
 QString MessageMontantsDifferents() { return QStringLiteral("Montants encaissé et ventilé différents"); }
+
+QList<Money> RepartirSelonParts(const QList<Money>& parts, Money montant) {
+  Money total;
+  for (const Money& m : parts) total += m;
+  QList<Money> out;
+  Money reparti;
+  for (qsizetype i = 0; i < parts.size(); ++i) {
+    Money part;
+    if (i + 1 == parts.size()) part = montant - reparti;
+    else if (!total.isZero()) part = ArrondiMontant(MontantExact::produit(parts[i], montant.raw(), total.raw()));
+    reparti += part;
+    out << part;
+  }
+  return out;
+}
 
 void VerifierVentilation(Money montant, const QList<TLigneMontant>& lignes) {
   Money credits, debits;

@@ -37,6 +37,13 @@ void VerifierVentilation(Money montant, const QList<TLigneMontant>& lignes);
 // (SUPPRESSION not 0) left out; the dataset is not moved.
 void VerifierVentilation(Money montant, const DataSet& lignes);
 
+// An amount spread over a movement's lines in the shares of their present
+// amounts (a movement split over several wallets keeps its split when its
+// amount changes): each share rounded by ArrondiMontant, the last line
+// taking the rest so that the lines add up to `montant`; when the present
+// amounts give no share (all 0), the last line takes everything.
+QList<Money> RepartirSelonParts(const QList<Money>& parts, Money montant);
+
 // The current row of a FINANCES dataset about to be stored: MODE, ORGANISME
 // and COMPENSATION of 0 become Null, TIRE and REFERENCE upper case, RIB
 // letters and digits only, texts cut to their columns. With numeroRecu, a

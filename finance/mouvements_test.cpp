@@ -49,6 +49,40 @@ INSTANTIATE_TEST_SUITE_P(
                       CasVentilation{"NoLineForNothing", "0", {}, true}),
     [](const auto& info) { return std::string(info.param.nom); });
 
+// ------------------------------------------------------------------ a new amount over the lines' shares
+
+struct CasRepartition {
+  const char* nom;
+  std::vector<const char*> parts;
+  const char* montant;
+  std::vector<const char*> attendu;
+};
+class RepartitionTest : public ::testing::TestWithParam<CasRepartition> {};
+
+TEST_P(RepartitionTest, TheLinesKeepTheirSharesAndAddUpToTheAmount) {
+  const CasRepartition& c = GetParam();
+  QList<Money> parts;
+  for (const char* p : c.parts) parts << M(p);
+  const QList<Money> obtenu = RepartirSelonParts(parts, M(c.montant));
+  ASSERT_EQ(obtenu.size(), qsizetype(c.attendu.size()));
+  Money somme;
+  for (qsizetype i = 0; i < obtenu.size(); ++i) {
+    EXPECT_EQ(obtenu[i], M(c.attendu[std::size_t(i)])) << i;
+    somme += obtenu[i];
+  }
+  EXPECT_EQ(somme, M(c.montant));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cas, RepartitionTest,
+    ::testing::Values(
+        // 6 : 4 of 15.21: 9.126 to the cent below, the last line the rest.
+        CasRepartition{"SixToFour", {"6.00", "4.00"}, "15.21", {"9.12", "6.09"}},
+        CasRepartition{"Thirds", {"1.00", "1.00", "1.00"}, "10.00", {"3.33", "3.33", "3.34"}},
+        CasRepartition{"OneLine", {"10.00"}, "7.77", {"7.77"}},
+        CasRepartition{"NoShareToFollow", {"0", "0"}, "5.00", {"0", "5.00"}}),
+    [](const auto& info) { return std::string(info.param.nom); });
+
 // ------------------------------------------------------------------ the row made ready
 
 class PreparerMouvementTest : public Cdm2Test {
