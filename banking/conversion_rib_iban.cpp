@@ -3,6 +3,7 @@
 #include "foundation/common/bank_settings.h"
 #include "foundation/common/bic.h"
 #include "foundation/common/iban.h"
+#include "foundation/common/iban_registry.h"
 #include "foundation/common/messages.h"
 #include "foundation/common/rib.h"
 #include "foundation/common/sql_helpers.h"
@@ -145,9 +146,11 @@ int TConversionRIBIBAN::RIBVersIBANEtablissements(const QString& codePays) {
     int n = 0;
     for (const Ligne& l : lignes) {
       progression.Position(++n);
-      if (!aConvertir(l.valeurs[0])) continue;
+      // Each of the two identifiers on its own: a second account is
+      // converted even when the first is empty or an IBAN already.
       Ecriture e = ecriture(QStringLiteral("ETABLISSEMENT"), l.id);
-      if (const auto iban = versIBAN(l.valeurs[0], codePays)) e.valeurs << std::pair(QStringLiteral("CLE_RIB"), *iban);
+      if (aConvertir(l.valeurs[0]))
+        if (const auto iban = versIBAN(l.valeurs[0], codePays)) e.valeurs << std::pair(QStringLiteral("CLE_RIB"), *iban);
       if (aConvertir(l.valeurs[1]))
         if (const auto iban2 = versIBAN(l.valeurs[1], codePays))
           e.valeurs << std::pair(QStringLiteral("CLE_RIB2"), *iban2);
@@ -274,6 +277,11 @@ bool TConversionRIBIBAN::ConfirmerCodePays(const QString& code) {
 QString TConversionRIBIBAN::QuestionEnregistrerCodePays(const QString& code) {
   return QStringLiteral("Voulez vous enregistrer le code pays ") + QLatin1Char('"') + code + QLatin1Char('"') +
          QStringLiteral(" comme code pays par défaut ?");
+}
+
+bool TConversionRIBIBAN::CodePaysValide(const QString& code) {
+  return code.size() == 2 && code[0] >= QLatin1Char('A') && code[0] <= QLatin1Char('Z') && code[1] >= QLatin1Char('A') &&
+         code[1] <= QLatin1Char('Z') && IsAssignedCountryCode(code);
 }
 
 void TConversionRIBIBAN::EnregistrerCodePays(const QString& code) {

@@ -61,6 +61,9 @@ public:
   static QString QuestionCodePays(const QString& code);
   // PARAM_APPLI.IBAN_CODEPAYS and the program's default.
   static void EnregistrerCodePays(const QString& code);
+  // Two capital letters of a country: a code the program can take as its
+  // default (anything else is neither offered nor kept).
+  static bool CodePaysValide(const QString& code);
   static QString QuestionEnregistrerCodePays(const QString& code);
 
   static QString MessageTermine(int n, const QString& quoi) {

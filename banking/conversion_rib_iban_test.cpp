@@ -121,6 +121,21 @@ TEST_F(ConversionTest, EstablishmentsConvertBothIdentifiers) {
   EXPECT_EQ(scalar(U("select CLE_RIB from ETABLISSEMENT where ID = 2")).toString(), U("FR7630004008190009876540282"));
 }
 
+// The second account is converted on its own: beside an empty first one,
+// or beside one converted before.
+TEST_F(ConversionTest, AnEstablishmentsSecondRIBIsConvertedOnItsOwn) {
+  exec(U("update ETABLISSEMENT set CLE_RIB = null, CLE_RIB2 = '30004008190001234560119' where ID = 1"));
+  exec(U("update ETABLISSEMENT set CLE_RIB = 'FR7630004008190009876540282', CLE_RIB2 = '10278060000001234567872' "
+         "where ID = 2"));
+  TConversionRIBIBAN conv(module.get());
+  EXPECT_EQ(conv.RIBVersIBANEtablissements(U("FR")), 2);
+  EXPECT_TRUE(scalar(U("select CLE_RIB from ETABLISSEMENT where ID = 1")).isNull());
+  EXPECT_EQ(scalar(U("select CLE_RIB2 from ETABLISSEMENT where ID = 1")).toString(), U("FR7630004008190001234560119"));
+  EXPECT_EQ(scalar(U("select CLE_RIB from ETABLISSEMENT where ID = 2")).toString(), U("FR7630004008190009876540282"));
+  EXPECT_EQ(scalar(U("select CLE_RIB2 from ETABLISSEMENT where ID = 2")).toString(), U("FR7610278060000001234567872"));
+  EXPECT_EQ(conv.RIBVersIBANEtablissements(U("FR")), 0) << "nothing left to convert";
+}
+
 // Only the receipts cashed from the date, and only on the user's word.
 TEST_F(ConversionTest, ReceiptsFromADateAfterConfirmation) {
   exec(U("insert into FINANCES (ID, MONTANT, DATE_ENCAISSEMENT, RIB) values (11400, 10, '2025-01-10', "

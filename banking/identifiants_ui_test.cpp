@@ -366,6 +366,26 @@ TEST_F(RIBToIBANFormTest, AnotherCountryIsConfirmedAndOfferedAsDefault) {
   EXPECT_EQ(scalar(U("select IBAN_CODEPAYS from PARAM_APPLI")).toString(), U("BE"));
 }
 
+// A blank or mistyped country code is not offered as the default on
+// closing: it would be stored and never taken.
+TEST_F(RIBToIBANFormTest, OnlyACountrysCodeIsOfferedAsDefault) {
+  const QString avant = scalar(U("select coalesce(IBAN_CODEPAYS, '-') from PARAM_APPLI")).toString();
+  int vus = 0;
+  for (const char* code : {"", "B1", "ZZ"}) {
+    SCOPED_TRACE(code);
+    TRIBToIBANForm f;
+    f.EditCodePays->setText(U(code));
+    ui.shown.clear();
+    ui.answers = {MsgButton::Oui};
+    f.SetModalResult(ModalResult::mrCancel);
+    EXPECT_TRUE(ui.shown.isEmpty()) << ui.texts().join(U("\n")).toStdString();
+    EXPECT_EQ(scalar(U("select coalesce(IBAN_CODEPAYS, '-') from PARAM_APPLI")).toString(), avant);
+    EXPECT_EQ(CodePaysDefaut(), U("FR"));
+    ++vus;
+  }
+  EXPECT_EQ(vus, 3);
+}
+
 TEST_F(RIBToIBANFormTest, TheOneOffConverter) {
   TRIBToIBANForm f;
   f.EditRIB->setText(U("30004.00819.00012345601.19"));

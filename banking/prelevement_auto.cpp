@@ -490,8 +490,14 @@ void TPrelevementIndiv::Repartir(int porteMonnaie, int service, const TMouvement
   }
   const int p1 = deux->GetPourcentage();
   const int p2 = deux->GetPourcentage2();
+  // Without a second payer's share (none named, or his share unset) the
+  // first payer's share has no complement: he pays the whole debit.
+  if (p2 <= 0) {
+    EnregistrerPrelevement(porteMonnaie, service, 1, produit, libelle, sousService, montant);
+    return;
+  }
   Money part1;
-  if (p1 > 0 && p2 > 0 && p1 + p2 != 100) {
+  if (p1 > 0 && p1 + p2 != 100) {
     // Shares that do not make 100 are taken as proportions of their sum.
     part1 = ArrondiMonetaire(MontantExact::produit(montant, p1, p1 + p2));
   } else if (p1 > 0) {
@@ -720,7 +726,7 @@ QString TPrelevementAuto::LigneRepartition(const TPrelevementIndiv& p) {
   const auto* deux = p.DeuxPayeurs();
   if (!deux) return QString();
   const int p1 = deux->GetPourcentage();
-  if (p1 == 0 || p1 == 100) return QString();
+  if (p1 == 0 || p1 == 100 || deux->GetPourcentage2() <= 0) return QString();
   return S("\r") + S("   - Réparti sur 2 responsables : ") + deux->GetBeneficiaire() + S(" : ") + QString::number(p1) +
          S(" % - ") + deux->TireBeneficiaire2 + S(" : ") + QString::number(deux->GetPourcentage2()) + S(" %");
 }

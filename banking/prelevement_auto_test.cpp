@@ -225,6 +225,25 @@ INSTANTIATE_TEST_SUITE_P(
                    "16018:100.00"}),
     [](const auto& info) { return std::string(info.param.nom); });
 
+// The first payer's share of 60 % with no second payer's share to take the
+// rest (the second payer removed from the file, or his share left unset):
+// the whole 100.01 is debited from the first payer, as the result says.
+class SansSecondPayeurTest : public PrelevementTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(SansSecondPayeurTest, AShareWithoutASecondPayerDebitsTheWhole) {
+  exec(U(GetParam()));
+  EXPECT_EQ(lancer(choix({I::Basile})), TPrelevementAuto::Issue::Termine) << run->Erreurs.join(U("\n")).toStdString();
+  EXPECT_EQ(recus(I::Basile), QStringList{U("100.01 FR7618206000010555566667776 RUM-16001 AGRIFRPP882")});
+  EXPECT_EQ(lignes(I::Basile), QStringList{U("16001:100.01")});
+  EXPECT_EQ(lignesFenetres.value(U("Résultat")),
+            QStringList{U("PRELEV Basile             - Restauration Ticket  = ") +
+                        PadDroite(MontantToStr(M("100.01")), 7, QLatin1Char(' ')) + U(" €")});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cas, SansSecondPayeurTest,
+                         ::testing::Values("update INDIVIDU set RESPONSABLE_PRELEV2 = null where ID = 16001",
+                                           "update RESPONSABLE set PRELEVEMENT_TAUX_POURCENT = null where ID = 16002"));
+
 TEST_F(PrelevementTest, TheUnassignedCreditIsItsOwnTransferAndTheReceiptIsTheShortfall) {
   EXPECT_EQ(lancer(choix({I::Maud})), TPrelevementAuto::Issue::Termine) << run->Erreurs.join(U("\n")).toStdString();
   // The 15.00 given to no product goes to the theatre by a transfer of type 9.

@@ -353,7 +353,10 @@ void TRIBToIBANForm::done(int result) {
   if (!fermeture_) {
     fermeture_ = true;
     const QString code = codePays();
-    if (code != CodePaysDefaut() && DemandeOuiNon(TConversionRIBIBAN::QuestionEnregistrerCodePays(code), true)) {
+    // Only a country's code can become the default: a blank or mistyped
+    // one is not offered (it would be stored and never used).
+    if (code != CodePaysDefaut() && TConversionRIBIBAN::CodePaysValide(code) &&
+        DemandeOuiNon(TConversionRIBIBAN::QuestionEnregistrerCodePays(code), true)) {
       try {
         EnregistrerCodePays(code);
       } catch (...) {
