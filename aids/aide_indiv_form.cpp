@@ -13,6 +13,7 @@
 #include "platform/base/texte_utf8.h"
 #include "platform/ui/push_button.h"
 #include <QtGui/QKeyEvent>
+#include <QtGui/QStandardItemModel>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QGridLayout>
@@ -127,7 +128,13 @@ void TFAideIndiv::ChargerIndividu(int individu) {
   aides_.Charger(individu);
   affichage_ = true;
   DesignationSelect->clear();
-  for (const TAideCatalogue& a : aides_.Catalogue().Aides()) DesignationSelect->addItem(a.Designation, a.Id);
+  for (const TAideCatalogue& a : aides_.Catalogue().Aides()) {
+    DesignationSelect->addItem(a.Designation, a.Id);
+    // Shown on its rows, never chosen: the family-quotient computation grants it.
+    if (a.EstQuotient())
+      if (auto* modele = qobject_cast<QStandardItemModel*>(DesignationSelect->model()))
+        modele->item(DesignationSelect->count() - 1)->setEnabled(false);
+  }
   DesignationSelect->setCurrentIndex(-1);
   ComboTrimestre->setCurrentIndex(aides_.TrimestreCourant() - 1);
   affichage_ = false;
@@ -238,7 +245,10 @@ void TFAideIndiv::SupprimerLigne() {
 void TFAideIndiv::DesignationSelectClick() {
   if (affichage_ || DesignationSelect->currentIndex() < 0) return;
   const int ligne = qMin(ligne_, int(aides_.Lignes().size()));
-  if (!aides_.ChoisirDesignation(ligne, DesignationSelect->currentData().toInt())) return;
+  if (!aides_.ChoisirDesignation(ligne, DesignationSelect->currentData().toInt())) {
+    AfficherLigne();  // the editors show the row as it stays
+    return;
+  }
   ligne_ = ligne;
   afficherGrille();
 }

@@ -40,6 +40,7 @@
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QTableWidget>
 #include <QtCore/QTimer>
+#include <QtGui/QStandardItemModel>
 #include <gtest/gtest.h>
 
 namespace {
@@ -87,6 +88,14 @@ TEST_F(AidesFormsTest, IndividualAidsThroughTheEditors) {
   // A ticket aid on the empty row: quarter and Forf/Tick forced, then saved.
   f.AideGrid->setCurrentCell(6, 1);
   EXPECT_TRUE(f.PanelEditeurs->isEnabled());
+  // The family-quotient aid is listed but cannot be chosen for it.
+  const int qf = f.DesignationSelect->findText(U("QF RESTAURATION"));
+  ASSERT_GE(qf, 0);
+  EXPECT_FALSE(qobject_cast<QStandardItemModel*>(f.DesignationSelect->model())->item(qf)->isEnabled());
+  f.DesignationSelect->setCurrentIndex(qf);
+  f.DesignationSelectClick();
+  EXPECT_TRUE(cellule(f.AideGrid, 6, 1).isEmpty());
+  EXPECT_EQ(f.DesignationSelect->currentIndex(), -1);
   f.DesignationSelect->setCurrentIndex(f.DesignationSelect->findText(U("AIDE TICKET")));
   f.DesignationSelectClick();
   EXPECT_EQ(cellule(f.AideGrid, 6, 3), U("2"));

@@ -172,7 +172,9 @@ TLigneAide& TAidesIndividu::ligneOuNouvelle(int ligne) {
 
 bool TAidesIndividu::ChoisirDesignation(int ligne, int aideId) {
   const TAideCatalogue* aide = catalogue_.Trouver(aideId);
-  if (!aide) return false;
+  // A family-quotient aid is the computation's to grant: a row of it typed
+  // here would never be saved.
+  if (!aide || aide->EstQuotient()) return false;
   if (ligne >= 0 && ligne < lignes_.size() && lignes_[ligne].Id != 0) return false;
   TLigneAide& l = ligneOuNouvelle(ligne);
   modifie_ = true;

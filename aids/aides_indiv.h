@@ -76,7 +76,8 @@ public:
   bool ForfaitTicketActif(int ligne) const;
 
   // ------------------------------------------------------------ edits (each marks the window modified)
-  // False when refused (a saved row keeps its aid).
+  // False when refused (a saved row keeps its aid; a family-quotient aid is
+  // granted by its computation only).
   bool ChoisirDesignation(int ligne, int aide);
   void SaisirDate(int ligne, DateTime date);
   void SaisirMontant(int ligne, std::optional<Money> montant);

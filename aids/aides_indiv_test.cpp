@@ -276,6 +276,28 @@ TEST_F(AidesIndivTest, FamilyQuotientRowIsShownNeverSavedNorDeleted) {
   EXPECT_EQ(rangee(15000), U("15000:21.00:2:null"));
 }
 
+// A family-quotient aid is granted by its computation: chosen for a new
+// row it would be shown, then never saved by the validation.
+TEST_F(AidesIndivTest, AFamilyQuotientAidIsNotGrantedByHand) {
+  TAidesIndividu a(calcul.get());
+  a.Charger(Ecole::Aides::Alice);
+  const int n = a.Lignes().size();
+  EXPECT_FALSE(a.ChoisirDesignation(n, Ecole::Aides::Quotient));
+  EXPECT_EQ(a.Lignes().size(), n);
+  EXPECT_FALSE(a.Modifie());
+  // Nor on a new row chosen with another aid first.
+  ASSERT_TRUE(a.ChoisirDesignation(n, Ecole::Aides::Montant));
+  EXPECT_FALSE(a.ChoisirDesignation(n, Ecole::Aides::Quotient));
+  EXPECT_EQ(a.Lignes()[n].Aide, Ecole::Aides::Montant);
+  a.SaisirMontant(n, M("5"));
+  ASSERT_TRUE(a.ChoisirTrimestre(n, a.TrimestreCourant()));
+  ASSERT_TRUE(a.Valider()) << ui.lastText().toStdString();
+  ASSERT_EQ(a.Lignes().size(), n + 1);
+  int montants = 0;
+  for (const TLigneAide& l : a.Lignes()) montants += l.Aide == Ecole::Aides::Montant && l.Montant == M("5") && l.Id != 0;
+  EXPECT_EQ(montants, 1);
+}
+
 TEST_F(AidesIndivTest, NullAmountAnsweredNoSavesNothing) {
   const QString avant = aides();
   TAidesIndividu a(calcul.get());

@@ -143,8 +143,11 @@ bool TQuotientFamilialAide::AideDifferente(Money stockee, Money calculee) {
   return (stockee - calculee).abs() > Money::fromRaw(50);  // 0.005
 }
 
+// All of the last individual's state; what is the same for every
+// individual (the period's tranches) stays.
 void TQuotientFamilialAide::Reinitialiser() {
   IndividuCalcule = 0;
+  AnneeSuivanteSeule = false;
   TrancheForfait = TrancheTicket = Regime = 0;
   DateDebutTicketOGIL = DateTime();
   MontantTrancheJour = PrixTrancheTicket = MontantBaseJour = PrixBaseTicket = Money();
@@ -373,11 +376,16 @@ void TQuotientFamilialAide::tarifierRegime(int regime, int joursImposes, DateTim
       if (l.genre == 2) TarifsTicket.PrepaiementRegime = true;
     }
     if (!joursRemiseOrdre && params.ModeAide && !Collegien && l.genre == 1 && TarifsForfait.TarifQuotient) {
+      // Each order once, however many of its lines reach his wallets of the
+      // quarter; a line taken off its order (SUPPRESSION) and an order
+      // marked deleted refund nothing.
       ouvrir(*ds2_,
-             QStringLiteral("select sum(f.NB_JOURS) as NJOURS from VENTILATION v join FINANCES f on v.ENCAISSEMENT = f.ID"
-                            " join PORTE_MONNAIE pm on v.PORTE_MONNAIE = pm.ID and pm.ANNEE = :ANNEE"
-                            " and pm.TRIMESTRE = :TRIMESTRE and pm.INDIVIDU = :ID"
-                            " where f.TYPE_ENREG = 2 and f.NB_JOURS > 0 and f.REGIME = :REGIME"),
+             QStringLiteral("select sum(f.NB_JOURS) as NJOURS from (select distinct v.ENCAISSEMENT from PORTE_MONNAIE pm"
+                            " join VENTILATION v on v.PORTE_MONNAIE = pm.ID and coalesce(v.SUPPRESSION, 0) = 0"
+                            " where pm.ANNEE = :ANNEE and pm.TRIMESTRE = :TRIMESTRE and pm.INDIVIDU = :ID) o"
+                            " join FINANCES f on f.ID = o.ENCAISSEMENT"
+                            " where f.TYPE_ENREG = 2 and f.NB_JOURS > 0 and f.REGIME = :REGIME"
+                            " and coalesce(f.SUPPRESSION, 0) = 0"),
              {{"ANNEE", Annee}, {"TRIMESTRE", trimestre}, {"ID", individu}, {"REGIME", regime}});
       joursRemiseOrdre = entier(*ds2_, "NJOURS");
       ds2_->Close();

@@ -125,13 +125,16 @@ void TQuotientFamilialRO::reprixer(int finance) {
   if (cdm2) cdm2->HistoriserFinanceAvant(finance);
   RequeteAides::Executer(ds, S("update FINANCES set MONTANT = :MONTANT where ID = :ID"),
                          {{"MONTANT", QVariant::fromValue(NouveauMontant)}, {"ID", finance}});
-  // Lines over several wallets keep their shares; the last takes the rest of the rounding.
+  // Lines over several wallets keep their shares; the last takes the rest of
+  // the rounding. A line taken off the order (SUPPRESSION) moves no money:
+  // it keeps its amount and takes no share.
   struct Ligne {
     int id;
     Money montant;
   };
   std::vector<Ligne> lignes;
-  RequeteAides::Ouvrir(ds, S("select ID, MONTANT from VENTILATION where ENCAISSEMENT = :ID order by ID"),
+  RequeteAides::Ouvrir(ds, S("select ID, MONTANT from VENTILATION where ENCAISSEMENT = :ID"
+                         " and coalesce(SUPPRESSION, 0) = 0 order by ID"),
                        {{"ID", finance}});
   QList<Money> montants;
   for (ds.First(); !ds.Eof(); ds.Next()) {

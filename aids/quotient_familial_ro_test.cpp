@@ -80,6 +80,19 @@ TEST_F(QuotientROTest, AllIndividualsAndTheOneWithoutTrancheIsListedNotWiped) {
   EXPECT_TRUE(TQuotientFamilialRO::EnteteErreurs().startsWith(U("*********** Erreur de modifications des RO")));
 }
 
+// A line taken off the order in the movement's editor (SUPPRESSION 1)
+// moves no money: the live line takes the whole new amount (4 days at
+// 3.10), the withdrawn one keeps its own and takes no share.
+TEST_F(QuotientROTest, ALineTakenOffTheOrderTakesNoShare) {
+  exec(U("update VENTILATION set SUPPRESSION = 1, DATE_DELETE = current_timestamp where ID = 750006"));
+  exec(U("update FINANCES set MONTANT = 6.00 where ID = ?"), {R::ROEvaPartagee});
+  TQuotientFamilialRO ro(nullptr, cdm2.get());
+  ro.TraiterIndividu(R::Eva);
+  EXPECT_EQ(finance(R::ROEvaPartagee), M("12.40"));
+  EXPECT_EQ(ligne(750005), M("12.40"));
+  EXPECT_EQ(ligne(750006), M("4.00"));
+}
+
 class RefusROTest : public QuotientROTest {
 protected:
   void prepareCas() override {

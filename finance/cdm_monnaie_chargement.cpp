@@ -281,8 +281,10 @@ void TCDMMonnaie::ChargerFrais(int individu) {
 void TCDMMonnaie::ChargerRestoQuotient(int individu) {
   IndividuCourant = individu;
   ouvrirParamGeneraux();
-  if (!QuotientAide) QuotientAide = std::make_unique<TQuotientFamilialAide>();
-  TQuotientFamilialAide& qf = *QuotientAide;
+  // One computation object for every individual: it keeps the period's
+  // tranches, follows the period the wallets are loaded for and forgets
+  // the previous individual before computing this one.
+  TQuotientFamilialAide& qf = quotientAide();
   qf.Reinitialiser();
   PMTicket = neuf<TPorteMonnaieTicket>(individu, AvecSoldeAnterieur);
   PMForfait = neuf<TPorteMonnaieForfait>(individu, AvecSoldeAnterieur);
@@ -399,9 +401,10 @@ void TCDMMonnaie::ajouterRemisesOrdre(const QString& condition, const QList<QPai
                                       const std::function<void(std::unique_ptr<TRemiseOrdre>)>& ajouter) {
   TZylClientDataSet& ds = *select2Cds_;
   ds.Close();
+  // A line taken off its order (SUPPRESSION) refunds nothing.
   ds.SetText(QStringLiteral("select f.nb_jours as jours , v.montant , f.REFERENCE as motif, f.regime, r.designation"
                             " regimeDes  from VENTILATION v  left join FINANCES f on v.ENCAISSEMENT = f.id  left join"
-                            " REGIME r on f.regime = r.id  where") +
+                            " REGIME r on f.regime = r.id  where coalesce(v.SUPPRESSION, 0) = 0 and") +
              condition);
   for (const auto& [nom, valeur] : valeurs) ds.Params().ParamByName(nom).SetAsInteger(valeur);
   ds.Open();

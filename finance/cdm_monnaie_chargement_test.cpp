@@ -410,6 +410,27 @@ TEST_F(ChargementTest, FamilyQuotientComputationFillsTheWallets) {
   }
 }
 
+// The module outlives a change of the current quarter (the settings window
+// has it read PARAMETRES_GENERAUX again): the family quotient prices the
+// quarter its wallets are loaded for, NOIR Inès's third quarter of 30 days
+// at 1.80, not the 40 days of the quarter the module was made in.
+TEST_F(ChargementTest, FamilyQuotientFollowsTheQuarterOfTheWallets) {
+  exec(U("update PARAMETRES_GENERAUX set USE_QUOTIENT_FAMILIAL = 1"));
+  exec(U("update PARAM_APPLI set QF_AIDE_DESIGNATION = ''"));
+  exec(U("update TARIF set TARIF3 = 30 where ID = ?"), {FinanceAcces::TarifQuotient});
+  TCDMMonnaie& m = creer();
+  m.ChargerRestoQuotient(FinanceAcces::NoirInes);
+  EXPECT_EQ(m.PMForfait->GetMontant(), M("72.00"));
+
+  exec(U("update PARAMETRES_GENERAUX set TRIMESTRECOURANT = 3"));
+  m.LireParamGeneraux();
+  m.ChargerRestoQuotient(FinanceAcces::NoirInes);
+  EXPECT_EQ(m.PMForfait->Trimestre, 3);
+  EXPECT_EQ(m.QuotientAide->Trimestre, 3);
+  EXPECT_EQ(m.QuotientAide->GetNbJoursForfait(), 30);
+  EXPECT_EQ(m.PMForfait->GetMontant(), M("54.00"));
+}
+
 // ---------------------------------------------------------------- balances of other periods
 
 TEST_F(ChargementTest, ClosedBalancesOfOtherServicesAndPeriods) {
@@ -520,6 +541,32 @@ TEST_F(RemisesOrdreTest, WithoutPeriodsAllGoToTheWallet) {
   // Loading again appends to the list already there.
   m.LoadRemisesOrdreForfait(f);
   EXPECT_EQ(f.RemisesOrdre->size(), 4u);
+}
+
+// A line taken off its order in the movement's editor stays in VENTILATION,
+// marked SUPPRESSION 1: it refunds nothing and is no order of the wallet,
+// with or without regime periods.
+TEST_F(RemisesOrdreTest, ALineTakenOffItsOrderIsNoOrder) {
+  remise(1100, FinanceAcces::RegimeDemiPension3J, "6", 2);
+  remise(1101, QVariant(), "1.50", 1);
+  remise(1102, FinanceAcces::RegimeDemiPension3J, "9", 3);
+  exec(U("update VENTILATION set SUPPRESSION = 1, DATE_DELETE = current_timestamp where ID in (1101, 1102)"));
+  TCDMMonnaie& m = creer();
+  TPorteMonnaieForfait f;
+  f.Id = FinanceAcces::ForfaitBlanc;
+  m.LoadRemisesOrdreForfait(f);
+  ASSERT_NE(f.RemisesOrdre, nullptr);
+  ASSERT_EQ(f.RemisesOrdre->size(), 1u);
+  EXPECT_EQ((*f.RemisesOrdre)[0]->Motif, U("RO 1100"));
+
+  TPorteMonnaieForfait p;
+  p.Id = FinanceAcces::ForfaitBlanc;
+  p.Reconstatations.GetPeriode(1, true)->Regime = FinanceAcces::RegimeDemiPension3J;
+  p.Reconstatations.GetPeriode(1)->Jours = 10;
+  m.LoadRemisesOrdreForfait(p);
+  ASSERT_EQ(p.Reconstatations.GetPeriode(1)->RemisesOrdre.size(), 1u);
+  EXPECT_EQ(p.Reconstatations.GetPeriode(1)->RemisesOrdre[0]->Jours, 2);
+  EXPECT_TRUE(p.Reconstatations.RemisesOrdreSansPeriode.empty());
 }
 
 // ---------------------------------------------------------------- rows of fees and counters

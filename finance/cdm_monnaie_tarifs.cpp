@@ -1,6 +1,7 @@
 // The wallet module's tariffs: kinds of tariff, a regime's tariff of a
 // prestation, the flat rate of a quarter and of a number of days, and the
 // account (COMPTE) that receives a wallet's money.
+#include "aids/quotient/quotient_familial_periode.h"
 #include "aids/quotient_familial_params.h"
 #include "finance/cdm_monnaie.h"
 #include "finance/cdm_monnaie_champs.h"
@@ -154,6 +155,8 @@ void TCDMMonnaie::ChargerTarifForfaitTrimestre(int individu, int regime, TtarifF
 
 TQuotientFamilialAide& TCDMMonnaie::quotientAide() {
   if (!QuotientAide) QuotientAide = std::make_unique<TQuotientFamilialAide>();
+  // The last computation was of the period left: none is kept.
+  if (SuivrePeriodeQuotient(*QuotientAide, TrimestreInfo.Annee, TrimestreInfo.Trimestre)) QuotientAide->Reinitialiser();
   return *QuotientAide;
 }
 

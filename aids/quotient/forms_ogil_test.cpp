@@ -146,6 +146,18 @@ TEST_F(FormsOgilTest, ValueTypedGivesTheTranche) {
   EXPECT_EQ(f.GetTranche(), 102);
 }
 
+// The value is no longer than QF_VALEUR keeps (13 digits): the digits past
+// them are not typed, and no amount overflows while typing or saving.
+TEST_F(FormsOgilTest, ValueNoLongerThanItsColumn) {
+  TFrameQuotientFamilialOGIL f;
+  f.SetEditable(true);
+  choisirType(f, 1);
+  EXPECT_NO_THROW(taper(f.EditOGil_Valeur_QF2, S("99999999999999999999")));
+  EXPECT_EQ(f.EditOGil_Valeur_QF2->text(), S("9999999999999"));
+  EXPECT_EQ(f.GetTranche(), 10) << "above every bound: the default tranche";
+  EXPECT_NO_THROW(f.Verifier());
+}
+
 TEST_F(FormsOgilTest, VerifierAndEcrire) {
   TFrameQuotientFamilialOGIL f;
   f.SetEditable(true);
@@ -321,8 +333,16 @@ TEST_F(FormsOgilTest, InformingMessagesDoNotStopTheValidation) {
        {S("La division de l'individu n'est pas renseignée"), S("Le régime de l'individu n'est pas renseigné")}},
       {Q::SansType, {S("Le statut de la division n'est pas renseigné"), S("Le type de régime n'est pas renseigné")}},
       {Q::Aide, {}},
+      // Commensals (STATUT 2) have no division and no OGIL regime type: only
+      // a missing regime is said.
+      {21016, {}},
+      {21017, {S("Le régime de l'individu n'est pas renseigné")}},
   };
   exec(S("update DIVISION set OGIL_STATUT = 'ELEVE' where ID = 1"));
+  exec(S("insert into INDIVIDU (ID, NOM, PRENOM, STATUT, REGIME, QUOTIENT_FAMILIAL, ETABLISSEMENT)"
+         " values (21016, 'QF', 'Commensal', 2, 21008, 2, 1)"));
+  exec(S("insert into INDIVIDU (ID, NOM, PRENOM, STATUT, QUOTIENT_FAMILIAL, ETABLISSEMENT)"
+         " values (21017, 'QF', 'Commensal sans régime', 2, 2, 1)"));
   for (const auto& c : cas) {
     ui.shown.clear();
     TFormOgilIndividu f(c.individu);

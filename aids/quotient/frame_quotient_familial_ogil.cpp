@@ -27,6 +27,9 @@ TFrameQuotientFamilialOGIL::TFrameQuotientFamilialOGIL(QWidget* parent) : QFrame
   EditOGil_Valeur_QF2 = nomme(new QLineEdit(this), "EditOGil_Valeur_QF2");
   EditOGil_Valeur_QF2->installEventFilter(this);
   EditOGil_Valeur_QF2->setMaximumWidth(110);
+  // No more digits than OGIL_INDIVIDU.QF_VALEUR (numeric(15,2)) keeps: a
+  // longer value could be neither stored nor turned into an amount.
+  EditOGil_Valeur_QF2->setMaxLength(13);
 
   auto* g = new QGridLayout(this);
   g->setContentsMargins(4, 4, 4, 4);

@@ -13,7 +13,9 @@
 #include "platform/testing/school_quotient_aide.h"
 #include "platform/testing/test_support.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 namespace {
 namespace Q = Ecole::QuotientAide;
@@ -59,9 +61,10 @@ struct Cas {
   int jours;
 };
 
-TEST_F(QuotientAideTest, EdgeCasesOfOneIndividual) {
+// The individuals of the fixture with their settings and figures.
+std::vector<Cas> casIndividus() {
   const auto ogil = [](TQuotientfamilialParams& p) { p.UseOGIL = true; };
-  const Cas cas[] = {
+  return {
       // 40 days at max(2.00, 3.50), aid 1.50 x (40 - 5 days of remittance order).
       {"aid mode", Q::Aide, nullptr, "140.00", "52.50", "0", "0", "0", 40},
       // Without aid mode the days are priced at the tranche, no aid.
@@ -93,18 +96,115 @@ TEST_F(QuotientAideTest, EdgeCasesOfOneIndividual) {
       {"missing tranche", Q::TrancheAbsente, nullptr, "140.00", "0", "0", "0", "0", 40},
       {"no tariff", Q::SansTarif, nullptr, "0", "0", "0", "0", "0", 0},
   };
-  for (const Cas& c : cas) {
+}
+
+void verifier(const TQuotientFamilialAide& qf, const Cas& c) {
+  EXPECT_EQ(qf.GetMontantForfait(), M(c.forfait));
+  EXPECT_EQ(qf.GetAideForfait(), M(c.aideForfait));
+  EXPECT_EQ(qf.GetMontantTicket(), M(c.ticket));
+  EXPECT_EQ(qf.GetAideTicket(), M(c.aideTicket));
+  EXPECT_EQ(qf.GetPrixTicket(), M(c.prixTicket));
+  EXPECT_EQ(qf.GetNbJoursForfait(), c.jours);
+}
+
+TEST_F(QuotientAideTest, EdgeCasesOfOneIndividual) {
+  for (const Cas& c : casIndividus()) {
     SCOPED_TRACE(c.nom);
     TQuotientfamilialParams::Recreer(nullptr, nullptr);
     if (c.reglages) c.reglages(params());
     TQuotientFamilialAide qf;
     qf.CalculerIndividu(c.individu);
-    EXPECT_EQ(qf.GetMontantForfait(), M(c.forfait));
-    EXPECT_EQ(qf.GetAideForfait(), M(c.aideForfait));
-    EXPECT_EQ(qf.GetMontantTicket(), M(c.ticket));
-    EXPECT_EQ(qf.GetAideTicket(), M(c.aideTicket));
-    EXPECT_EQ(qf.GetPrixTicket(), M(c.prixTicket));
-    EXPECT_EQ(qf.GetNbJoursForfait(), c.jours);
+    verifier(qf, c);
+  }
+}
+
+// One object computes individual after individual, as the wallet module
+// does: each gets the figures a fresh object gives him, in either order,
+// and nothing of the one before is left on him, nor on an id without
+// individual (his next-year-only mark included).
+TEST_F(QuotientAideTest, OneObjectComputesEachIndividualOnHisOwnData) {
+  std::vector<Cas> cas = casIndividus();
+  TQuotientFamilialAide qf;
+  int calcules = 0;
+  for (int sens = 0; sens < 2; ++sens) {
+    for (const Cas& c : cas) {
+      SCOPED_TRACE(c.nom);
+      TQuotientfamilialParams::Recreer(nullptr, nullptr);
+      if (c.reglages) c.reglages(params());
+      qf.CalculerIndividu(c.individu);
+      verifier(qf, c);
+      EXPECT_EQ(qf.AnneeSuivanteSeule, c.individu == Q::AnneeSuivante);
+      qf.CalculerIndividu(21999);  // no such individual
+      EXPECT_FALSE(qf.AnneeSuivanteSeule);
+      EXPECT_EQ(qf.GetMontantForfait(), Money());
+      EXPECT_EQ(qf.GetAideTicket(), Money());
+      EXPECT_TRUE(qf.Prestations.isEmpty());
+      ++calcules;
+    }
+    std::reverse(cas.begin(), cas.end());
+  }
+  EXPECT_EQ(calcules, 2 * int(cas.size()));
+}
+
+// The days of his remittance orders that his flat-rate aid leaves out:
+// each order of his regime reaching his wallets of the quarter counted
+// once, whatever its lines; a line taken off its order (SUPPRESSION) and an
+// order marked deleted refund nothing. QF Aide: 5 days, aid 1.50 a day of
+// his 40 less those days.
+TEST_F(QuotientAideTest, RemittanceOrderDaysOfEachLiveOrderOnce) {
+  exec(S("insert into PORTE_MONNAIE (ID, INDIVIDU, SERVICE, SOUS_SERVICE, TRIMESTRE, ANNEE)"
+         " values (21090, 21001, 1, 2, 2, 2024)"));
+  const auto ordre = [&](int id, int jours, int supprime) {
+    exec(S("insert into FINANCES (ID, INDIVIDU, MONTANT, TYPE_ENREG, NB_JOURS, REGIME, TRIMESTRE, ANNEE,"
+           " DATE_ENCAISSEMENT, SUPPRESSION) values (?, 21001, ?, 2, ?, 21001, 2, 2024, '2025-01-21 10:00:00', ?)"),
+         {id, 3.5 * jours, jours, supprime});
+  };
+  const auto ligne = [&](int id, int finance, int porteMonnaie, double montant, int supprime) {
+    exec(S("insert into VENTILATION (ID, ENCAISSEMENT, PORTE_MONNAIE, MONTANT, VENTIL_ON, SUPPRESSION)"
+           " values (?, ?, ?, ?, 1, ?)"),
+         {id, finance, porteMonnaie, montant, supprime});
+  };
+  struct {
+    const char* nom;
+    std::function<void()> ajout;
+    int jours;
+    const char* aide;
+  } cas[] = {
+      {"the order of the fixture", [] {}, 5, "52.50"},
+      {"that order over two of his wallets",
+       [&] {
+         exec(S("update VENTILATION set MONTANT = 10.00 where ID = 21001"));
+         ligne(21090, 21001, 21090, 7.50, 0);
+       },
+       5, "52.50"},
+      {"an order whose only line was taken off",
+       [&] {
+         ordre(21091, 3, 0);
+         ligne(21091, 21091, 21001, 10.50, 1);
+       },
+       5, "52.50"},
+      {"an order marked deleted",
+       [&] {
+         ordre(21092, 4, 1);
+         ligne(21092, 21092, 21001, 14.00, 0);
+       },
+       5, "52.50"},
+      {"another order of 2 days, one of its two lines taken off",
+       [&] {
+         ordre(21093, 2, 0);
+         ligne(21093, 21093, 21001, 7.00, 0);
+         ligne(21094, 21093, 21090, 7.00, 1);
+       },
+       7, "49.50"},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.nom);
+    c.ajout();
+    TQuotientFamilialAide qf;
+    qf.CalculerIndividu(Q::Aide);
+    ASSERT_EQ(qf.Prestations.size(), 1);
+    EXPECT_EQ(qf.Prestations[0].JoursRemiseOrdre, c.jours);
+    EXPECT_EQ(qf.GetAideForfait(), M(c.aide));
   }
 }
 

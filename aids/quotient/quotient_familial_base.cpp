@@ -1,4 +1,5 @@
 #include "aids/quotient/quotient_familial_base.h"
+#include "aids/quotient/quotient_familial_periode.h"
 #include "foundation/data/listes_annee.h"
 #include "aids/quotient_familial_params.h"
 #include "aids/quotient/connexion_quotient.h"
@@ -45,6 +46,23 @@ TQuotientFamilialBase::TQuotientFamilialBase(QObject* owner) : QObject(owner), s
 }
 
 TQuotientFamilialBase::~TQuotientFamilialBase() = default;
+
+bool SuivrePeriodeQuotient(TQuotientFamilialBase& qf, int annee, int trimestre) {
+  if (annee <= 0 || trimestre <= 0 || (annee == qf.Annee && trimestre == qf.Trimestre)) return false;
+  qf.Trimestre = trimestre;
+  if (annee == qf.Annee) return true;
+  qf.Annee = annee;
+  const auto relire = [](TZylClientDataSet& ds, int anneeTranches) {
+    ds.Close();
+    ds.SetText(RequeteListeTranchesAnnee(QStringLiteral("*"), QStringLiteral(":ANNEE")));
+    ds.Params().ParamByName(QStringLiteral("ANNEE")).SetAsInteger(anneeTranches);
+    ds.Open();
+  };
+  // Closed at creation on a schema without designations: it stays so.
+  if (qf.Tranches().Active()) relire(qf.Tranches(), annee);
+  if (TZylClientDataSet* precedentes = qf.TranchesAnneePrecedente()) relire(*precedentes, annee - 1);
+  return true;
+}
 
 Money TQuotientFamilialBase::montant(int individu, int annee, int genre) const {
   TZylClientDataSet& q = *scratch_;

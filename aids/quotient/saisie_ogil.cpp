@@ -118,12 +118,15 @@ QStringList MessagesInformatifs(int individu, bool collegien) {
   QStringList m;
   auto ds = NouveauDataSet();
   ouvrir(*ds,
-         QStringLiteral("select i.DIVISION, i.REGIME, d.OGIL_STATUT, r.REGIME_OGIL from INDIVIDU i"
+         QStringLiteral("select i.STATUT, i.DIVISION, i.REGIME, d.OGIL_STATUT, r.REGIME_OGIL from INDIVIDU i"
                         " left join DIVISION d on d.ID = i.DIVISION left join REGIME r on r.ID = i.REGIME where i.ID = :I"),
          {{"I", individu}});
   if (ds->IsEmpty()) return m;
   const auto vide = [&](const char* nom) { return ds->FieldByName(QLatin1String(nom)).AsString().trimmed().isEmpty(); };
-  if (!collegien) {
+  // The division and the OGIL regime type are a pupil's (STATUT 1): a
+  // commensal has neither.
+  const bool eleve = entier(*ds, "STATUT") == 1;
+  if (eleve && !collegien) {
     if (entier(*ds, "DIVISION") == 0)
       m << QStringLiteral("La division de l'individu n'est pas renseignée");
     else if (vide("OGIL_STATUT"))
@@ -131,7 +134,7 @@ QStringList MessagesInformatifs(int individu, bool collegien) {
   }
   if (entier(*ds, "REGIME") == 0)
     m << QStringLiteral("Le régime de l'individu n'est pas renseigné");
-  else if (!collegien && vide("REGIME_OGIL"))
+  else if (eleve && !collegien && vide("REGIME_OGIL"))
     m << QStringLiteral("Le type de régime n'est pas renseigné");
   return m;
 }
