@@ -180,12 +180,17 @@ void TFEtatRecettesRestaurationDroitsConstatesGEP::ouvrir(TZylClientDataSet& ds,
 void TFEtatRecettesRestaurationDroitsConstatesGEP::CalculerDroitsConstates() {
   Calcul->options() = OptionsSelection();
   Attachment& att = connexion();
-  // A profile that may not validate previews: the run, its repairs and the
-  // report's reading share one transaction of the datasets' connection,
-  // rolled back once shown; nothing is kept, no generator moves.
-  Calcul->Apercu = !DroitAccorde(DomaineEncaissements, ActionDroit::Modifier);
+  // A profile that may not validate, or a workstation in read-only
+  // consultation, previews: the run, its repairs and the report's reading
+  // share one transaction of the datasets' connection, rolled back once
+  // shown; nothing is kept, no generator moves.
+  const bool consultation = GlobalIni() != nullptr && GlobalIni()->ConsultationSeule;
+  Calcul->Apercu = consultation || !DroitAccorde(DomaineEncaissements, ActionDroit::Modifier);
   SqlConnection* partagee = Calcul->Apercu ? GlobalSQLConnection() : nullptr;
-  if (Calcul->Apercu && partagee == nullptr) ExigerDroit(DomaineEncaissements, ActionDroit::Modifier);
+  if (Calcul->Apercu && partagee == nullptr) {
+    ExigerDroit(DomaineEncaissements, ActionDroit::Modifier);
+    throw Error(S("Connexion à la base de données fermée"));
+  }
   struct Apercu {
     SqlConnection* connexion;
     ~Apercu() {

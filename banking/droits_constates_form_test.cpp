@@ -212,6 +212,29 @@ TEST_F(FormDroitsConstatesTest, OnlyAProfileThatMayChangeTheReceiptsValidates) {
   EXPECT_EQ(nombre(U("select count(*) from DROITS_CONSTATES where VALIDER = 1")), 0);
 }
 
+// A workstation in read-only consultation previews the run as a profile
+// without the right does: every right granted, still nothing is kept —
+// the workstation's previous run stays as it was, the generator where it
+// was — nothing is asked, and closing validates nothing.
+TEST_F(FormDroitsConstatesTest, AReadOnlyConsultationWorkstationPreviewsTheRunAndKeepsNothing) {
+  exec(U("delete from DROITS_CONSTATES"));
+  exec(U("insert into DROITS_CONSTATES (ID, INDIVIDU, LIGNE, MONTANT, POSTE) values (-2, 2, 1, 5, ?)"),
+       {GetNomOrdinateur()});
+  const int generateur = nombre(U("select gen_id(DROITS_CONSTATES, 0) from rdb$database"));
+  ouvrir();
+  GlobalIni()->ConsultationSeule = true;
+  ui.answers = {MsgButton::Oui};
+  visualiser();
+  form->close();
+  form.reset();
+  GlobalIni()->ConsultationSeule = false;
+  EXPECT_TRUE(contient(montre, U("DROIT Bruno")));
+  EXPECT_TRUE(ui.texts().filter(DC::Question).isEmpty());
+  EXPECT_EQ(nombre(U("select count(*) from DROITS_CONSTATES")), 1);
+  EXPECT_EQ(nombre(U("select count(*) from DROITS_CONSTATES where ID = -2 and VALIDER is null")), 1);
+  EXPECT_EQ(nombre(U("select gen_id(DROITS_CONSTATES, 0) from rdb$database")), generateur);
+}
+
 // A row the database refuses: the error shown, no preview, no question,
 // nothing of the run kept, and closing validates nothing.
 TEST_F(FormDroitsConstatesTest, ARefusedRunShowsItsErrorAndAsksNothing) {

@@ -1,5 +1,6 @@
 #include "banking/etat_fiche_quotidienne_form.h"
 #include "reports/framework/disposition_etats.h"
+#include "app/session/droits_actions.h"
 #include "app/session/etab_selected.h"
 #include "banking/num_fqe_archive_form.h"
 #include "foundation/common/event_loops.h"
@@ -355,7 +356,7 @@ void TFEtatFinancesFicheQuotidienne::VisualiserClick() {
     throw;
   }
   Report& etat = ChargerEtat(CheminModeleFicheQuotidienne());
-  etat.setVariableIfDeclared(S("Titre"), ValidationActive && NumFQE != nullptr
+  etat.setVariableIfDeclared(S("Titre"), ValidationPermise()
                                              ? S("Fiche quotidienne d'encaissements n° ") + NumFQE->GetProchainNumeroFQE()
                                              : FQE::Titre);
   etat.setVariableIfDeclared(S("Tri"), S("Mode"));
@@ -377,9 +378,14 @@ void TFEtatFinancesFicheQuotidienne::VisualiserClick() {
   PreviewReport(this, etat);
 }
 
+bool TFEtatFinancesFicheQuotidienne::ValidationPermise() const {
+  if (GlobalIni() != nullptr && GlobalIni()->ConsultationSeule) return false;
+  return ValidationActive && NumFQE != nullptr && DroitAccorde(DomaineEncaissements, ActionDroit::Modifier);
+}
+
 void TFEtatFinancesFicheQuotidienne::ValiderFiche(const PreparedReport& prepared) {
   FicheValidee = false;
-  if (!ValidationActive || NumFQE == nullptr) return;
+  if (!ValidationPermise()) return;
   // No: printed as it is, without any stamp.
   if (!Confirmer(Question)) return;
   if (!TFormValidSup::ConfirmerParOUI(TexteConfirmation, S("Confirmation"))) {

@@ -65,6 +65,10 @@ public:
 
   void FormShow() override;
   void VisualiserClick() override;
+  // Validation on, a profile that may modify receipts (the validation
+  // stamps them) and a workstation not in read-only consultation: otherwise
+  // the sheet prints as it stands, without a number, and nothing is asked.
+  bool ValidationPermise() const;
   // The print event: the questions, then the validation.
   void ValiderFiche(const PreparedReport& prepared);
   void ButtonShowArchiveClick();

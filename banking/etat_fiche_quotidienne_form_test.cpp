@@ -7,6 +7,7 @@
 #include "app/session/verification_zyl_password.h"
 #include "foundation/common/messages.h"
 #include "foundation/data/global_connection.h"
+#include "foundation/data/varnoke_ini.h"
 #include "foundation/ui/modal_script.h"
 #include "foundation/ui/report_run.h"
 #include "foundation/ui/skin_test_support.h"
@@ -21,6 +22,7 @@
 #include "platform/testing/pdf_text.h"
 #include "platform/testing/qt_printers.h"
 #include "platform/testing/screenshot.h"
+#include "platform/testing/school_droits.h"
 #include "platform/testing/school_etablissement_tiers.h"
 #include "platform/testing/school_fqe.h"
 #include "platform/testing/test_support.h"
@@ -41,6 +43,7 @@
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -73,9 +76,11 @@ protected:
     SetVerificationZylPassword(precedent);
     FormesEtatsTest::TearDown();
   }
-  TFEtatFinancesFicheQuotidienne& ouvrir() {
+  // `avant` runs once the program's modules are up, before the form is made.
+  TFEtatFinancesFicheQuotidienne& ouvrir(const std::function<void()>& avant = nullptr) {
     demarrer();
     connecter();
+    if (avant) avant();
     form = std::make_unique<TFEtatFinancesFicheQuotidienne>();
     form->Aujourdhui = [] { return QDate(2026, 3, 2); };
     form->show();
@@ -208,6 +213,90 @@ TEST_F(FormFQETest, GlobalModeShowsTheNextNumberAndValidatesOnlyAfterOUI) {
   EXPECT_FALSE(QFile::exists(refusee));
   EXPECT_TRUE(scalar(U("select NUM_FQE from VENTILATION where ID = 504900")).isNull());
   EXPECT_EQ(copies().size(), 1);
+}
+
+// Validating stamps the receipts: a profile that may not modify them, or a
+// workstation in read-only consultation, prints the sheet as it stands,
+// without a number and without being asked; the profile may not delete a
+// numbered sheet from "Gestion des FQE" either (refused before the
+// maintenance pass).
+TEST_F(FormFQETest, AConsultOnlyLoginOrWorkstationStampsAndDeletesNothing) {
+  Ecole::Droits::AjouterConsultation(*db);
+  exec(U("insert into NUM_FQE_AN (NUM_FQE, ANNEE, NUM_AN, DATE_FQE, ID_TABLE_ARCHIVE) values (57, 2026, 4, current_timestamp, 0)"));
+  struct Cas {
+    const char* nom;
+    bool profilConsultation, posteConsultation;
+  };
+  int vus = 0;
+  for (const Cas c : {Cas{"consult-only profile", true, false}, Cas{"read-only consultation workstation", false, true}}) {
+    SCOPED_TRACE(c.nom);
+    TFEtatFinancesFicheQuotidienne& f = ouvrir([this, c] {
+      connecterLogins();
+      if (c.profilConsultation) login->VerifierLogin(U(Ecole::Droits::Login), U(Ecole::Droits::MotPasse));
+      GlobalIni()->ConsultationSeule = c.posteConsultation;
+    });
+    EXPECT_TRUE(f.ValidationActive);
+    // Every question answered yes, OUI typed in the confirmation if it comes.
+    ui.shown.clear();
+    ui.answers = {MsgButton::Oui};
+    int confirmations = 0;
+    QTimer guetteur;
+    guetteur.setInterval(20);
+    QObject::connect(&guetteur, &QTimer::timeout, [&] {
+      auto* d = qobject_cast<TFormValidSup*>(QApplication::activeModalWidget());
+      if (d == nullptr || !d->isVisible()) return;
+      ++confirmations;
+      QTest::keyClicks(d->EditOUI, U("OUI"));
+      d->Valider->click();
+    });
+    guetteur.start();
+    const QString pdf = dossier.filePath(U("fqe_consultation.pdf"));
+    QFile::remove(pdf);
+    {
+      ModalScript script;
+      script.then("ReportPreview", [&](QWidget* w) {
+        auto* apercu = static_cast<ReportPreview*>(w);
+        ReportPreviewChoices choix = ProgramPreviewChoices();
+        choix.printDialog = [pdf](QWidget*, QPrinter& p, int, int) {
+          p.setOutputFormat(QPrinter::PdfFormat);
+          p.setOutputFileName(pdf);
+          return true;
+        };
+        apercu->setChoices(choix);
+        apercu->print();
+        apercu->close();
+      });
+      f.Visualiser->click();
+      EXPECT_EQ(script.pending(), 0);
+    }
+    guetteur.stop();
+    GlobalIni()->ConsultationSeule = false;
+    EXPECT_TRUE(QFile::exists(pdf)) << "the sheet was not printed";
+    EXPECT_EQ(f.Rapport()->variable(U("Titre")).toString(), U("Fiche quotidienne d'encaissements"));
+    EXPECT_FALSE(ui.texts().contains(TFEtatFinancesFicheQuotidienne::Question)) << ui.texts().join(U(" / ")).toStdString();
+    EXPECT_EQ(confirmations, 0);
+    EXPECT_FALSE(f.FicheValidee);
+    EXPECT_EQ(tamponnes(), 0);
+    EXPECT_EQ(scalar(U("select count(*) from FINANCES where NUM_FQE is not null")).toInt(), 0);
+    EXPECT_EQ(feuilles(), 1);
+    EXPECT_TRUE(copies().isEmpty());
+    ++vus;
+  }
+  EXPECT_EQ(vus, 2);
+
+  // The register under the consult-only profile: both deletions refused
+  // before the pass, by their buttons.
+  login->VerifierLogin(U(Ecole::Droits::Login), U(Ecole::Droits::MotPasse));
+  TNUMFQE_ArchiveForm d;
+  passe.accepte = true;
+  ASSERT_TRUE(d.CDSNumFQE.Locate(U("NUM_FQE"), 57));
+  ui.shown.clear();
+  d.ButtonSupprimerSelection->click();
+  d.ButtonSupprimerTout->click();
+  EXPECT_EQ(ui.texts().count(U("Votre profil ne permet pas de supprimer")), 2) << ui.texts().join(U(" / ")).toStdString();
+  EXPECT_EQ(passe.demandes, 0);
+  EXPECT_FALSE(d.Modifie);
+  EXPECT_EQ(feuilles(), 1);
 }
 
 // The form's own run on the first day, detail and badges shown: its preview

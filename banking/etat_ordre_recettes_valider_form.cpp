@@ -11,6 +11,7 @@
 #include "foundation/data/global_connection.h"
 #include "foundation/data/logger.h"
 #include "foundation/data/parameters.h"
+#include "foundation/data/varnoke_ini.h"
 #include "foundation/ui/dataset_list_box.h"
 #include "foundation/ui/exception_boundary.h"
 #include "foundation/ui/get_valeur_form.h"
@@ -129,8 +130,10 @@ TORTFrame::TORTFrame(TFEtatRecettesOrdreRecettesValider& form, QWidget* parent) 
   connect(RadioLie, &QRadioButton::clicked, this, GuardedClick([this] { RadioGroupParentClick(); }));
   connect(RadioNouvel, &QRadioButton::clicked, this, GuardedClick([this] { RadioGroupParentClick(); }));
   connect(CheckBoxDoValidORT, &QCheckBox::clicked, this, GuardedClick([this] { CheckBoxDoValidORTMouseUp(); }));
-  // Validating adds the order: a profile that may not add receipts prints it unvalidated.
-  if (!DroitAccorde(DomaineEncaissements, ActionDroit::Ajouter)) {
+  // Validating adds the order: a profile that may not add receipts, or a
+  // workstation in read-only consultation, prints it unvalidated.
+  if (!DroitAccorde(DomaineEncaissements, ActionDroit::Ajouter) ||
+      (GlobalIni() != nullptr && GlobalIni()->ConsultationSeule)) {
     CheckBoxDoValidORT->setChecked(false);
     CheckBoxDoValidORT->setEnabled(false);
     PanelParent->setVisible(false);

@@ -27,6 +27,7 @@
 #include "reports/frame_list_box_division.h"
 #include "reports/framework/formes_etats_test_support.h"
 #include "foundation/ui/report_run.h"
+#include "foundation/data/varnoke_ini.h"
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
@@ -274,6 +275,29 @@ TEST_F(FormORTTest, AProfileThatMayNotAddReceiptsPrintsTheOrderUnvalidated) {
   EXPECT_TRUE(ui.texts().contains(U("Votre profil ne permet pas d'ajouter"))) << ui.texts().join(U(" / ")).toStdString();
   EXPECT_FALSE(ui.texts().contains(TFEtatRecettesOrdreRecettesValider::Question));
   EXPECT_EQ(nombre(U("select count(*) from ORT")), 0);
+  EXPECT_TRUE(copies().isEmpty());
+}
+
+// A workstation in read-only consultation, every right granted, prints the
+// order unvalidated as well: the box unticked and disabled, nothing asked,
+// nothing written.
+TEST_F(FormORTTest, AReadOnlyConsultationWorkstationPrintsTheOrderUnvalidated) {
+  TFEtatRecettesOrdreRecettesValider& f = ouvrir([] { GlobalIni()->ConsultationSeule = true; });
+  EXPECT_FALSE(f.ORTFrame1->CheckBoxDoValidORT->isChecked());
+  EXPECT_FALSE(f.ORTFrame1->CheckBoxDoValidORT->isEnabled());
+  ui.answers = {MsgButton::Oui};
+  {
+    ModalScript script;
+    imprimer(true, script);
+    f.Visualiser->click();
+    EXPECT_EQ(script.pending(), 0);
+  }
+  GlobalIni()->ConsultationSeule = false;
+  EXPECT_TRUE(contient(montre, TFEtatRecettesOrdreRecettesValider::TitreNonValide.trimmed()));
+  EXPECT_FALSE(contient(montre, Titre + U(" - N°")));
+  EXPECT_FALSE(ui.texts().contains(TFEtatRecettesOrdreRecettesValider::Question)) << ui.texts().join(U(" / ")).toStdString();
+  EXPECT_EQ(nombre(U("select count(*) from ORT")), 0);
+  EXPECT_EQ(nombre(U("select count(*) from ORT_INDIVIDU")), 0);
   EXPECT_TRUE(copies().isEmpty());
 }
 

@@ -36,7 +36,7 @@ const char* const kTextes[NbRequetes] = {
     "select f.TYPE_ENREG, v.PRELEVEMENT, v.MONTANT from VENTILATION v "
     "join PORTE_MONNAIE pm on v.PORTE_MONNAIE = pm.ID join FINANCES f on f.ID = v.ENCAISSEMENT "
     "where pm.INDIVIDU = ? and pm.SERVICE = 1 and (pm.SOUS_SERVICE = 2 or pm.SOUS_SERVICE is null) "
-    "and f.DATE_ENCAISSEMENT >= ?",
+    "and f.DATE_ENCAISSEMENT >= ? and coalesce(v.SUPPRESSION, 0) = 0",
     // Repas: %1 the restaurant's services
     "select count(*), sum(coalesce(p.MONTANT, 0)) from PASSAGE p join PORTE_MONNAIE pm on pm.ID = p.PORTE_MONNAIE "
     "where p.INDIVIDU = ? and (coalesce(p.REFUS, 0) = 0 or p.FORCED = 1) and p.MONTANT <> 0 "

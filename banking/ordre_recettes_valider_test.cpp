@@ -19,6 +19,14 @@
 #include <gtest/gtest.h>
 
 static void PrintTo(const Money& m, std::ostream* os) { *os << m.toString().toStdString(); }
+namespace ORT {
+static void PrintTo(const Totaux& t, std::ostream* os) {
+  *os << "emis " << t.emis.toString().toStdString() << ", recu " << t.recu.toString().toStdString() << ", encaisse "
+      << t.encaisse.toString().toStdString() << ", consomme " << t.consomme.toString().toStdString() << " ("
+      << t.nbRepas << "), resa " << t.consommeResa.toString().toStdString() << ", virement "
+      << t.boursesVirement.toString().toStdString();
+}
+}  // namespace ORT
 
 namespace {
 Money M(const char* t) { return Money::fromString(QString::fromLatin1(t)); }
@@ -280,6 +288,64 @@ TEST_F(OrdreRecettesTest, TotalsFromADayByTheProcedureEqualTheQueries) {
     EXPECT_EQ(p, q) << c.depuis.toString(Qt::ISODate).toStdString();
   }
   EXPECT_EQ(normal.TotauxProcedure(tr, E::David, E::Debut), ORT::Totaux());
+  tr.commit();
+}
+
+// A line taken off a receipt stays in VENTILATION with SUPPRESSION 1 and
+// moves no money: neither the procedure nor the separate-reservation
+// queries count it, before, inside or after the period, whatever its kind.
+TEST_F(OrdreRecettesTest, LinesTakenOffAReceiptCountInNoTotal) {
+  struct Retiree {
+    int id, finance;
+    const char* montant;
+    int prelevement;
+    const char* nature;
+  };
+  const Retiree retirees[] = {
+      {506100, 506000, "7.00", 0, "cash before the period"},
+      {506101, 506001, "6.00", 1, "a debit inside it"},
+      {506102, 506002, "4.00", 0, "the transfer of type 8"},
+      {506103, 506003, "3.00", 0, "the remittance order"},
+      {506104, 506004, "2.00", 0, "cash after it"},
+  };
+  for (const Retiree& r : retirees)
+    exec(S("insert into VENTILATION (ID, ENCAISSEMENT, PORTE_MONNAIE, MONTANT, COMPTE, PRELEVEMENT, SUPPRESSION, "
+           "VENTIL_ON, DATE_DELETE) values (?, ?, ?, ?, 2, ?, 1, 0, '2025-03-02')"),
+         {r.id, r.finance, E::PorteMonnaieAlice, QVariant::fromValue(M(r.montant)), r.prelevement});
+  EXPECT_EQ(nombre(S("select count(*) from VENTILATION where SUPPRESSION = 1 and PORTE_MONNAIE = ?"),
+                   {E::PorteMonnaieAlice}),
+            int(std::size(retirees)));
+  struct Cas {
+    QDate depuis;
+    ORT::Totaux attendu;
+  };
+  // The totals of Alice's lines in force (TotalsFromADayByTheProcedureEqualTheQueries).
+  const Cas cas[] = {
+      {E::Debut, totaux("20", "5", "32", "25.20", 6, "12.60", "15")},
+      {E::Fin.addDays(1), totaux("0", "0", "12", "8.40", 2, "4.20")},
+      {QDate(2025, 1, 1), totaux("20", "5", "62", "29.40", 7, "12.60", "15")},
+  };
+  ORT::TCalculORT normal(options()), separe(options(true));
+  Transaction tr(*db, Isolation::ReadOnly);
+  normal.PreparerRequetes(tr);
+  separe.PreparerRequetes(tr);
+  for (const Cas& c : cas) {
+    const std::string jour = c.depuis.toString(Qt::ISODate).toStdString();
+    EXPECT_EQ(separe.TotauxRequetes(tr, E::Alice, c.depuis), c.attendu) << "queries from " << jour;
+    ORT::Totaux p = normal.TotauxProcedure(tr, E::Alice, c.depuis);
+    p.consommeResa = c.attendu.consommeResa;  // the procedure has no reservation total
+    EXPECT_EQ(p, c.attendu) << "procedure from " << jour;
+  }
+  // The line of the period: the balances recounted from the wallet as typed.
+  for (ORT::TCalculORT* calcul : {&normal, &separe}) {
+    const ORT::Ligne l = calcul->Calculer(tr, E::Alice);
+    const char* mode = calcul == &normal ? "normal" : "separate";
+    EXPECT_EQ(l.encaisse, M("20")) << mode;
+    EXPECT_EQ(l.emis, M("20")) << mode;
+    EXPECT_EQ(l.recu, M("5")) << mode;
+    EXPECT_EQ(l.soldeDebut, M("75.70")) << mode;
+    EXPECT_EQ(l.soldeFin, M("63.90")) << mode;
+  }
   tr.commit();
 }
 
