@@ -5,6 +5,7 @@
 #include "foundation/data/global_connection.h"
 #include "foundation/data/interbase_utils.h"
 #include "foundation/data/parameters.h"
+#include "foundation/data/reglage_iban.h"
 #include "foundation/data/varnoke_ini.h"
 #include "letters/data_mod_courrier.h"
 #include "platform/base/date_time.h"
@@ -160,6 +161,15 @@ void SetRetardTicket(bool actif) {
   ExigerDroitFonction(FonctionParametres);
   EnsureParameters().SetGlobalValue(S_GENERAL, QStringLiteral("retard_ticket"),
                                     actif ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+bool ModeIBANInstallation() {
+  return EnsureParameters().GetGlobalValue(S_GENERAL, QStringLiteral("mode_iban")).trimmed() == QLatin1String("1");
+}
+
+void SetModeIBANInstallation(bool iban) {
+  ExigerDroitFonction(FonctionParametres);
+  EnregistrerModeIBAN(EnsureParameters(), iban);
 }
 
 // ---------------------------------------------------------------- "Affichage"

@@ -73,6 +73,11 @@ void SetTypeSkinPoste(bool skinSimple);
 // The global PARAMETERS value general/retard_ticket ("1" or "0").
 bool RetardTicket();
 void SetRetardTicket(bool actif);
+// The installation's IBAN mode as stored (foundation/data/reglage_iban.h);
+// switching it needs the parameters' right and this workstation follows
+// at once.
+bool ModeIBANInstallation();
+void SetModeIBANInstallation(bool iban);
 
 // ------------------------------------------------------------ "Affichage"
 // Every individual's quotient validation date cleared (no question).

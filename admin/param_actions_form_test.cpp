@@ -14,6 +14,8 @@
 #include "app/data/cdm2.h"
 #include "app/data/cdm_test_support.h"
 #include "app/session/droits_actions.h"
+#include "app/window_classes.h"
+#include "foundation/common/bank_settings.h"
 #include "app/session/login_consultation_test_support.h"
 #include "finance/lecteur_cheque_magtek_form.h"
 #include "finance/pre_encaissement_dm.h"
@@ -197,6 +199,7 @@ TEST_F(ParamActionsFormTest, TheOtherImmediateActionsNeedTheParametersRight) {
                        Cas{&TFParamGeneraux::TabSheetEtat, "ButtonPurgeCourriers"},
                        Cas{&TFParamGeneraux::TabSheetEtat, "ButtonPurgeEtats"},
                        Cas{&TFParamGeneraux::TabSheet2, "CheckRetardTicket"},
+                       Cas{&TFParamGeneraux::TabSheetFinances, "CheckModeIBAN"},
                        Cas{&TFParamGeneraux::TabSheet2, "ButtonOptionsComplementaires"}}) {
     SCOPED_TRACE(c.bouton);
     allerA(f.get()->*c.page);
@@ -212,7 +215,7 @@ TEST_F(ParamActionsFormTest, TheOtherImmediateActionsNeedTheParametersRight) {
     ui.answers.clear();
     ++vus;
   }
-  EXPECT_EQ(vus, 6);
+  EXPECT_EQ(vus, 7);
   EXPECT_FALSE(dateDemandee);
   EXPECT_EQ(scalar(quotients).toInt(), individus);
   EXPECT_EQ(BaseCourriers::Lignes(*ini).size(), 1);
@@ -223,7 +226,8 @@ TEST_F(ParamActionsFormTest, TheOtherImmediateActionsNeedTheParametersRight) {
   for (const auto& action : std::initializer_list<std::function<void()>>{
            [] { ParamActions::ValiderQuotientTous(); },
            [] { ParamActions::DefinirDateQuotientTous(QDate(2025, 5, 31)); },
-           [] { ParamActions::SetRetardTicket(true); }, [] { EditerOptionsComplementaires(); }}) {
+           [] { ParamActions::SetRetardTicket(true); }, [] { ParamActions::SetModeIBANInstallation(true); },
+           [] { EditerOptionsComplementaires(); }}) {
     try {
       action();
       ADD_FAILURE() << "not refused";
@@ -234,6 +238,8 @@ TEST_F(ParamActionsFormTest, TheOtherImmediateActionsNeedTheParametersRight) {
   EXPECT_EQ(scalar(quotients).toInt(), individus);
   EXPECT_EQ(EnsureParameters().GetGlobalValue(U("general"), U("retard_ticket")), U("0"));
   EXPECT_EQ(dialogues, 0) << "the further options were shown";
+  EXPECT_EQ(EnsureParameters().GetGlobalValue(U("general"), U("mode_iban")), QString());
+  EXPECT_FALSE(f->CheckModeIBAN->isChecked());
 }
 
 TEST_F(ParamActionsFormTest, FqeBoxNeedsTheOverrideOnlyToUntick) {
@@ -471,6 +477,36 @@ TEST_F(ParamActionsFormTest, SkinBoxAndLateTicketWriteAtOnce) {
   f->CheckRetardTicket->click();
   EXPECT_EQ(EnsureParameters().GetGlobalValue(U("general"), U("retard_ticket")), U("1"));
   photo(*f, "param_actions_application.png");
+}
+
+// The IBAN mode: stored for every workstation, this one following at once,
+// and the guardians' bank details turned over by the conversion window's
+// preset (here a stand-in dialog that records the preset it was made with).
+TEST_F(ParamActionsFormTest, TheIbanModeIsStoredAndOpensTheConversionPreset) {
+  const ScopedBankSettings remis(false);
+  QList<int> presets;
+  FabriqueFenetre conversion;
+  conversion.Genre = GenreFenetre::Dialogue;
+  conversion.Creer = [&presets](int mode, int) -> QWidget* {
+    presets << mode;
+    auto* d = new QDialog;
+    QTimer::singleShot(0, d, &QDialog::reject);
+    return d;
+  };
+  EnregistrerClasseFenetre(U("TRIBToIBANForm"), std::move(conversion));
+  ouvrir(&TFParamGeneraux::TabSheetFinances);
+  ASSERT_TRUE(f->CheckModeIBAN->isVisible());
+  EXPECT_FALSE(f->CheckModeIBAN->isChecked());
+  photo(*f, "param_actions_finances.png");
+  f->CheckModeIBAN->click();
+  EXPECT_EQ(EnsureParameters().GetGlobalValue(U("general"), U("mode_iban")), U("1")) << "in view mode, at once";
+  EXPECT_TRUE(ModeIBAN());
+  EXPECT_EQ(presets, QList<int>{kConversionRIBVersIBAN});
+  f->CheckModeIBAN->click();
+  EXPECT_EQ(EnsureParameters().GetGlobalValue(U("general"), U("mode_iban")), U("0"));
+  EXPECT_FALSE(ModeIBAN());
+  EXPECT_EQ(presets, (QList<int>{kConversionRIBVersIBAN, kConversionIBANVersRIB}));
+  EnregistrerClasseFenetre(U("TRIBToIBANForm"), FabriqueFenetre{});
 }
 
 TEST_F(ParamActionsFormTest, QuotientDatesFromTheDisplayPage) {

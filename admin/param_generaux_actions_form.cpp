@@ -169,6 +169,8 @@ void TFParamGeneraux::brancherActions() {
             if (!FonctionAccordee(FonctionParametres)) CheckRetardTicket->setChecked(!on);
             ParamActions::SetRetardTicket(on);
           }));
+  CheckModeIBAN = immediate("CheckModeIBAN");
+  connect(CheckModeIBAN, &QCheckBox::clicked, this, GuardedClick([this](bool on) { ModeIBANClick(on); }));
   ButtonOptionsComplementaires = NamedPushButton(TabSheet2, "ButtonOptionsComplementaires", S("Options complémentaires"));
   SetTag(ButtonOptionsComplementaires, -9);
   ButtonOptionsComplementaires->setMaximumWidth(220);
@@ -220,6 +222,7 @@ void TFParamGeneraux::chargerActions() {
     CheckRetardTicket->setChecked(ParamActions::RetardTicket());
   } catch (const std::exception&) {
   }
+  CheckModeIBAN->setChecked(ParamActions::ModeIBANInstallation());
   if (QWidget* rib = findChild<QWidget*>(QStringLiteral("Check_DISPLAY_RIB")))
     if (!ModeIBAN()) rib->hide();
   PanelPreEncaissement->setVisible(ParamActions::PreEncaissementsUtilisables());
@@ -227,6 +230,19 @@ void TFParamGeneraux::chargerActions() {
   MajCouleurFamille();
   // The designation's colours follow the current family.
   dm_.FamilleArticleCDS.AfterScroll = [this](DataSet&) { MajCouleurFamille(); };
+}
+
+void TFParamGeneraux::ModeIBANClick(bool iban) {
+  // Refused: the stored state shown again.
+  if (!FonctionAccordee(FonctionParametres)) CheckModeIBAN->setChecked(!iban);
+  ParamActions::SetModeIBANInstallation(iban);
+  if (QWidget* rib = findChild<QWidget*>(QStringLiteral("Check_DISPLAY_RIB")))
+    rib->setVisible(iban && TParamGenerauxDM::ColonneStockee(dm_.ParamAppli(), QStringLiteral("DISPLAY_RIB")));
+  // The bank details follow the mode: the conversion window's preset.
+  if (const FabriqueFenetre* fabrique = TrouverClasseFenetre(QStringLiteral("TRIBToIBANForm")); fabrique && fabrique->Creer) {
+    std::unique_ptr<QWidget> w(fabrique->Creer(iban ? kConversionRIBVersIBAN : kConversionIBANVersRIB, -1));
+    MontrerModal(w.get());
+  }
 }
 
 bool TFParamGeneraux::eventFilter(QObject* watched, QEvent* event) {

@@ -588,6 +588,11 @@ void TFParamGeneraux::construireFinances() {
          QStringLiteral("RESPONSABLE_PRELEV2"), Optionnel);
   caseDB(g, l, S("Avertissement sur l'absence de comptes dans les mouvements"), pa, QStringLiteral("WARNING_NO_COMPTE"),
          Optionnel);
+  // Written at once, for every workstation (admin/param_generaux_actions_form.cpp).
+  auto* iban = new QCheckBox(S("Coordonnées bancaires en IBAN (sinon en RIB)"), g);
+  iban->setObjectName(QStringLiteral("CheckModeIBAN"));
+  SetTag(iban, -8);
+  l->addWidget(iban);
   caseDB(g, l, S("En mode \"IBAN\", afficher aussi les RIB"), pa, QStringLiteral("DISPLAY_RIB"), Optionnel);
   caseDB(g, l, S("Afficher l'utilisateur qui valide un encaissement"), pa,
          QStringLiteral("DISPLAY_LOGIN_MODIF_FINANCES"), Optionnel);
@@ -946,10 +951,11 @@ void TFParamGeneraux::modeVue() {
   ButtonPassTous->setEnabled(parametres);
   ButtonPassPoste->setEnabled(parametres);
   // The actions that write at once, in this mode too: the slips'
-  // numbering, the late tickets' switch, the individuals' quotient dates,
+  // numbering, the late tickets' switch, the IBAN mode, the individuals' quotient dates,
   // the archives' purges, the further options.
   CheckNumBordereau->setEnabled(parametres);
   CheckRetardTicket->setEnabled(parametres);
+  CheckModeIBAN->setEnabled(parametres);
   for (const char* nom : {"ButtonQuotientValider", "ButtonQuotientDate", "ButtonPurgeEtats", "ButtonPurgeCourriers",
                           "ButtonOptionsComplementaires"})
     if (auto* b = findChild<QPushButton*>(QString::fromLatin1(nom))) b->setEnabled(parametres);

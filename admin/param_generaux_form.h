@@ -128,6 +128,10 @@ public:
   QCheckBox* CheckNumBordereau = nullptr;
   QCheckBox* CheckTypeSkin = nullptr;
   QCheckBox* CheckRetardTicket = nullptr;
+  // The installation's IBAN mode; switched, the conversion window's preset
+  // turns the guardians' bank details over.
+  QCheckBox* CheckModeIBAN = nullptr;
+  void ModeIBANClick(bool iban);
   QWidget* PanelPreEncaissement = nullptr;
   QLabel* LabelPreEncaissement = nullptr;
   QPushButton* ButtonPreEncaissement = nullptr;

@@ -1,5 +1,7 @@
 #include "banking/bic_code_banque_form.h"
 #include "banking/bic_data_module.h"
+#include "banking/fenetres_banque.h"
+#include "app/window_classes.h"
 #include "banking/form_get_rib.h"
 #include "banking/frame_one_service_finance.h"
 #include "banking/rib_to_iban_form.h"
@@ -331,6 +333,27 @@ TEST_F(RIBToIBANFormTest, TheIBANToRIBPresetClosesAfterItsRun) {
   EXPECT_FALSE(f.isVisible());
   EXPECT_EQ(ui.texts(), QStringList{U("Traitement terminé : 3 RIB renseignés")});
   EXPECT_EQ(rib(B::Iban), U("30004008190009876540282"));
+}
+
+// The window as the registry makes it: the menu's full dialog, and the two
+// presets the general parameters open when the IBAN mode is switched.
+TEST_F(RIBToIBANFormTest, TheRegistryMakesTheMenusDialogAndTheTwoPresets) {
+  EnregistrerFenetresBanque();
+  const FabriqueFenetre* fabrique = TrouverClasseFenetre(U("TRIBToIBANForm"));
+  ASSERT_TRUE(fabrique && fabrique->Creer);
+  const struct {
+    int mode;
+    bool fermetureAuto, executerAuShow;
+    int hauteur;
+  } cas[] = {{-1, false, false, -1}, {kConversionRIBVersIBAN, true, true, 272}, {kConversionIBANVersRIB, true, false, 272}};
+  for (const auto& c : cas) {
+    std::unique_ptr<QWidget> w(fabrique->Creer(c.mode, -1));
+    auto* f = qobject_cast<TRIBToIBANForm*>(w.get());
+    ASSERT_NE(f, nullptr) << c.mode;
+    EXPECT_EQ(f->FermetureAuto(), c.fermetureAuto) << c.mode;
+    EXPECT_EQ(f->ExecuterAuShow(), c.executerAuShow) << c.mode;
+    if (c.hauteur > 0) EXPECT_EQ(f->height(), c.hauteur) << c.mode;
+  }
 }
 
 // The short dialog of the RIB to IBAN preset holds its whole page.

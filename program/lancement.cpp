@@ -46,6 +46,7 @@
 #include "foundation/data/logger.h"
 #include "foundation/data/parameters.h"
 #include "foundation/data/regles_arrondi.h"
+#include "foundation/data/reglage_iban.h"
 #include "foundation/data/server_rdm.h"
 #include "foundation/data/varnoke_ini.h"
 #include "foundation/data/workstation_paths.h"
@@ -396,6 +397,8 @@ void etapesSession(HooksDemarrage& h, Lancement& l) {
       // The program's one parameter store, freed with the others.
       {QStringLiteral("TParameters"), [] { return garder(&EnsureParameters()); }},
       {QStringLiteral("ReglesArrondi"), [&l] { ChargerReglesArrondi(EnsureParameters(), *l.ini); return ObjetDemarrage(); }},
+      // Bank details as IBAN or as RIB, for the whole run.
+      {QStringLiteral("ModeIBAN"), [] { ChargerModeIBAN(EnsureParameters()); return ObjetDemarrage(); }},
       {QStringLiteral("LoadDatabaseSettings"),
        [&l] {
          l.ini->LoadDatabaseSettings();

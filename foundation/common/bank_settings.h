@@ -7,8 +7,9 @@
 // (engines, imports, reports) without a configuration object at hand.
 // Start-up sets them once from the database settings (the country from
 // PARAM_APPLI.IBAN_CODEPAYS when it holds two letters); the RIB-to-IBAN
-// conversion dialog may change the default country later, and the mode
-// stays fixed while the program runs.
+// conversion dialog may change the default country later. The mode is
+// the installation's (foundation/data/reglage_iban.h): the general
+// parameters switch it for every workstation, this one at once.
 // Both are read and written on the interface thread only.
 #include <QtCore/QString>
 
@@ -24,6 +25,13 @@ bool SetCodePaysDefaut(const QString& code);
 // false (the start-up value) for RIB.
 bool ModeIBAN();
 void SetModeIBAN(bool on);
+
+// The presets of the conversion window ("TRIBToIBANForm" created with one
+// of them as its mode) when the mode is switched: on, the guardians' RIB
+// turned into IBAN at once; off, the page of IBAN back to RIB. Either
+// dialog closes itself after its run.
+constexpr int kConversionRIBVersIBAN = 1;
+constexpr int kConversionIBANVersRIB = 2;
 
 // Sets both for a scope and puts the previous values back (tests, and the
 // conversion dialog's trial runs).

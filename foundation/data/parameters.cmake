@@ -1,5 +1,5 @@
 # The parameter tables PARAMETERS and PARAMS.
-target_sources(foundation_core PRIVATE parameters.cpp params_table.cpp regles_arrondi.cpp)
+target_sources(foundation_core PRIVATE parameters.cpp params_table.cpp regles_arrondi.cpp reglage_iban.cpp)
 
 varnoke_test(foundation_parameters_tests core
   SOURCES parameters_test.cpp regles_arrondi_test.cpp

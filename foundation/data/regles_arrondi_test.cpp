@@ -1,8 +1,11 @@
-// The rounding rules of an installation: the first workstation to start on a
+// The rounding rules and the IBAN mode of an installation: the first workstation to start on a
 // database writes its own settings into PARAMETERS, every workstation then
 // counts the same cents as the database's ARRONDI_MONTANT, whatever its own
 // settings file says.
 #include "foundation/data/regles_arrondi.h"
+#include "foundation/common/bank_settings.h"
+#include "foundation/data/parameters.h"
+#include "foundation/data/reglage_iban.h"
 #include "foundation/common/amount_routines.h"
 #include "foundation/common/constants.h"
 #include "foundation/data/varnoke_ini.h"
@@ -115,4 +118,28 @@ TEST_F(ReglesArrondiTest, AConsultedArchiveIsNotWritten) {
   row("general", "ArrondiVrai", global, QStringLiteral("Arrondi"), QStringLiteral("Boolean"), QStringLiteral("0"));
   demarrer("consultation", "1", "1", true);
   EXPECT_FALSE(RegleArrondiVrai()) << "the archive's own rule";
+}
+
+// The IBAN mode: RIB on a database without its row, then what the settings
+// stored, for every workstation started afterwards.
+TEST_F(ReglesArrondiTest, TheIbanModeIsTheInstallationsStoredOne) {
+  const ScopedBankSettings remis(true, QStringLiteral("FR"));
+  {
+    TParameters parametres(nullptr);
+    EXPECT_FALSE(ChargerModeIBAN(parametres));
+    EXPECT_FALSE(ModeIBAN());
+    EXPECT_EQ(count("general", "mode_iban", global), 0) << "reading writes nothing";
+    EnregistrerModeIBAN(parametres, true);
+    EXPECT_TRUE(ModeIBAN());
+  }
+  EXPECT_EQ(content("general", "mode_iban", global).toString(), QStringLiteral("1"));
+  SetModeIBAN(false);
+  {
+    TParameters ailleurs(nullptr);
+    EXPECT_TRUE(ChargerModeIBAN(ailleurs)) << "another workstation's start";
+    EXPECT_TRUE(ModeIBAN());
+    EnregistrerModeIBAN(ailleurs, false);
+  }
+  EXPECT_EQ(content("general", "mode_iban", global).toString(), QStringLiteral("0"));
+  EXPECT_FALSE(ModeIBAN());
 }

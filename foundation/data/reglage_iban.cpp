@@ -1,0 +1,20 @@
+#include "foundation/data/reglage_iban.h"
+#include "foundation/common/bank_settings.h"
+#include "foundation/data/parameters.h"
+
+namespace {
+const QString kSection = QStringLiteral("general");
+const QString kNom = QStringLiteral("mode_iban");
+}  // namespace
+
+bool ChargerModeIBAN(TParameters& parametres) {
+  const bool iban = parametres.GetGlobalValue(kSection, kNom).trimmed() == QLatin1String("1");
+  SetModeIBAN(iban);
+  return iban;
+}
+
+void EnregistrerModeIBAN(TParameters& parametres, bool iban) {
+  parametres.SetGlobalValue(kSection, kNom, iban ? QStringLiteral("1") : QStringLiteral("0"),
+                            QStringLiteral("Coordonnées bancaires en IBAN (1) ou en RIB (0)"));
+  SetModeIBAN(iban);
+}
