@@ -337,6 +337,22 @@ TEST_F(DroitsConstatesZylTest, AnOrdersDaysCountOnceWhateverItsLines) {
   EXPECT_EQ(Reconstatation::GetJoursRO(*db, 517002, 1), 1);
 }
 
+// Ana's order of her regime (2 days, 5.68) ventilated on two lines of her
+// flat-rate wallet, and a line of 4.00 taken off it: her current regime's
+// order still counts 2 days and 5.68.
+TEST_F(DroitsConstatesZylTest, TheCurrentRegimesOrderCountsOnceAndWithoutItsWithdrawnLine) {
+  exec("update VENTILATION set MONTANT = 2.00 where ID = 517001");
+  exec("insert into VENTILATION (ID, ENCAISSEMENT, PORTE_MONNAIE, MONTANT, PRELEVEMENT, SUPPRESSION, VENTIL_ON) "
+       "values (517992, 517001, 517001, 3.68, 0, 0, 1)");
+  exec("insert into VENTILATION (ID, ENCAISSEMENT, PORTE_MONNAIE, MONTANT, PRELEVEMENT, SUPPRESSION, VENTIL_ON, "
+       "DATE_DELETE) values (517993, 517001, 517001, 4.00, 0, 1, 1, '2025-01-10')");
+  TDroitsConstatesZyl dc(*db, S("POSTE-A"));
+  dc.Calculer(sel);
+  EXPECT_EQ(valeur(S("POSTE-A"), Dc::Ana, "RG1_JOURS_REMISE_ORDRE").toInt(), 2);
+  EXPECT_EQ(montant(S("POSTE-A"), Dc::Ana, "RG1_REMISE_ORDRE"), M("5.68"));
+  EXPECT_EQ(montant(S("POSTE-A"), Dc::Ana, "REMISE_ORDRE_SANS_REGIME"), M("3.00"));
+}
+
 TEST_F(DroitsConstatesZylTest, LegacyTableIsCopiedOnceThenDropped) {
   {
     // An older program's table, made on an attachment that is gone before the upgrade.
