@@ -15,7 +15,7 @@ inline const QDate Jour(2025, 6, 17);  // three cheques (one a refund), cash, ca
 inline const QDate Lendemain(2025, 6, 18);  // one cheque
 constexpr int ChequeLea = 720000;      // 120,00, LA BANQUE POSTALE, PARIS, accounts 1 and 3
 constexpr int ChequeHugo = 720001;     // 30,00, CREDIT AGRICOLE, LYON, account 2
-constexpr int EspecesNathan = 720002;  // 45,50, account 2
+constexpr int EspecesNathan = 720002;  // 45,50, account 2 (a line of account 3 taken off it)
 constexpr int CarteCamille = 720003;   // 15,00, account 4
 constexpr int Remboursement = 720004;  // refund by cheque, 10,00
 constexpr int ChequeEmma = 720005;     // the next day, 60,00

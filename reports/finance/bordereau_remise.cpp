@@ -87,7 +87,7 @@ QString champLogin(bool logins) {
 QString jointuresEncaissements() {
   return S("FROM INDIVIDU "
            "left join FINANCES on INDIVIDU.id = FINANCES.individu "
-           "left join VENTILATION v on FINANCES.id = v.encaissement "
+           "left join VENTILATION v on FINANCES.id = v.encaissement and coalesce(v.SUPPRESSION, 0) = 0 "
            "left join DIVISION on DIVISION.id = INDIVIDU.division "
            "left join ETABLISSEMENT on ETABLISSEMENT.id = INDIVIDU.etablissement "
            "left join REGIME on REGIME.id = INDIVIDU.regime "
