@@ -217,11 +217,13 @@ QString TSEPAVirement::RequeteServices() { return S("select id,designation from 
 
 QString TSEPAVirement::ConditionServices(const QList<int>& coches, const QList<int>& nonCoches) {
   if (coches.isEmpty() || nonCoches.isEmpty()) return QString();
+  // A line taken off the movement (SUPPRESSION 1) moves no money: it names
+  // none of its services.
   return S(" and (exists (select encaissement from ventilation v  join PORTE_MONNAIE pm on pm.ID = v.PORTE_MONNAIE  "
-           "where v.encaissement = f.id and pm.SERVICE in (") +
+           "where v.encaissement = f.id and coalesce(v.SUPPRESSION, 0) = 0 and pm.SERVICE in (") +
          listeIds(coches) + S("))) ") +
          S(" and (not exists (select encaissement from ventilation v  join PORTE_MONNAIE pm on pm.ID = "
-           "v.PORTE_MONNAIE  where v.encaissement = f.id and pm.SERVICE in (") +
+           "v.PORTE_MONNAIE  where v.encaissement = f.id and coalesce(v.SUPPRESSION, 0) = 0 and pm.SERVICE in (") +
          listeIds(nonCoches) + S("))) ");
 }
 

@@ -262,6 +262,23 @@ TEST_F(SepaVirementTest, OnlyRecurrentDebitsKeepTheNumber) {
   EXPECT_EQ(registre(), U("2 SEPA RCUR 4 604918QT-DFT-SDD-25020-004 4 107.45"));
 }
 
+// A line of the photocopier taken off a refund of the restaurant (it moves
+// no money): the refund is still one of the restaurant's, and the one
+// spread over both services gains nothing from a withdrawn line either.
+TEST_F(SepaVirementTest, ALineTakenOffARefundChoosesNoService) {
+  exec(U("insert into VENTILATION (ID, ENCAISSEMENT, PORTE_MONNAIE, MONTANT, SUPPRESSION, DATE_DELETE) "
+         "values (740090, 740005, 740001, 3.00, 1, '2025-01-06')"));
+  exec(U("update VENTILATION set SUPPRESSION = 1 where ID = 740001"));
+  TSaisieSEPA s = saisie(T::FinancesVirements);
+  s.ConditionServices = TSEPAVirement::ConditionServices({1}, {2, 7, 5});
+  QStringList tires;
+  for (const TLigneSEPA& l : TSEPAVirement(*db).LireLignes(s, false)) tires << l.Tire;
+  tires.sort();
+  EXPECT_EQ(tires, (QStringList{U("FAURE Sophie"), U("ROUX Hervé")}));
+  s.ConditionServices = TSEPAVirement::ConditionServices({7}, {1, 2, 5});
+  EXPECT_TRUE(TSEPAVirement(*db).LireLignes(s, false).isEmpty());
+}
+
 TEST_F(SepaVirementTest, TransfersOfRefundsAndScholarships) {
   TSaisieSEPA s = saisie(T::FinancesVirements);
   // Only the restaurant ticked: the refund also spread over the photocopier is left out.
