@@ -544,7 +544,8 @@ bool TEncaissementControleur::Supprimer() {
     Requete(lu,
             "select PMF.FRAIS_LIEN, F.designation as frais,FL.montant_reel  from  VENTILATION v join PM_FRAIS_DETAIL "
             "PMF on v.PM_FRAIS_DETAIL=PMF.id  join FRAIS_LIEN FL on PMF.FRAIS_LIEN=FL.id  join FRAIS F on FL.FRAIS=F.id  "
-            "where v.PM_FRAIS_DETAIL is not null and v.encaissement= :ID and v.montant=FL.montant_reel and "
+            "where v.PM_FRAIS_DETAIL is not null and v.encaissement= :ID and coalesce(v.SUPPRESSION, 0) = 0 and "
+            "v.montant=FL.montant_reel and "
             "FL.regroupement=5")
         .lier("ID", id)
         .ouvrir();

@@ -772,6 +772,17 @@ TEST_F(EncaissementTest, DeletionOffersTheIndividualsOwnProductsOnly) {
   EXPECT_TRUE(scalar(U("select FRAIS_LIEN from PM_FRAIS_DETAIL where ID = 1")).isNull()) << "its line unassigned";
 }
 
+// The product's line taken off the movement before (it moves no money): the
+// movement no longer pays the product, whose deletion is not offered.
+TEST_F(EncaissementTest, DeletionDoesNotOfferAProductWhoseLineWasTakenOff) {
+  exec(U("update VENTILATION set SUPPRESSION = 1 where ENCAISSEMENT = ? and PM_FRAIS_DETAIL is not null"), {AvecProduits});
+  ASSERT_TRUE(surLeMouvement(AvecProduits));
+  prompts.answers = {MsgButton::Oui, MsgButton::Oui};
+  EXPECT_TRUE(c->Supprimer());
+  EXPECT_EQ(prompts.questions().size(), 1) << prompts.questions().join(U(" | ")).toStdString();
+  EXPECT_EQ(nombre(U("select count(*) from FRAIS_LIEN where ID = 2")), 1);
+}
+
 TEST_F(EncaissementTest, AProductKeptWhenAnsweredNo) {
   ASSERT_TRUE(surLeMouvement(AvecProduits));
   prompts.answers = {MsgButton::Oui, MsgButton::Non};
