@@ -1,4 +1,5 @@
 #include "admin/outils_reparations.h"
+#include "finance/mouvements.h"
 #include "foundation/common/montant_saisi.h"
 #include "admin/outils_sql.h"
 #include "aids/bourse_dm.h"
@@ -169,22 +170,32 @@ QStringList TMajRemisesOrdre::Executer(DateTime depuis) {
   QStringList lignes{S("Mise à jour des RO depuis le ") + depuis.toString(S("dd/MM/yyyy"))};
   // 2.
   struct Remise {
-    int id, ventilation, individu, jours, regime;
+    int id, individu, jours, regime;
     Money montant;
     QString nom, date;
+    QList<int> lignes;   // its live lines, in their order
+    QList<Money> parts;  // and their present amounts
   };
+  // Each order once, with the lines it is ventilated on; a line taken off
+  // it (SUPPRESSION 1) moves no money and is left as it is.
   QList<Remise> remises;
   Preparer(requete_,
            S("select f.ID, v.id as ventilation, f.INDIVIDU, f.NB_JOURS, f.REGIME, f.MONTANT, f.NOM_PRENOM, "
-             "f.DATE_ENCAISSEMENT from  finances f  join ventilation v on v.encaissement = f.id where f.TYPE_ENREG = "
-             "2 and NB_JOURS > 0 and f.DATE_ENCAISSEMENT > :DEPUIS  order by f.DATE_ENCAISSEMENT"),
+             "f.DATE_ENCAISSEMENT, v.MONTANT from  finances f  join ventilation v on v.encaissement = f.id "
+             "and coalesce(v.SUPPRESSION, 0) = 0 where f.TYPE_ENREG = "
+             "2 and NB_JOURS > 0 and f.DATE_ENCAISSEMENT > :DEPUIS  order by f.DATE_ENCAISSEMENT, f.ID, v.ID"),
            {QVariant::fromValue(depuis.datePart())});
   requete_.Open();
-  for (requete_.First(); !requete_.Eof(); requete_.Next())
-    remises.append({requete_.Fields(0).AsInteger(), requete_.Fields(1).AsInteger(), requete_.Fields(2).AsInteger(),
-                    requete_.Fields(3).AsInteger(), requete_.Fields(4).IsNull() ? 0 : requete_.Fields(4).AsInteger(),
-                    requete_.Fields(5).AsMoney(), requete_.Fields(6).AsString(),
-                    requete_.Fields(7).AsDateTime().toString(S("dd/MM/yyyy hh:mm:ss"))});
+  for (requete_.First(); !requete_.Eof(); requete_.Next()) {
+    const int id = requete_.Fields(0).AsInteger();
+    if (remises.isEmpty() || remises.back().id != id)
+      remises.append({id, requete_.Fields(2).AsInteger(), requete_.Fields(3).AsInteger(),
+                      requete_.Fields(4).IsNull() ? 0 : requete_.Fields(4).AsInteger(), requete_.Fields(5).AsMoney(),
+                      requete_.Fields(6).AsString(),
+                      requete_.Fields(7).AsDateTime().toString(S("dd/MM/yyyy hh:mm:ss")), {}, {}});
+    remises.back().lignes << requete_.Fields(1).AsInteger();
+    remises.back().parts << requete_.Fields(8).AsMoney();
+  }
   requete_.Close();
   ProgressionEnCours progression(S("Traitement en cours ..."), int(remises.size()));
   // 3.
@@ -193,12 +204,15 @@ QStringList TMajRemisesOrdre::Executer(DateTime depuis) {
     Money montant, theorique;
     if (Tarif(r.individu, r.jours, r.regime, montant, theorique) &&
         (montant - r.montant).abs() > Money::fromString(u"0.01")) {
+      // The lines keep their split and add up to the new amount.
+      const QList<Money> nouvelles = RepartirSelonParts(r.parts, montant);
       requete_.InWriteTransaction([&] {
         OutilsSql::Executer(requete_, S("update finances set montant = :M, montant_theo = :T where id = :ID"),
                  {QVariant::fromValue(montant), QVariant::fromValue(theorique), r.id});
         if (ApresFinance) ApresFinance(r.id);
-        OutilsSql::Executer(requete_, S("update ventilation set montant = :M where id = :ID"),
-                 {QVariant::fromValue(montant), r.ventilation});
+        for (qsizetype i = 0; i < r.lignes.size(); ++i)
+          OutilsSql::Executer(requete_, S("update ventilation set montant = :M where id = :ID"),
+                   {QVariant::fromValue(nouvelles[i]), r.lignes[i]});
       });
       lignes << S("RO maj : ") + r.nom + S(" - ") + r.date + S(" - nouveau montant : ") + FormatMontant(montant) +
                     S(" - ancien : ") + FormatMontant(r.montant);

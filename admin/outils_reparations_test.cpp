@@ -104,6 +104,29 @@ TEST_F(OutilsReparationsTest, MajROCorrectsBeyondOneCentInOneTransactionPerOrder
   EXPECT_EQ(maj.Executer(DateTime::fromDate(2025, 1, 16)).size(), 1);
 }
 
+// An order ventilated on two lines keeps its split (the lines add up to the
+// new amount), and a line taken off it (it moves no money) is left as it
+// is: the order is corrected and logged once.
+TEST_F(OutilsReparationsTest, MajROSpreadsTheNewAmountOverTheOrdersLiveLinesOnly) {
+  exec(U("update VENTILATION set MONTANT = 0.25 where ID = 611020"));
+  exec(U("insert into VENTILATION (ID, ENCAISSEMENT, PORTE_MONNAIE, MONTANT, COMPTE, PRELEVEMENT, SUPPRESSION, VENTIL_ON) "
+         "values (611090, 611020, 611010, 0.75, 1, 0, 0, 1)"));
+  exec(U("insert into VENTILATION (ID, ENCAISSEMENT, PORTE_MONNAIE, MONTANT, COMPTE, PRELEVEMENT, SUPPRESSION, VENTIL_ON, "
+         "DATE_DELETE) values (611091, 611020, 611010, 4.00, 1, 0, 1, 1, '2025-01-15')"));
+  TMajRemisesOrdre maj(requete);
+  maj.Tarif = [](int, int, int, Money& montant, Money& theorique) {
+    montant = Money::fromString(u"12.00");
+    theorique = Money::fromString(u"15.00");
+    return true;
+  };
+  const QStringList lignes = maj.Executer(DateTime::fromDate(2025, 1, 1));
+  EXPECT_EQ(lignes.size(), 3) << lignes.join(U("\n")).toStdString();  // the heading and the two orders once each
+  EXPECT_EQ(scalar(U("select list(cast(MONTANT as varchar(20)), ' ') from (select MONTANT from VENTILATION "
+                     "where ENCAISSEMENT = 611020 order by ID)")).toString(),
+            U("3.00 9.00 4.00"));
+  EXPECT_EQ(scalar(U("select cast(MONTANT as varchar(20)) from FINANCES where ID = 611020")).toString(), U("12.00"));
+}
+
 TEST_F(OutilsReparationsTest, MajROWithTheWalletModulesTariffKeepsOrderAndLineTogether) {
   TMajRemisesOrdre maj(requete);
   maj.Executer(DateTime::fromDate(2025, 1, 1));
