@@ -3,6 +3,7 @@
 // figures, remittance orders, balances of other periods, fee and
 // photocopier rows, and the transaction of the caller.
 #include "finance/cdm_monnaie.h"
+#include "aids/quotient/quotient_familial_periode.h"
 #include "aids/quotient_familial_aide.h"
 #include "aids/quotient_familial_params.h"
 #include "finance/monnaie_test_support.h"
@@ -429,6 +430,21 @@ TEST_F(ChargementTest, FamilyQuotientFollowsTheQuarterOfTheWallets) {
   EXPECT_EQ(m.QuotientAide->Trimestre, 3);
   EXPECT_EQ(m.QuotientAide->GetNbJoursForfait(), 30);
   EXPECT_EQ(m.PMForfait->GetMontant(), M("54.00"));
+}
+
+// A tranche's amount saved in "Quotient familial" while the wallet module
+// lives: its next individual is priced at the new amount, not the one read
+// when the module was made.
+TEST_F(ChargementTest, FamilyQuotientTakesTheTranchesSavedSince) {
+  exec(U("update PARAMETRES_GENERAUX set USE_QUOTIENT_FAMILIAL = 1"));
+  exec(U("update PARAM_APPLI set QF_AIDE_DESIGNATION = ''"));
+  TCDMMonnaie& m = creer();
+  m.ChargerRestoQuotient(FinanceAcces::NoirInes);
+  EXPECT_EQ(m.PMForfait->GetMontant(), M("72.00"));  // 40 days of tranche B at 1.80
+  exec(U("update QUOTIENT_FAMILIAL set MONTANT = 2.00 where ID = 2 and ANNEE = 2024"));
+  SignalerTranchesQuotientModifiees();  // what the window's save does
+  m.ChargerRestoQuotient(FinanceAcces::NoirInes);
+  EXPECT_EQ(m.PMForfait->GetMontant(), M("80.00"));
 }
 
 // ---------------------------------------------------------------- balances of other periods

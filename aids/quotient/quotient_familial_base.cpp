@@ -25,6 +25,7 @@ std::unique_ptr<TZylClientDataSet> lie() { return ConnexionQuotient::Lie(QString
 }  // namespace
 
 TQuotientFamilialBase::TQuotientFamilialBase(QObject* owner) : QObject(owner), scratch_(lie()), tranches_(lie()) {
+  VersionTranches = VersionTranchesQuotient();
   Annee = scratch_->GetSQLInteger(QStringLiteral("select ANNEECOURANTE from PARAMETRES_GENERAUX"));
   Trimestre = scratch_->GetSQLInteger(QStringLiteral("select TRIMESTRECOURANT from PARAMETRES_GENERAUX"));
   if (ColonneExiste(BoundAttachment(*scratch_), QStringLiteral("QUOTIENT_FAMILIAL"), QStringLiteral("DESIGNATION"))) {
@@ -47,11 +48,24 @@ TQuotientFamilialBase::TQuotientFamilialBase(QObject* owner) : QObject(owner), s
 
 TQuotientFamilialBase::~TQuotientFamilialBase() = default;
 
+namespace {
+int& versionTranches() {
+  static int version = 0;
+  return version;
+}
+}  // namespace
+
+void SignalerTranchesQuotientModifiees() { ++versionTranches(); }
+int VersionTranchesQuotient() { return versionTranches(); }
+
 bool SuivrePeriodeQuotient(TQuotientFamilialBase& qf, int annee, int trimestre) {
-  if (annee <= 0 || trimestre <= 0 || (annee == qf.Annee && trimestre == qf.Trimestre)) return false;
-  qf.Trimestre = trimestre;
-  if (annee == qf.Annee) return true;
-  qf.Annee = annee;
+  const bool periode = annee > 0 && trimestre > 0 && (annee != qf.Annee || trimestre != qf.Trimestre);
+  const bool tranches = qf.VersionTranches != versionTranches();
+  if (!periode && !tranches) return false;
+  if (periode) qf.Trimestre = trimestre;
+  const bool autreAnnee = periode && annee != qf.Annee;
+  if (autreAnnee) qf.Annee = annee;
+  if (!autreAnnee && !tranches) return true;
   const auto relire = [](TZylClientDataSet& ds, int anneeTranches) {
     ds.Close();
     ds.SetText(RequeteListeTranchesAnnee(QStringLiteral("*"), QStringLiteral(":ANNEE")));
@@ -59,8 +73,9 @@ bool SuivrePeriodeQuotient(TQuotientFamilialBase& qf, int annee, int trimestre) 
     ds.Open();
   };
   // Closed at creation on a schema without designations: it stays so.
-  if (qf.Tranches().Active()) relire(qf.Tranches(), annee);
-  if (TZylClientDataSet* precedentes = qf.TranchesAnneePrecedente()) relire(*precedentes, annee - 1);
+  if (qf.Tranches().Active()) relire(qf.Tranches(), qf.Annee);
+  if (TZylClientDataSet* precedentes = qf.TranchesAnneePrecedente()) relire(*precedentes, qf.Annee - 1);
+  qf.VersionTranches = versionTranches();
   return true;
 }
 
@@ -161,6 +176,7 @@ void TQuotientFamilialBase::CopierTranches(int anneeSource, int anneeCible, bool
       ds->Execute();
     }
   });
+  SignalerTranchesQuotientModifiees();
 }
 
 void TQuotientFamilialBase::CopierTranchesAnneeSuivante(int annee) {

@@ -26,6 +26,9 @@ public:
   // Read at creation.
   int Annee = 0;
   int Trimestre = 0;
+  // The tranches' saves counted when they were read (VersionTranchesQuotient,
+  // aids/quotient/quotient_familial_periode.h).
+  int VersionTranches = 0;
 
   // The current year's tranches by ID (closed on a schema without
   // designations); last year's when boarders pay last year's tariff.

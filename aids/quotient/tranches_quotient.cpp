@@ -1,4 +1,5 @@
 #include "aids/quotient/tranches_quotient.h"
+#include "aids/quotient/quotient_familial_periode.h"
 #include "aids/data_module_ogil.h"
 #include "aids/quotient/connexion_quotient.h"
 #include "aids/quotient/quotient_familial_base.h"
@@ -69,8 +70,10 @@ void TTranchesQuotientFamilial::Valider() {
     appliquer(PrixBase);
     appliquer(ParamAppli);
   });
-  // The OGIL module's designations and prices (receipts, re-pricing).
+  // The OGIL module's designations and prices (receipts, re-pricing), and
+  // the family-quotient computations that outlive this save.
   TDataModuleOGIL::ActualiserSiExiste();
+  SignalerTranchesQuotientModifiees();
 }
 
 void TTranchesQuotientFamilial::EnregistrerOptions(bool interneLimited, bool useCollege) {
