@@ -85,7 +85,9 @@ QList<LigneHistoriqueMouvement> ChargerHistoriqueMouvement(int individu, int ser
                "f.DATE_ENCAISSEMENT, f.TYPE_ENREG, f.id as piece, f.TIRE,  MODE_REGLEMENT.designation MODE, "
                "f.REFERENCE  FROM VENTILATION v JOIN PORTE_MONNAIE p ON v.porte_monnaie= p.id  "
                "left join FINANCES f on v.ENCAISSEMENT = f.id  left join COMPTE c on v.compte=c.id  "
-               "left join MODE_REGLEMENT on MODE_REGLEMENT.id = f.MODE  WHERE  p.INDIVIDU= :INDIVIDU") +
+               "left join MODE_REGLEMENT on MODE_REGLEMENT.id = f.MODE  WHERE  p.INDIVIDU= :INDIVIDU"
+               // A line taken off its movement (SUPPRESSION 1) moved nothing.
+               " and coalesce(v.SUPPRESSION, 0) = 0") +
              (tousServices ? QString() : S(" and p.service= :SERVICE")) +
              S(" ORDER BY f.DATE_ENCAISSEMENT desc,f.id "));
   ds.Params().ParamByName(S("INDIVIDU")).SetAsInteger(individu);

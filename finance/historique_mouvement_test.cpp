@@ -127,6 +127,25 @@ TEST_F(HistoriqueMouvementTest, SingleServiceFinanceShowsTheStoredLabelOfTheLine
   EXPECT_EQ(produits, QStringList{U("Produits - Carte de self")}) << "products keep their product";
 }
 
+// A line taken off the settlement in the movement's editor stays in
+// VENTILATION marked SUPPRESSION 1: it moved nothing and is no line of the
+// history; a line whose mark is empty is a line like the others.
+TEST_F(HistoriqueMouvementTest, ALineTakenOffItsMovementIsNotListed) {
+  exec(U("insert into VENTILATION (ID, ENCAISSEMENT, PORTE_MONNAIE, MONTANT, COMPTE, PRELEVEMENT, SUPPRESSION, "
+         "VENTIL_ON, DATE_DELETE) values (13390, ?, ?, 7.00, 2, 0, 1, 0, '2023-10-03')"),
+       {H::Reglement, H::TicketYves});
+  exec(U("insert into VENTILATION (ID, ENCAISSEMENT, PORTE_MONNAIE, MONTANT, COMPTE, PRELEVEMENT, SUPPRESSION, "
+         "VENTIL_ON) values (13391, ?, ?, 1.50, 2, 0, null, 0)"),
+       {H::Reglement, H::TicketYves});
+  for (int service : {6, 1}) {
+    QStringList montants;
+    for (const LigneHistoriqueMouvement& l : ChargerHistoriqueMouvement(Yves, service))
+      if (l.Piece == H::Reglement && l.Service.startsWith(U("Restauration"))) montants << l.Montant.toFixed(2);
+    montants.sort();
+    EXPECT_EQ(montants, (QStringList{U("1.50"), U("40.00")})) << service;
+  }
+}
+
 struct InfoCas {
   int piece;
   const char* service;

@@ -328,6 +328,8 @@ QString RequeteSource(const ChoixListe& c, SourceTranche source, Requete& r) {
   q += S("count(p.ID) NOMBRE, 1 as TYPE_PASSAGE, 1 as FCT_BADGE, p.TYPEBADGE, 0 as NOMBREGRATUIT, 0 as  NOMBREPAYANT, "
          "0 as idPassage ,sum(p.montant) montant, CURRENT_TIMESTAMP as jourOfResa ");
   if (AideDonnee(c)) q += S(",sum(p.AIDE) aide ");
+  // A line per individual: two of one name without badge are two lines.
+  q += S(", INDIVIDU.id as IDINDIVIDU ");
   q += S(" FROM PASSAGE p ");
   q += Jointures(c, source, true);
   q += S("where ((p.refus = 0) or (p.forced = 1)) ");
@@ -336,8 +338,8 @@ QString RequeteSource(const ChoixListe& c, SourceTranche source, Requete& r) {
        N(kFonctionLaisserPasser) + S("))");
   q += ConditionListe(c, ChampTranche(source), r);
   q += conditionTrancheIndividu;
-  q += S(" group by p.badge,INDIVIDU.nom,INDIVIDU.prenom, ETABLISSEMENT.code,DIVISION.designation,REGIME.designation,"
-         "STATUT.designation, ");
+  q += S(" group by INDIVIDU.id, p.badge,INDIVIDU.nom,INDIVIDU.prenom, ETABLISSEMENT.code,DIVISION.designation,"
+         "REGIME.designation,STATUT.designation, ");
   q += prestation ? S("Prestation.designation ,") : S("REPAS.designation, ");
   if (c.qf) q += S(" QF.tranche, ");
   q += S(" p.TYPEBADGE ");
@@ -383,7 +385,7 @@ QString RequeteBadgesOublies(const ChoixListe& c, Requete& r) {
            "count(p.num) as NOMBRE, 1 as TYPE_PASSAGE, 1 as FCT_BADGE, 0 as TYPEBADGE, 0 as NOMBREGRATUIT, 0 as  "
            "NOMBREPAYANT, 0 as idPassage ,0.00 as montant ") +
          joints + condition +
-         S(" group by p.badge,INDIVIDU.nom,INDIVIDU.prenom , ETABLISSEMENT.code, DIVISION.designation,"
+         S(" group by INDIVIDU.id, p.badge,INDIVIDU.nom,INDIVIDU.prenom , ETABLISSEMENT.code, DIVISION.designation,"
            "REGIME.designation,   STATUT.designation   ");
 }
 
@@ -430,7 +432,7 @@ Requete RequeteListe(const ChoixListe& c) {
     ChoixListe parties = c;
     parties.bornesMin = parties.bornesMax = 0;
     const QString groupe = S("BADGE, NOM, PRENOM, ETABLISSEMENT, DIVISION, REGIME, STATUT, REPAS, LECTEURDES, QF, "
-                             "TYPE_PASSAGE, FCT_BADGE, TYPEBADGE, NOMBREGRATUIT, NOMBREPAYANT, idPassage");
+                             "TYPE_PASSAGE, FCT_BADGE, TYPEBADGE, NOMBREGRATUIT, NOMBREPAYANT, idPassage, IDINDIVIDU");
     QString q = S("select BADGE, NOM, PRENOM, ETABLISSEMENT, DIVISION, REGIME, STATUT, max(JOUR) JOUR, max(HEURE) HEURE, "
                   "REPAS, LECTEURDES, QF, sum(NOMBRE) NOMBRE, TYPE_PASSAGE, FCT_BADGE, TYPEBADGE, NOMBREGRATUIT, "
                   "NOMBREPAYANT, idPassage, sum(montant) montant, max(jourOfResa) jourOfResa");

@@ -458,6 +458,55 @@ TEST_F(PresencesTest, GroupedListWithBracketsOnPassagesCountsEachPassage) {
   EXPECT_EQ(colonne(RequeteListe(c), "NOM"), (QSet<QString>{U("PRESA"), U("PRESB"), U("PRESD")}));
 }
 
+// Two pupils of one name and first name, in one division, regime and
+// bracket, without badge: one manual lunch for the first, two for the
+// second, and one forgotten-badge ticket for the first, two for the second.
+// Each grouped list gives each of them his own line (1 and 2, not one of 3).
+TEST_F(PresencesTest, GroupedListsKeepHomonymsApart) {
+  for (int id : {511950, 511951})
+    exec(U("insert into INDIVIDU (ID, NOM, PRENOM, BADGE, MODELEBADGE, DIVISION, REGIME, STATUT, ETABLISSEMENT, SEXE, "
+           "QUOTIENT_FAMILIAL) values (?, 'HOMONYME', 'Léa', null, 0, ?, ?, 1, 1, 2, ?)"),
+         {id, EP::Division, EP::RegimeTicket, EP::Tranche10});
+  int passage = 511950;
+  for (int id : {511950, 511951, 511951}) {
+    exec(U("insert into PASSAGE (ID, JOUR, HEURE, BADGE, SERVICE, PRESTATION, MONTANT, INDIVIDU, REFUS, IDREPAS, "
+           "TYPEBADGE, TYPE_PASSAGE, FORCED, LECTEUR, REGIME, QUOTIENT_FAMILIAL, NOMBRE) values (?, '2024-06-20', "
+           "'1899-12-30 12:00:00', null, 1, ?, 3.50, ?, 0, 2, 0, 1, 0, null, ?, ?, 1)"),
+         {passage, EP::Prestation, id, EP::RegimeTicket, EP::Tranche10});
+    exec(U("insert into BADGE_OUBLI_PASSAGE (NUM, INDIVIDU, BADGE, JOURHEURE_CREATE, N_TICKET_PRINTED, "
+           "JOURHEURE_PASSAGE) values (?, ?, null, '2024-06-20 08:00:00', 1, '2024-06-20 12:00:00')"),
+         {passage, id});
+    ++passage;
+  }
+  struct Cas {
+    const char* liste;
+    bool qf, qfPassages, oubliesRecents;
+  };
+  const Cas cas[] = {
+      {"grouped list", false, false, false},
+      {"grouped list, the individual's bracket", true, false, false},
+      {"grouped list, brackets on the passages", true, true, false},
+      {"recent forgotten badges", false, false, true},
+  };
+  for (const Cas& k : cas) {
+    ChoixListe c = juin();
+    c.details = false;
+    c.qf = k.qf;
+    c.qfPassages = k.qfPassages;
+    if (k.oubliesRecents) {
+      AppliquerModeListe(c.etat, U("badgesOublies"));
+      c.badgesOubliesRecents = true;
+    }
+    ouvrir(RequeteListe(c));
+    QStringList nombres;
+    for (ds.First(); !ds.Eof(); ds.Next())
+      if (ds.FieldByName(U("NOM")).AsString() == U("HOMONYME")) nombres << ds.FieldByName(U("NOMBRE")).AsString();
+    ds.Close();
+    nombres.sort();
+    EXPECT_EQ(nombres, (QStringList{U("1"), U("2")})) << k.liste;
+  }
+}
+
 TEST_F(PresencesTest, CountBoundsOfTheGroupedList) {
   struct Cas {
     int min, max;

@@ -12,6 +12,7 @@
 #include "foundation/data/parameters.h"
 #include "foundation/ui/control_tag.h"
 #include "foundation/ui/exception_boundary.h"
+#include "foundation/ui/progress_form.h"
 #include "foundation/ui/report_run.h"
 #include "foundation/ui/zyl_check_list_box.h"
 #include "foundation/ui/zyl_date_edit.h"
@@ -525,10 +526,19 @@ void TFEtatOrdreRecettesTicketQuotient::ButtonresaNotUsedClick() { CalculerResas
 
 void TFEtatOrdreRecettesTicketQuotient::VisualiserClick() {
   TFModelEtat::VisualiserClick();
-  CalculerResasNonUtilisees();
   const OR::SelectionQuotient s = Selection();
-  DataSDS.Close();
-  DataSDS.OpenSQL(OR::RequeteOrdreQuotient(s));
+  // The reservations, then the order: the user is told which runs.
+  TFProgress::ShowWait(S("Calcul en cours ....."));
+  try {
+    CalculerResasNonUtilisees();
+    TFProgress::ShowWait(S("Calcul de l'ordre de recettes en cours .... "));
+    DataSDS.Close();
+    DataSDS.OpenSQL(OR::RequeteOrdreQuotient(s));
+  } catch (...) {
+    TFProgress::CloseProgress();
+    throw;
+  }
+  TFProgress::CloseProgress();
   DataSDS.SetIndexFieldNames(OR::IndexQuotient(RadioGroup->GetSelectedCaption()));
   Report& etat = ChargerEtat(S("Recettes\\OrdreRecettesQuotientFamilial"));
   etat.setVariableIfDeclared(S("QF"), 1);

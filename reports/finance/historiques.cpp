@@ -232,9 +232,11 @@ QString RequeteMouvements(int individu, bool avecMouvements, const QString& peri
         "TF on TF.id = FINANCES.TYPE_ENREG inner join PORTE_MONNAIE on PORTE_MONNAIE.id=VENTILATION.porte_monnaie ");
   if (!avecMouvements) return select + S("where FINANCES.individu=0");
   const QString i = QString::number(individu);
-  // Neither part lists a line taken off a receipt (SUPPRESSION 1).
+  // Neither part lists a line taken off a receipt (SUPPRESSION 1). The
+  // receipts are made distinct by their own part; each line of a receipt is
+  // listed, two alike lines (same amount, same wallet) both.
   return select + S("where FINANCES.individu=") + i + S(" and coalesce(VENTILATION.SUPPRESSION, 0) = 0") +
-         avecAnd(periode) + services + S(" union select ") +
+         avecAnd(periode) + services + S(" union all select ") +
          S("FINANCES.date_encaissement DATE_ENCAISSEMENT, cast('Ventilation' as varchar(30)) NATURE, "
            "VENTILATION.montant MONTANT, VENTILATION.service_ventile DETAIL, FINANCES.id PIECE, "
            "1-2*VENTILATION.prelevement SIGNE from VENTILATION inner join FINANCES on "

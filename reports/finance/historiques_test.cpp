@@ -165,6 +165,23 @@ TEST_F(HistoriquesTest, AnIndividualsPassagesAndMovements) {
   EXPECT_EQ(MessageSansPartie(), S("Vous devez séléctionner \"Présences\" ou/et \"Mouvements\""));
 }
 
+// A payment of 80.00 made of two lines of 40.00 on the same wallet: the
+// individual's movements list the payment once and each of its two lines.
+TEST_F(HistoriquesTest, TwoAlikeLinesOfAReceiptAreBothListed) {
+  exec("update VENTILATION set MONTANT = 40.00 where ID = 518500");
+  exec("insert into VENTILATION (ID, ENCAISSEMENT, PORTE_MONNAIE, MONTANT, COMPTE, PRELEVEMENT, SUPPRESSION, VENTIL_ON, "
+       "SERVICE_VENTILE) values (518592, 518500, 2, 40.00, 1, 0, 0, 0, 'Restauration - Forfait - T2 24/25')");
+  const QString periodeF = S("FINANCES.date_encaissement between '2025-04-07' and '2025-04-08 23:59:59'");
+  ds.Close();
+  ds.OpenSQL(RequeteMouvements(1, true, periodeF, QString()));
+  QStringList lignes;
+  for (ds.First(); !ds.Eof(); ds.Next())
+    lignes << ds.FieldByName(S("NATURE")).AsString() + S(" ") + ds.FieldByName(S("MONTANT")).AsMoney().toFixed(2);
+  ds.Close();
+  lignes.sort();
+  EXPECT_EQ(lignes, (QStringList{S("Règlement 80.00"), S("Ventilation 40.00"), S("Ventilation 40.00")}));
+}
+
 TEST_F(HistoriquesTest, EveryStatementIsPrepared) {
   QStringList requetes;
   for (bool ogil : {false, true})

@@ -323,7 +323,8 @@ QString RequetePassagesQuotient(PartieQuotient partie, const SelectionQuotient& 
   const bool regimePassage = partie == PartieQuotient::Passage;
   QString sql = S("select  i.nom, i.prenom, i.badge,  qf.designation as qf,  r.DESIGNATION regime, d.designation division, "
                   "e.code etablissement,  count(p.id) NOMBRE, sum(coalesce(p.montant,0)) as montant, "
-                  "sum(qf.MONTANT_TICKET) as montant_ticket  FROM PASSAGE p  join INDIVIDU i on i.id = p.individu ");
+                  "sum(qf.MONTANT_TICKET) as montant_ticket, i.id as individu  FROM PASSAGE p  join INDIVIDU i on "
+                  "i.id = p.individu ");
   sql += tranchePassage ? S(" join QUOTIENT_FAMILIAL qf on p.QUOTIENT_FAMILIAL = qf.id and qf.annee = ") + kAnneeCourante + S(" ")
                         : S(" left join QUOTIENT_FAMILIAL qf on qf.id = i.quotient_familial and qf.annee = ") + kAnneeCourante + S(" ");
   // The establishment and the division named by their aliases.
@@ -339,20 +340,23 @@ QString RequetePassagesQuotient(PartieQuotient partie, const SelectionQuotient& 
   sql += tranchePassage ? s.tranchesPassage : s.tranchesIndividu;
   sql += regimePassage ? s.regimesPassage : s.regimesIndividu;
   if (!regimePassage) sql += S(" and p.REGIME is null ");
-  return sql + S(" group by i.nom, i.prenom, i.badge, qf.designation, r.DESIGNATION , d.designation , e.code ");
+  // Grouped per individual too: two pupils of one name and first name (and
+  // no badge) are two lines.
+  return sql + S(" group by i.id, i.nom, i.prenom, i.badge, qf.designation, r.DESIGNATION , d.designation , e.code ");
 }
 
 QString TableQuotient(const SelectionQuotient& s) {
   return S("(") + RequetePassagesQuotient(PartieQuotient::Passage, s) + S(" UNION ALL ") +
          RequetePassagesQuotient(PartieQuotient::Individu, s) + S(" UNION ALL ") +
          RequetePassagesQuotient(PartieQuotient::TranchePassageRegimeIndividu, s) +
-         S(") ORTQuotient (nom, prenom, badge,  qf, regime,division,etablissement, NOMBRE,montant, montant_ticket) ");
+         S(") ORTQuotient (nom, prenom, badge,  qf, regime,division,etablissement, NOMBRE,montant, montant_ticket, "
+           "individu) ");
 }
 
 QString RequeteOrdreQuotient(const SelectionQuotient& s) {
   return S("select  nom, prenom, badge,  qf, regime,division,etablissement,  sum(NOMBRE) as nombre , sum(montant) as montant , "
            "sum(montant_ticket) as montant_ticket  from ") +
-         TableQuotient(s) + S(" group by nom, prenom, badge,  qf, regime,division,etablissement");
+         TableQuotient(s) + S(" group by individu, nom, prenom, badge,  qf, regime,division,etablissement");
 }
 
 QString RequeteNombreParTranche(const SelectionQuotient& s) {
@@ -382,7 +386,12 @@ QString RequeteResas(const SelectionQuotient& s, bool ulterieures, const QDate& 
     sql += tranchePassage ? s.tranchesPassage : s.tranchesIndividu;
     return sql + S(" group by  qf.designation  ");
   };
-  return partie(true) + S(" UNION ALL ") + partie(false) + S(" order by 1");
+  // One row per bracket, whichever part found it (the reservation's own
+  // bracket, the individual's): a bracket of both parts was printed on two
+  // lines, each with its own aid.
+  return S("select qf, sum(NOMBRE) as NOMBRE, sum(montant) as montant, sum(montant_ticket) as montant_ticket, "
+           "0 as NombreORT from (") +
+         partie(true) + S(" UNION ALL ") + partie(false) + S(") group by qf order by 1");
 }
 
 Money AideResa(Money montant, Money montantTicket) {

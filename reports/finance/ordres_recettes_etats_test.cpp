@@ -212,6 +212,24 @@ TEST_F(OrdresRecettesEtatsTest, QuotientOrderGroupsThreePartsAndLeavesAPassageWi
             (QStringList{S("|1"), S("TRANCHE_A|5"), S("TRANCHE_B|1")}));
 }
 
+// Two pupils of one name and first name, in one division and regime, at
+// one bracket and without badge: each his own line, one meal and two.
+TEST_F(OrdresRecettesEtatsTest, QuotientOrderKeepsHomonymsApart) {
+  for (int id : {516950, 516951})
+    exec(S("insert into INDIVIDU (ID, NOM, PRENOM, BADGE, MODELEBADGE, DIVISION, REGIME, STATUT, ETABLISSEMENT, SEXE, "
+           "QUOTIENT_FAMILIAL) values (%1, 'HOMONYME', 'Léa', null, 0, 2, 516000, 1, 1, 2, 1)").arg(id));
+  int passage = 516950;
+  for (int id : {516950, 516951, 516951})
+    exec(S("insert into PASSAGE (ID, JOUR, HEURE, SERVICE, PRESTATION, MONTANT, INDIVIDU, REFUS, FORCED, REGIME, "
+           "TYPE_PASSAGE, IDREPAS, TYPEBADGE) values (%1, '2025-02-12', '1899-12-30 12:00:00', 1, 1, 4.20, %2, 0, 0, "
+           "null, 0, 2, 0)").arg(passage++).arg(id));
+  const OR::SelectionQuotient s = selection("i.id in (516950, 516951)");
+  EXPECT_EQ(lignes(OR::RequeteOrdreQuotient(s) + S(" order by 8")),
+            (QStringList{S("HOMONYME|Léa||TRANCHE_A|TICKET QF|1ERE B|L|1|4.20|1.00"),
+                         S("HOMONYME|Léa||TRANCHE_A|TICKET QF|1ERE B|L|2|8.40|2.00")}));
+  EXPECT_EQ(lignes(OR::RequeteNombreParTranche(s)), QStringList{S("TRANCHE_A|3")});
+}
+
 TEST_F(OrdresRecettesEtatsTest, ReservationsNotTakenAndLaterOnesWithTheirAidNeverBelowZero) {
   const OR::SelectionQuotient s = selection("i.id in (516000, 516001)");
   EXPECT_EQ(lignes(OR::RequeteResas(s, false, E::Fin)),
@@ -222,6 +240,18 @@ TEST_F(OrdresRecettesEtatsTest, ReservationsNotTakenAndLaterOnesWithTheirAidNeve
   };
   for (const Cas& c : {Cas{"4.20", "1.00", "3.20"}, Cas{"1.00", "2.00", "0"}, Cas{"2.00", "2.00", "0"}})
     EXPECT_EQ(OR::AideResa(M(c.montant), M(c.ticket)), M(c.aide)) << c.montant;
+}
+
+// Anna's reservation of the 24th carries TRANCHE_A itself, her reservation
+// of the 20th gets it from her: one line of TRANCHE_A with both, not one
+// line per way the bracket was found.
+TEST_F(OrdresRecettesEtatsTest, ReservationsNotTakenGiveOneLinePerBracket) {
+  exec(S("insert into PASSAGE (ID, JOUR, HEURE, SERVICE, PRESTATION, MONTANT, INDIVIDU, REFUS, FORCED, PORTE_MONNAIE, "
+         "REGIME, DATE_REPAS_RESA, QUOTIENT_FAMILIAL, IDREPAS, TYPEBADGE) values (516960, '2025-02-17', "
+         "'1899-12-30 08:00:00', 4, 901, 3.80, 516000, 0, 0, 516000, null, '2025-02-24', 1, 2, 0)"));
+  const OR::SelectionQuotient s = selection("i.id in (516000, 516001)");
+  EXPECT_EQ(lignes(OR::RequeteResas(s, false, E::Fin)),
+            (QStringList{S("TRANCHE_A|2|8.00|2.00|0"), S("TRANCHE_B|1|1.00|2.00|0")}));
 }
 
 TEST_F(OrdresRecettesEtatsTest, FeesReachAnIndividualThroughHimselfHisDivisionAndHisRegime) {
