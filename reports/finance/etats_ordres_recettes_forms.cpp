@@ -12,6 +12,7 @@
 #include "foundation/data/parameters.h"
 #include "foundation/ui/control_tag.h"
 #include "foundation/ui/exception_boundary.h"
+#include "foundation/ui/form_db_grid.h"
 #include "foundation/ui/progress_form.h"
 #include "foundation/ui/report_run.h"
 #include "foundation/ui/zyl_check_list_box.h"
@@ -522,7 +523,18 @@ void TFEtatOrdreRecettesTicketQuotient::CalculerResasNonUtilisees() {
   CDSResaApres.OpenSQL(OR::RequeteResas(s, true, fin));
 }
 
-void TFEtatOrdreRecettesTicketQuotient::ButtonresaNotUsedClick() { CalculerResasNonUtilisees(); }
+void TFEtatOrdreRecettesTicketQuotient::ButtonresaNotUsedClick() {
+  CalculerResasNonUtilisees();
+  if (Debug) montrerResas();
+}
+
+void TFEtatOrdreRecettesTicketQuotient::montrerResas() {
+  const QString titre = S("Resas inutilisées");
+  if (MontrerResas)
+    MontrerResas(CDSResaNotUsed, titre);
+  else
+    ShowFormDBGrid(&CDSResaNotUsed, titre);
+}
 
 void TFEtatOrdreRecettesTicketQuotient::VisualiserClick() {
   TFModelEtat::VisualiserClick();
@@ -534,11 +546,19 @@ void TFEtatOrdreRecettesTicketQuotient::VisualiserClick() {
     TFProgress::ShowWait(S("Calcul de l'ordre de recettes en cours .... "));
     DataSDS.Close();
     DataSDS.OpenSQL(OR::RequeteOrdreQuotient(s));
+    if (Debug) {
+      // Each tranche's meals of the order beside its unconsumed reservations.
+      TZylClientDataSet parTranche;
+      BindToGlobalConnection(parTranche);
+      parTranche.OpenSQL(OR::RequeteNombreParTranche(s));
+      OR::CompleterNombreORT(CDSResaNotUsed, parTranche);
+    }
   } catch (...) {
     TFProgress::CloseProgress();
     throw;
   }
   TFProgress::CloseProgress();
+  if (Debug) montrerResas();
   DataSDS.SetIndexFieldNames(OR::IndexQuotient(RadioGroup->GetSelectedCaption()));
   Report& etat = ChargerEtat(S("Recettes\\OrdreRecettesQuotientFamilial"));
   etat.setVariableIfDeclared(S("QF"), 1);

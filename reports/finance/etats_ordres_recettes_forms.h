@@ -12,6 +12,7 @@
 #include "reports/finance/ordres_recettes_etats.h"
 #include "reports/framework/modele_etat_form.h"
 #include "reports/framework/onglets_individus.h"
+#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -128,6 +129,8 @@ public:
   TZylClientDataSet CDSResaNotUsed;  // reservations not taken, per bracket
   TZylClientDataSet CDSResaApres;    // reservations for after the period
   bool Debug = false;
+  // Debug mode's result window "Resas inutilisées" (tests set it).
+  std::function<void(DataSet&, const QString&)> MontrerResas;
 
   void FormShow() override;
   QString GetConditionIndividus() const;
@@ -136,6 +139,9 @@ public:
   void VisualiserClick() override;
   void ButtonreafficherClick();
   void ButtonresaNotUsedClick();
+
+private:
+  void montrerResas();
 };
 
 // ============================================================ annex products

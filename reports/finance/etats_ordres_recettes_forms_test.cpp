@@ -301,6 +301,7 @@ TEST_F(FormsOrdresRecettesTest, AllServicesAddTheThreeServicesAndCountTheCopiesO
 
 TEST_F(FormsOrdresRecettesTest, QuotientOrderAndItsReservations) {
   TFEtatOrdreRecettesTicketQuotient f;
+  f.MontrerResas = [](DataSet&, const QString&) {};  // the debug mode's result window: below
   montrer(f, "etat_ordre_recettes_quotient.png");
   f.Onglets.ListBox3->SetCheckedIDs(U("516000"));
   const auto p = visualiser(f, &f.DataSDS);
@@ -313,6 +314,50 @@ TEST_F(FormsOrdresRecettesTest, QuotientOrderAndItsReservations) {
   ASSERT_TRUE(f.CDSResaNotUsed.Locate(U("qf"), U("TRANCHE_A")));
   EXPECT_EQ(f.CDSResaNotUsed.FieldByName(U("aides")).AsMoney(), Money::fromString(U("3.20")));
   verifier(*p, U("Recettes/OrdreRecettesQuotientFamilial"));
+}
+
+// Debug mode: each tranche's meals of the order beside its unconsumed
+// reservations, a tranche without reservation appended, shown in the
+// window "Resas inutilisées" before the report.
+TEST_F(FormsOrdresRecettesTest, QuotientOrderInDebugModeShowsTheReservationsBesideTheOrdersMeals) {
+  TFEtatOrdreRecettesTicketQuotient f;
+  f.Debug = true;
+  QStringList vues;
+  QString titre;
+  f.MontrerResas = [&](DataSet& resas, const QString& caption) {
+    titre = caption;
+    for (resas.First(); !resas.Eof(); resas.Next())
+      vues << resas.FieldByName(U("qf")).AsString() + U(" ") + resas.FieldByName(U("NOMBRE")).AsString() + U(" ") +
+                  resas.FieldByName(U("NombreORT")).AsString();
+  };
+  montrer(f, nullptr);
+  f.Onglets.ListBox3->SetCheckedIDs(U("516000"));
+  const auto p = visualiser(f, &f.DataSDS);
+  ASSERT_TRUE(p.has_value()) << ui.texts().join(U("\n")).toStdString();
+  EXPECT_EQ(titre, U("Resas inutilisées"));
+  QMap<QString, int> repas;
+  for (f.DataSDS.First(); !f.DataSDS.Eof(); f.DataSDS.Next())
+    repas[f.DataSDS.FieldByName(U("qf")).AsString()] += f.DataSDS.FieldByName(U("nombre")).AsInteger();
+  ASSERT_FALSE(repas.isEmpty());
+  int vus = 0;
+  for (const QString& v : vues) {
+    const QStringList t = v.split(QLatin1Char(' '));
+    ASSERT_EQ(t.size(), 3) << v.toStdString();
+    EXPECT_EQ(t[2].toInt(), repas.value(t[0])) << v.toStdString();
+    ++vus;
+  }
+  for (auto it = repas.cbegin(); it != repas.cend(); ++it)
+    EXPECT_TRUE(std::any_of(vues.cbegin(), vues.cend(), [&](const QString& v) { return v.startsWith(it.key() + U(" ")); }))
+        << it.key().toStdString() << " of the order not among the reservations' tranches";
+  EXPECT_GE(vus, int(repas.size()));
+  // Outside debug mode, no window.
+  TFEtatOrdreRecettesTicketQuotient g;
+  g.Debug = false;
+  bool montre = false;
+  g.MontrerResas = [&](DataSet&, const QString&) { montre = true; };
+  montrer(g, nullptr);
+  ASSERT_TRUE(visualiser(g, &g.DataSDS).has_value());
+  EXPECT_FALSE(montre);
 }
 
 TEST_F(FormsOrdresRecettesTest, AnnexProductsOrderListsAFeeOncePerWayItReaches) {

@@ -399,6 +399,32 @@ Money AideResa(Money montant, Money montantTicket) {
   return a < Money() ? Money() : a;
 }
 
+int CompleterNombreORT(DataSet& resas, DataSet& parTranche) {
+  int n = 0;
+  for (parTranche.First(); !parTranche.Eof(); parTranche.Next()) {
+    const QString qf = parTranche.FieldByName(S("qf")).AsString();
+    const int nombre = parTranche.FieldByName(S("nombre")).AsInteger();
+    bool trouvee = false;
+    for (resas.First(); !resas.Eof(); resas.Next())
+      if (resas.FieldByName(S("qf")).AsString() == qf) {
+        trouvee = true;
+        break;
+      }
+    if (trouvee) {
+      resas.Edit();
+    } else {
+      resas.Append();
+      resas.FieldByName(S("qf")).SetAsString(qf);
+      resas.FieldByName(S("NOMBRE")).SetAsInteger(0);
+    }
+    resas.FieldByName(S("NombreORT")).SetAsInteger(nombre);
+    resas.Post();
+    ++n;
+  }
+  resas.First();
+  return n;
+}
+
 QString IndexQuotient(const QString& tri) {
   if (tri == S("Tranche")) return S("qf;nom");
   if (tri == S("Badge")) return S("badge;nom");

@@ -18,6 +18,7 @@
 #include <vector>
 
 class ClientDataSet;
+class DataSet;
 class Statement;
 class TCalculSoldes;
 class TQuotientFamilialAide;
@@ -153,6 +154,11 @@ QString RequeteNombreParTranche(const SelectionQuotient& s);
 QString RequeteResas(const SelectionQuotient& s, bool ulterieures, const QDate& fin);
 // A reservation's aid: amount − ticket price, never below 0.
 Money AideResa(Money montant, Money montantTicket);
+// Debug mode: the order's meals of each tranche (`parTranche`, the rows of
+// RequeteNombreParTranche: qf, nombre) written into the unconsumed
+// reservations' NombreORT, in memory; a tranche they lack is appended with
+// its meals and NOMBRE 0. Returns how many tranches were written.
+int CompleterNombreORT(DataSet& resas, DataSet& parTranche);
 // The in-memory sort of the report's rows by the sort's caption.
 QString IndexQuotient(const QString& tri);
 
