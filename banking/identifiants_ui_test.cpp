@@ -353,6 +353,8 @@ TEST_F(RIBToIBANFormTest, TheRegistryMakesTheMenusDialogAndTheTwoPresets) {
     EXPECT_EQ(f->FermetureAuto(), c.fermetureAuto) << c.mode;
     EXPECT_EQ(f->ExecuterAuShow(), c.executerAuShow) << c.mode;
     if (c.hauteur > 0) EXPECT_EQ(f->height(), c.hauteur) << c.mode;
+    // A preset offers its own page alone: the short dialog has no switch.
+    EXPECT_EQ(f->Notebook1->count(), c.fermetureAuto ? 1 : 3) << c.mode;
   }
 }
 

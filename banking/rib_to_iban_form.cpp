@@ -234,9 +234,25 @@ void TRIBToIBANForm::SetFermetureAuto() {
 void TRIBToIBANForm::SetPageRIBVersIBAN(bool executerAuShow) {
   afficherPage(0);
   executerAuShow_ = executerAuShow;
+  garderPagePreset();
 }
 
-void TRIBToIBANForm::SetPageIBANVersRIB() { afficherPage(1); }
+void TRIBToIBANForm::SetPageIBANVersRIB() {
+  afficherPage(1);
+  garderPagePreset();
+}
+
+void TRIBToIBANForm::garderPagePreset() {
+  // The short dialog offers no way to another page (its switch is hidden):
+  // the other pages leave the stack, hidden, so that none is offered.
+  if (!fermetureAuto_) return;
+  QWidget* page = Notebook1->currentWidget();
+  for (int i = Notebook1->count() - 1; i >= 0; --i)
+    if (QWidget* autre = Notebook1->widget(i); autre != page) {
+      Notebook1->removeWidget(autre);
+      autre->hide();
+    }
+}
 
 bool TRIBToIBANForm::ConfirmerCodePays() { return TConversionRIBIBAN::ConfirmerCodePays(codePays()); }
 
@@ -245,7 +261,8 @@ void TRIBToIBANForm::EnregistrerCodePays(const QString& code) { TConversionRIBIB
 void TRIBToIBANForm::showEvent(QShowEvent* event) {
   TFormModale::showEvent(event);
   fermeture_ = false;
-  if (executerAuShow_ && Notebook1->currentIndex() == 0) {
+  if (executerAuShow_ && Notebook1->currentWidget() &&
+      Notebook1->currentWidget()->objectName() == QLatin1String("Default")) {
     executerAuShow_ = false;
     // Once the window is up, so that the user sees what runs.
     QTimer::singleShot(0, this, GuardedSlot([this] { executerAuShow(); }));

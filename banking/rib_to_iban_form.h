@@ -88,6 +88,7 @@ protected:
   void showEvent(QShowEvent* event) override;
 
 private:
+  void garderPagePreset();
   void afficherPage(int index);
   void apresExecution();
   QString codePays() const;
