@@ -135,6 +135,33 @@ TEST_F(SiecleTest, CountersBlankLinesAndPhones) {
   EXPECT_EQ(f->DivisionSconetCDS()[0].designation, U("4EME 2"));  // ordered by designation
 }
 
+// A file that stops in the middle of its last line (no line end, fewer
+// columns than the header): that line is logged and left out, its cut
+// regime code is neither listed nor recorded; a complete last line without
+// its line end, or a short line inside the file, is read.
+TEST_F(SiecleTest, LastLineCutByTheEndOfTheFileIsLeftOut) {
+  const QString chemin = tmp.path() + U("/coupe.csv");
+  EcrireFichierOctets(chemin, U("INE;nom;Prénom 1;Division;Régime;Ville\r\n"
+                                "1;A;Léa;5EME 1;DP4\r\n"
+                                "2;B;Tom;5EME 1;DP4;Lyon\r\n"
+                                "3;C;Eva;5EME 2;DP").toUtf8());
+  auto f = lire(chemin);
+  EXPECT_EQ(f->Journal, QStringList{U("-ERREUR, Enregistrement incorrect :3;C;Eva;5EME 2;DP")});
+  EXPECT_EQ(f->NombreLignesFichier, 4);
+  EXPECT_EQ(f->NombreLignesChargees, 2);
+  ASSERT_EQ(f->SconetCDS().size(), 2u);
+  EXPECT_EQ(f->Valeur(1, U("nom")), U("B"));
+  ASSERT_EQ(f->RegimeSconetVRK().size(), 1u);
+  EXPECT_EQ(f->RegimeSconetVRK()[0].ident, U("DP4"));
+  ASSERT_EQ(f->DivisionSconetCDS().size(), 1u);
+  EXPECT_EQ(scalar(U("select count(*) from REGIME_SCONET where IDENT = 'DP'")).toInt(), 0);
+
+  EcrireFichierOctets(chemin, U("INE;nom;Prénom 1;Division;Régime;Ville\r\n1;A;Léa;5EME 1;DP4;Lyon").toUtf8());
+  auto entiere = lire(chemin);
+  EXPECT_TRUE(entiere->Journal.isEmpty());
+  EXPECT_EQ(entiere->NombreLignesChargees, 1);
+}
+
 // Slashes, then dots; an impossible date stays empty with its log line.
 TEST_F(SiecleTest, BirthDates) {
   auto f = lire(ecrire(U("dates.csv"), {U("INE;nom;Prénom 1;Division;Date de naissance"), U("1;A;Léa;5EME 1;05/03/2010"),
