@@ -132,6 +132,24 @@ TEST_F(ImportSiecleTest, NamesakesWithoutIneRefusedOneWithAnotherIneMakesANewPup
   EXPECT_EQ(scalar(U("select count(*) from INDIVIDU where MATRICULE = '070400000AA'")).toInt(), 0);
 }
 
+// A line whose name cell is empty is refused in the log, in French, naming
+// its INE, its first names and its line: no pupil is created and a pupil
+// found by the INE keeps his name.
+TEST_F(ImportSiecleTest, LineWithoutNameIsRefusedInFrench) {
+  const int avant = scalar(U("select count(*) from INDIVIDU")).toInt();
+  charger({U("071000000AA;;Ana;;5EME 1;DP4;F;;;;;;;"), U("070123456AB; ;Louis;;5EME 1;DP5;M;;;;;;;")});
+  const ResultatImportSiecle r = importer();
+  EXPECT_EQ(r.crees, 0);
+  EXPECT_EQ(r.modifies, 0);
+  EXPECT_EQ(import->Journal,
+            (QStringList{U("INE 070123456AB Louis\t: Individu non traité - la ligne ne porte pas de nom (ligne 3)"),
+                         U("INE 071000000AA Ana\t: Individu non traité - la ligne ne porte pas de nom (ligne 2)")}));
+  EXPECT_EQ(scalar(U("select count(*) from INDIVIDU")).toInt(), avant);
+  EXPECT_EQ(col(S::Pasteur, "NOM").toString(), U("PASTEUR"));
+  EXPECT_EQ(fichier->SconetCDS()[0].NoImportCode, 1);
+  EXPECT_EQ(fichier->SconetCDS()[1].NoImportCode, 1);
+}
+
 // A one-letter first name born on 1 January is the export's test line.
 TEST_F(ImportSiecleTest, OneLetterFirstNameBornFirstJanuaryIsSkippedSilently) {
   charger({U("070800000AA;LIGNETEST;A;;5EME 1;DP4;M;01/01/2012;;;;;;")});
