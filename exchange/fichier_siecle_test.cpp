@@ -162,6 +162,30 @@ TEST_F(SiecleTest, LastLineCutByTheEndOfTheFileIsLeftOut) {
   EXPECT_EQ(entiere->NombreLignesChargees, 1);
 }
 
+// An address typed on two or three lines in a spreadsheet reaches the file
+// as a quoted value holding line breaks: it is one record (the breaks read
+// as blanks), not a second pupil made of the address's end and the later
+// columns. A quote never closed within the next lines stays the line's own.
+TEST_F(SiecleTest, QuotedValueOverSeveralLinesIsOneRecord) {
+  auto f = lire(ecrire(U("adresses.csv"),
+                       {U("INE;nom;Prénom 1;Ligne 1 Adresse;Commune resp.;Division;Régime"),
+                        U("1;A;Léa;\"12 rue X"), U("Bât. B\";Lyon;5EME 1;DP4"),
+                        U("2;B;Tom;\"3 place Y"), U("escalier 2"), U("porte 5\";Nice;5EME 2;DP4"),
+                        U("3;C;Eva;\"sans fin;Lyon;5EME 3;DP4"), U("4;D;Zoé;1 rue Z;Lyon;5EME 3;DP4")}));
+  EXPECT_TRUE(f->Journal.isEmpty()) << f->Journal.join(U("|")).toStdString();
+  EXPECT_EQ(f->NombreLignesFichier, 8);
+  ASSERT_EQ(f->SconetCDS().size(), 3u);
+  EXPECT_EQ(f->Valeur(0, U("Ligne 1 Adresse")), U("12 rue X Bât. B"));
+  EXPECT_EQ(f->Valeur(0, U("Commune resp.")), U("Lyon"));
+  EXPECT_EQ(f->Valeur(0, U("Division")), U("5EME 1"));
+  EXPECT_EQ(f->Valeur(1, U("Ligne 1 Adresse")), U("3 place Y escalier 2 porte 5"));
+  EXPECT_EQ(f->Valeur(1, U("Division")), U("5EME 2"));
+  EXPECT_EQ(f->NombreLignesSansDivision, 1);  // the unclosed quote's line
+  EXPECT_EQ(f->Valeur(2, U("nom")), U("D"));
+  ASSERT_EQ(f->DivisionSconetCDS().size(), 3u);
+  EXPECT_EQ(f->RegimeSconetVRK().size(), 1u);
+}
+
 // Slashes, then dots; an impossible date stays empty with its log line.
 TEST_F(SiecleTest, BirthDates) {
   auto f = lire(ecrire(U("dates.csv"), {U("INE;nom;Prénom 1;Division;Date de naissance"), U("1;A;Léa;5EME 1;05/03/2010"),

@@ -2,8 +2,9 @@
 
 namespace LigneCsv {
 
-QStringList Decouper(const QString& ligne, QChar separateur) {
+QStringList Decouper(const QString& ligne, QChar separateur, bool* guillemetOuvert) {
   QStringList champs;
+  if (guillemetOuvert) *guillemetOuvert = false;
   const qsizetype n = ligne.size();
   qsizetype i = 0;
   while (true) {
@@ -18,6 +19,7 @@ QStringList Decouper(const QString& ligne, QChar separateur) {
     }
     if (debut < n && ligne[debut] == QLatin1Char('"')) {
       i = debut + 1;
+      bool ferme = false;
       while (i < n) {
         if (ligne[i] == QLatin1Char('"')) {
           if (i + 1 < n && ligne[i + 1] == QLatin1Char('"')) {
@@ -26,10 +28,12 @@ QStringList Decouper(const QString& ligne, QChar separateur) {
             continue;
           }
           ++i;
+          ferme = true;
           break;
         }
         champ += ligne[i++];
       }
+      if (!ferme && guillemetOuvert) *guillemetOuvert = true;
       // Whatever follows the closing quote up to the separator belongs to the field.
       while (i < n && ligne[i] != separateur) champ += ligne[i++];
     } else {

@@ -5,10 +5,11 @@
 // Every field is trimmed. A field in double quotes may hold the separator,
 // and a doubled quote inside it is one quote. A spreadsheet text formula
 // (="0612" or =0612) gives its bare value. Nothing else is removed: a '+' or
-// an '=' inside a value stays.
+// an '=' inside a value stays. When the line ends inside a quoted field
+// (its closing quote not met), *guillemetOuvert is set.
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
 namespace LigneCsv {
-QStringList Decouper(const QString& ligne, QChar separateur);
+QStringList Decouper(const QString& ligne, QChar separateur, bool* guillemetOuvert = nullptr);
 }
