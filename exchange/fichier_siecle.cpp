@@ -360,21 +360,7 @@ void TFichierSiecle::ChargerFichier() {
     QString brute = lignes[n];
     if (!brute.trimmed().isEmpty()) {
       numeroLigne_ = n + 1;
-      bool ouvert = false;
-      QStringList champs = LigneCsv::Decouper(brute, separateur_, &ouvert);
-      // A quoted value holding line breaks (an address typed on several lines)
-      // goes on over the next lines, read as blanks, when its quote closes
-      // within three of them; else the line is read alone.
-      for (int k = 1; ouvert && k <= 3 && n + k < lignes.size(); ++k) {
-        const QString suite = brute + QLatin1Char(' ') + lignes.mid(n + 1, k).join(QLatin1Char(' '));
-        bool encore = false;
-        QStringList joints = LigneCsv::Decouper(suite, separateur_, &encore);
-        if (encore || joints.size() > pieces.size()) continue;
-        brute = suite;
-        champs = joints;
-        n += k;
-        ouvert = false;
-      }
+      const QStringList champs = LigneCsv::Enregistrement(lignes, n, separateur_, pieces.size(), &brute);
       try {
         // Cut by the end of the file: the values it holds are not the pupil's (a
         // regime code cut short, the later columns lost); it is logged, not stored.

@@ -47,4 +47,23 @@ QStringList Decouper(const QString& ligne, QChar separateur, bool* guillemetOuve
   return champs;
 }
 
+QStringList Enregistrement(const QStringList& lignes, int& n, QChar separateur, qsizetype largeur, QString* texte) {
+  QString brute = lignes.value(n);
+  bool ouvert = false;
+  QStringList champs = Decouper(brute, separateur, &ouvert);
+  for (int k = 1; ouvert && k <= 3 && n + k < lignes.size(); ++k) {
+    const QString suite = brute + QLatin1Char(' ') + lignes.mid(n + 1, k).join(QLatin1Char(' '));
+    bool encore = false;
+    QStringList joints = Decouper(suite, separateur, &encore);
+    if (encore) continue;
+    if (joints.size() > largeur) break;
+    brute = suite;
+    champs = joints;
+    n += k;
+    break;
+  }
+  if (texte) *texte = brute;
+  return champs;
+}
+
 }  // namespace LigneCsv

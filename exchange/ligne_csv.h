@@ -12,4 +12,12 @@
 
 namespace LigneCsv {
 QStringList Decouper(const QString& ligne, QChar separateur, bool* guillemetOuvert = nullptr);
+
+// The record that begins at lignes[n], cut into its fields. A quoted value
+// holding line breaks (an address typed on several lines in a spreadsheet)
+// goes on over the next lines, the breaks read as blanks, when its quote
+// closes within three of them and the record then has at most `largeur`
+// fields; else the line is read alone. n is moved to the record's last line
+// and *texte receives the record's text.
+QStringList Enregistrement(const QStringList& lignes, int& n, QChar separateur, qsizetype largeur, QString* texte);
 }
