@@ -1,5 +1,6 @@
 #include "exchange/siecle_test_support.h"
 #include "platform/base/errors.h"
+#include <QtCore/QStringEncoder>
 #include <gtest/gtest.h>
 
 namespace S = Ecole::Siecle;
@@ -184,6 +185,22 @@ TEST_F(SiecleTest, QuotedValueOverSeveralLinesIsOneRecord) {
   EXPECT_EQ(f->Valeur(2, U("nom")), U("D"));
   ASSERT_EQ(f->DivisionSconetCDS().size(), 3u);
   EXPECT_EQ(f->RegimeSconetVRK().size(), 1u);
+}
+
+// An export saved as Unicode text (UTF-16 behind its byte-order mark, little
+// or big endian) is read with its accents, not refused for missing columns.
+TEST_F(SiecleTest, Utf16ExportIsRead) {
+  for (const auto encodage : {QStringConverter::Utf16LE, QStringConverter::Utf16BE}) {
+    SCOPED_TRACE(int(encodage));
+    QStringEncoder encodeur(encodage, QStringConverter::Flag::WriteBom);
+    const QString chemin = tmp.path() + U("/unicode.csv");
+    EcrireFichierOctets(chemin, encodeur(U("INE;nom;Prénom 1;Division\r\n1;Lefèvre;Hélène;5EME 1\r\n")));
+    auto f = lire(chemin);
+    ASSERT_EQ(f->SconetCDS().size(), 1u);
+    EXPECT_EQ(f->Valeur(0, U("nom")), U("LEFEVRE"));
+    EXPECT_EQ(f->Valeur(0, U("Prénom 1")), U("Hélène"));
+    EXPECT_EQ(f->NombreLignesFichier, 2);
+  }
 }
 
 // Slashes, then dots; an impossible date stays empty with its log line.
