@@ -150,6 +150,22 @@ TEST_F(ImportSiecleTest, LineWithoutNameIsRefusedInFrench) {
   EXPECT_EQ(fichier->SconetCDS()[1].NoImportCode, 1);
 }
 
+// Two new pupils of the same name and first name in one file, each with his
+// INE: the second finds the first (who has an INE) and is another pupil;
+// each keeps his INE and his division.
+TEST_F(ImportSiecleTest, TwoNewNamesakesInOneFileAreTwoPupils) {
+  charger({U("071100000AA;D'ARTAGNAN-LÉVÊQUE;Léa;;5EME 1;DP4;F;;;;;;;"),
+           U("071200000AA;D'ARTAGNAN-LÉVÊQUE;Léa;;5EME 2;DP4;F;;;;;;;")});
+  const ResultatImportSiecle r = importer();
+  EXPECT_EQ(r.crees, 2);
+  EXPECT_TRUE(import->Journal.isEmpty()) << import->Journal.join(U("|")).toStdString();
+  EXPECT_EQ(scalar(U("select list(i.MATRICULE || ' ' || d.DESIGNATION, ',') from (select * from INDIVIDU order by "
+                     "MATRICULE) i join DIVISION d on d.ID = i.DIVISION where i.NOM = 'D''ARTAGNAN-LEVEQUE' and "
+                     "i.PRENOM = 'Léa'"))
+                .toString(),
+            U("071100000AA 5EME 1,071200000AA 5EME 2"));
+}
+
 // A one-letter first name born on 1 January is the export's test line.
 TEST_F(ImportSiecleTest, OneLetterFirstNameBornFirstJanuaryIsSkippedSilently) {
   charger({U("070800000AA;LIGNETEST;A;;5EME 1;DP4;M;01/01/2012;;;;;;")});
