@@ -108,13 +108,13 @@ void TFichierAplon::ChargerFichier() {
   if (Progression) Progression(0, NombreEnregistrements);
   int lues = 0;
   for (int n = 1; n < lignes.size(); ++n) {
-    const QString& brute = lignes[n];
+    QString brute = lignes[n];
     if (brute.trimmed().isEmpty()) continue;
     try {
-      // Quoted fields keep their separator; a text formula (="+33…") gives
-      // its value, '+' and '=' inside values stay.
+      // Quoted fields keep their separator and their line breaks; a text
+      // formula (="+33…") gives its value, '+' and '=' inside values stay.
       numeroLigne_ = n + 1;
-      AjouterLigne(LigneCsv::Decouper(brute, separateur));
+      AjouterLigne(LigneCsv::Enregistrement(lignes, n, separateur, titres.size(), &brute));
     } catch (const std::exception&) {
       journaliser(S("-ERREUR, Enregistrement incorrect :") + brute);
     }

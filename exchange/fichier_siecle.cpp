@@ -321,6 +321,8 @@ void TFichierSiecle::ChargerFichier() {
     throw Error(QStringLiteral("Impossible d'ouvrir le fichier ") + mode_ +
                 QStringLiteral(". Vérifier qu'il n'est pas ouvert par une autre application"));
   }
+  // A file that stops without its line end may stop in the middle of its last line.
+  const bool finDeLigne = texte.endsWith(QLatin1Char('\n')) || texte.endsWith(QLatin1Char('\r'));
   QStringList lignes = texte.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
   if (!lignes.isEmpty() && lignes.last().isEmpty()) lignes.removeLast();
   NombreLignesFichier = int(lignes.size());
@@ -355,11 +357,16 @@ void TFichierSiecle::ChargerFichier() {
                 manquants);
 
   for (int n = 1; n < lignes.size(); ++n) {
-    const QString& brute = lignes[n];
+    QString brute = lignes[n];
     if (!brute.trimmed().isEmpty()) {
+      numeroLigne_ = n + 1;
+      const QStringList champs = LigneCsv::Enregistrement(lignes, n, separateur_, pieces.size(), &brute);
       try {
-        numeroLigne_ = n + 1;
-        AjouterLigne(LigneCsv::Decouper(brute, separateur_));
+        // Cut by the end of the file: the values it holds are not the pupil's (a
+        // regime code cut short, the later columns lost); it is logged, not stored.
+        if (!finDeLigne && n == lignes.size() - 1 && champs.size() < pieces.size())
+          throw Error(QStringLiteral("Dernière ligne incomplète"));
+        AjouterLigne(champs);
       } catch (const std::exception&) {
         journaliser(QStringLiteral("-ERREUR, Enregistrement incorrect :") + brute);
       }

@@ -1,5 +1,6 @@
 #include "exchange/siecle_test_support.h"
 #include "platform/base/errors.h"
+#include <QtCore/QStringEncoder>
 #include <gtest/gtest.h>
 
 namespace S = Ecole::Siecle;
@@ -133,6 +134,73 @@ TEST_F(SiecleTest, CountersBlankLinesAndPhones) {
   EXPECT_EQ(f->Valeur(1, U("Tel maison resp.")), U("0612345678"));
   ASSERT_EQ(f->DivisionSconetCDS().size(), 2u);
   EXPECT_EQ(f->DivisionSconetCDS()[0].designation, U("4EME 2"));  // ordered by designation
+}
+
+// A file that stops in the middle of its last line (no line end, fewer
+// columns than the header): that line is logged and left out, its cut
+// regime code is neither listed nor recorded; a complete last line without
+// its line end, or a short line inside the file, is read.
+TEST_F(SiecleTest, LastLineCutByTheEndOfTheFileIsLeftOut) {
+  const QString chemin = tmp.path() + U("/coupe.csv");
+  EcrireFichierOctets(chemin, U("INE;nom;Prénom 1;Division;Régime;Ville\r\n"
+                                "1;A;Léa;5EME 1;DP4\r\n"
+                                "2;B;Tom;5EME 1;DP4;Lyon\r\n"
+                                "3;C;Eva;5EME 2;DP").toUtf8());
+  auto f = lire(chemin);
+  EXPECT_EQ(f->Journal, QStringList{U("-ERREUR, Enregistrement incorrect :3;C;Eva;5EME 2;DP")});
+  EXPECT_EQ(f->NombreLignesFichier, 4);
+  EXPECT_EQ(f->NombreLignesChargees, 2);
+  ASSERT_EQ(f->SconetCDS().size(), 2u);
+  EXPECT_EQ(f->Valeur(1, U("nom")), U("B"));
+  ASSERT_EQ(f->RegimeSconetVRK().size(), 1u);
+  EXPECT_EQ(f->RegimeSconetVRK()[0].ident, U("DP4"));
+  ASSERT_EQ(f->DivisionSconetCDS().size(), 1u);
+  EXPECT_EQ(scalar(U("select count(*) from REGIME_SCONET where IDENT = 'DP'")).toInt(), 0);
+
+  EcrireFichierOctets(chemin, U("INE;nom;Prénom 1;Division;Régime;Ville\r\n1;A;Léa;5EME 1;DP4;Lyon").toUtf8());
+  auto entiere = lire(chemin);
+  EXPECT_TRUE(entiere->Journal.isEmpty());
+  EXPECT_EQ(entiere->NombreLignesChargees, 1);
+}
+
+// An address typed on two or three lines in a spreadsheet reaches the file
+// as a quoted value holding line breaks: it is one record (the breaks read
+// as blanks), not a second pupil made of the address's end and the later
+// columns. A quote never closed within the next lines stays the line's own.
+TEST_F(SiecleTest, QuotedValueOverSeveralLinesIsOneRecord) {
+  auto f = lire(ecrire(U("adresses.csv"),
+                       {U("INE;nom;Prénom 1;Ligne 1 Adresse;Commune resp.;Division;Régime"),
+                        U("1;A;Léa;\"12 rue X"), U("Bât. B\";Lyon;5EME 1;DP4"),
+                        U("2;B;Tom;\"3 place Y"), U("escalier 2"), U("porte 5\";Nice;5EME 2;DP4"),
+                        U("3;C;Eva;\"sans fin;Lyon;5EME 3;DP4"), U("4;D;Zoé;1 rue Z;Lyon;5EME 3;DP4")}));
+  EXPECT_TRUE(f->Journal.isEmpty()) << f->Journal.join(U("|")).toStdString();
+  EXPECT_EQ(f->NombreLignesFichier, 8);
+  ASSERT_EQ(f->SconetCDS().size(), 3u);
+  EXPECT_EQ(f->Valeur(0, U("Ligne 1 Adresse")), U("12 rue X Bât. B"));
+  EXPECT_EQ(f->Valeur(0, U("Commune resp.")), U("Lyon"));
+  EXPECT_EQ(f->Valeur(0, U("Division")), U("5EME 1"));
+  EXPECT_EQ(f->Valeur(1, U("Ligne 1 Adresse")), U("3 place Y escalier 2 porte 5"));
+  EXPECT_EQ(f->Valeur(1, U("Division")), U("5EME 2"));
+  EXPECT_EQ(f->NombreLignesSansDivision, 1);  // the unclosed quote's line
+  EXPECT_EQ(f->Valeur(2, U("nom")), U("D"));
+  ASSERT_EQ(f->DivisionSconetCDS().size(), 3u);
+  EXPECT_EQ(f->RegimeSconetVRK().size(), 1u);
+}
+
+// An export saved as Unicode text (UTF-16 behind its byte-order mark, little
+// or big endian) is read with its accents, not refused for missing columns.
+TEST_F(SiecleTest, Utf16ExportIsRead) {
+  for (const auto encodage : {QStringConverter::Utf16LE, QStringConverter::Utf16BE}) {
+    SCOPED_TRACE(int(encodage));
+    QStringEncoder encodeur(encodage, QStringConverter::Flag::WriteBom);
+    const QString chemin = tmp.path() + U("/unicode.csv");
+    EcrireFichierOctets(chemin, encodeur(U("INE;nom;Prénom 1;Division\r\n1;Lefèvre;Hélène;5EME 1\r\n")));
+    auto f = lire(chemin);
+    ASSERT_EQ(f->SconetCDS().size(), 1u);
+    EXPECT_EQ(f->Valeur(0, U("nom")), U("LEFEVRE"));
+    EXPECT_EQ(f->Valeur(0, U("Prénom 1")), U("Hélène"));
+    EXPECT_EQ(f->NombreLignesFichier, 2);
+  }
 }
 
 // Slashes, then dots; an impossible date stays empty with its log line.

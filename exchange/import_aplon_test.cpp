@@ -104,6 +104,23 @@ TEST_F(ImportAplonTest, TheFileIsReadWithItsTitlesAnyCase) {
   EXPECT_EQ(scalar(U("select count(*) from REGIME_APLON")).toInt(), 2);
 }
 
+// A street typed on two lines reaches the file as a quoted value holding a
+// line break: one pupil, the break read as a blank, and no second line made
+// of the street's end and the later columns.
+TEST_F(ImportAplonTest, AStreetOverTwoLinesIsOneRecord) {
+  TFichierAplon f(&sql);
+  f.ConserverCsv = true;
+  f.NomFichier = csv({U("NOM;PRENOM;CODE;RUE;CLASSE;CODE APPELLATION"), U("DUPONT;Marie;1;\"12 rue X"),
+                      U("Bât. B\";2NDE A;DP"), U("MOREL;Léo;3;4 rue Y;2NDE A;DP")});
+  f.ChargerFichier();
+  ASSERT_EQ(f.SconetCDS().size(), 2u);
+  EXPECT_EQ(f.Valeur(0, U("Rue")), U("12 rue X Bât. B"));
+  EXPECT_EQ(f.Valeur(0, U("Classe")), U("2NDE A"));
+  EXPECT_EQ(f.Valeur(1, U("Nom")), U("MOREL"));
+  ASSERT_EQ(f.DivisionSconetCDS().size(), 1u);
+  EXPECT_EQ(f.RegimeSconetVRK().size(), 1u);
+}
+
 TEST_F(ImportAplonTest, AFileThatCannotBeUsedSaysWhy) {
   struct Cas {
     QStringList lignes;

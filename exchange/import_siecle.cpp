@@ -316,6 +316,12 @@ TImportSiecle::Effets TImportSiecle::ImporterLigne(Transaction& tr, int ligne) {
       (val(ligne, "Prénom 1") + QLatin1Char(' ') + val(ligne, "Prénom 2") + QLatin1Char(' ') + val(ligne, "Prénom 3"))
           .trimmed();
   const QString qui = nom + QLatin1Char(' ') + prenoms;
+  // A pupil is never written without his name (the column requires one).
+  if (nom.isEmpty()) {
+    l.NoImportCode = 1;
+    throw Error(QStringLiteral("INE ") + ine + QLatin1Char(' ') + prenoms +
+                QStringLiteral("\t: Individu non traité - la ligne ne porte pas de nom (ligne %1)").arg(l.numero));
+  }
   int id = apparier(tr, l, ine, nom, prenoms, etat);
 
   // An INE an earlier line of this file gave under other names: the two

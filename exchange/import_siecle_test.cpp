@@ -132,6 +132,40 @@ TEST_F(ImportSiecleTest, NamesakesWithoutIneRefusedOneWithAnotherIneMakesANewPup
   EXPECT_EQ(scalar(U("select count(*) from INDIVIDU where MATRICULE = '070400000AA'")).toInt(), 0);
 }
 
+// A line whose name cell is empty is refused in the log, in French, naming
+// its INE, its first names and its line: no pupil is created and a pupil
+// found by the INE keeps his name.
+TEST_F(ImportSiecleTest, LineWithoutNameIsRefusedInFrench) {
+  const int avant = scalar(U("select count(*) from INDIVIDU")).toInt();
+  charger({U("071000000AA;;Ana;;5EME 1;DP4;F;;;;;;;"), U("070123456AB; ;Louis;;5EME 1;DP5;M;;;;;;;")});
+  const ResultatImportSiecle r = importer();
+  EXPECT_EQ(r.crees, 0);
+  EXPECT_EQ(r.modifies, 0);
+  EXPECT_EQ(import->Journal,
+            (QStringList{U("INE 070123456AB Louis\t: Individu non traité - la ligne ne porte pas de nom (ligne 3)"),
+                         U("INE 071000000AA Ana\t: Individu non traité - la ligne ne porte pas de nom (ligne 2)")}));
+  EXPECT_EQ(scalar(U("select count(*) from INDIVIDU")).toInt(), avant);
+  EXPECT_EQ(col(S::Pasteur, "NOM").toString(), U("PASTEUR"));
+  EXPECT_EQ(fichier->SconetCDS()[0].NoImportCode, 1);
+  EXPECT_EQ(fichier->SconetCDS()[1].NoImportCode, 1);
+}
+
+// Two new pupils of the same name and first name in one file, each with his
+// INE: the second finds the first (who has an INE) and is another pupil;
+// each keeps his INE and his division.
+TEST_F(ImportSiecleTest, TwoNewNamesakesInOneFileAreTwoPupils) {
+  charger({U("071100000AA;D'ARTAGNAN-LÉVÊQUE;Léa;;5EME 1;DP4;F;;;;;;;"),
+           U("071200000AA;D'ARTAGNAN-LÉVÊQUE;Léa;;5EME 2;DP4;F;;;;;;;")});
+  const ResultatImportSiecle r = importer();
+  EXPECT_EQ(r.crees, 2);
+  EXPECT_TRUE(import->Journal.isEmpty()) << import->Journal.join(U("|")).toStdString();
+  EXPECT_EQ(scalar(U("select list(i.MATRICULE || ' ' || d.DESIGNATION, ',') from (select * from INDIVIDU order by "
+                     "MATRICULE) i join DIVISION d on d.ID = i.DIVISION where i.NOM = 'D''ARTAGNAN-LEVEQUE' and "
+                     "i.PRENOM = 'Léa'"))
+                .toString(),
+            U("071100000AA 5EME 1,071200000AA 5EME 2"));
+}
+
 // A one-letter first name born on 1 January is the export's test line.
 TEST_F(ImportSiecleTest, OneLetterFirstNameBornFirstJanuaryIsSkippedSilently) {
   charger({U("070800000AA;LIGNETEST;A;;5EME 1;DP4;M;01/01/2012;;;;;;")});
@@ -442,7 +476,8 @@ TEST_F(ImportSiecleTest, HostileFilesProbeTable) {
       {"élève deux fois",
        "073000004AA;ZZDEUX;Ana;;5EME 1;DP4;F;;;;;;;\r\n073000004AA;ZZDEUX;Ana;;5EME 1;DP4;F;;;;;;;\r\n", {}, {},
        {U("ZZDEUX|Ana")}},
-      {"dernière ligne tronquée", "073000005AA;ZZENTIER;Ana;;5EME 1;DP4;F;;;;;;;\r\n073000006AA;ZZCOUPE;An", {}, {},
+      {"dernière ligne tronquée", "073000005AA;ZZENTIER;Ana;;5EME 1;DP4;F;;;;;;;\r\n073000006AA;ZZCOUPE;An", {},
+       {U("-ERREUR, Enregistrement incorrect :073000006AA;ZZCOUPE;An")},
        {U("ZZENTIER|Ana")}},
       {"apostrophe et signes SQL", "073000007AA;ZZ'O HARA--;Ana') or (1=1;;5EME 1;DP4;F;;;;;;;\r\n", {}, {},
        {U("ZZ'O HARA--|Ana') or (1=1")}},

@@ -16,6 +16,16 @@ QByteArray LireFichierOctets(const QString& fileName) {
 FichierTexte LireFichierTexte(const QString& fileName) {
   const QByteArray bytes = LireFichierOctets(fileName);
   FichierTexte out;
+  // Unicode text behind its byte-order mark (a spreadsheet's "Unicode text").
+  const bool utf16le = bytes.startsWith("\xFF\xFE");
+  if (utf16le || bytes.startsWith("\xFE\xFF")) {
+    QStringDecoder utf16(utf16le ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
+    QString texte = utf16.decode(QByteArrayView(bytes).sliced(2));
+    texte.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    texte.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    out.texte = std::move(texte);
+    return out;
+  }
   const bool bom = bytes.startsWith("\xEF\xBB\xBF");
   const QByteArrayView corps = QByteArrayView(bytes).sliced(bom ? 3 : 0);
   // Line by line: a file pieced together by two programs mixes UTF-8 lines
