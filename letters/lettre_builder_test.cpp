@@ -225,6 +225,16 @@ TEST_F(FusionTest, OgilAmountsAndQuotient) {
   EXPECT_EQ(fusionner(Fusion::Jean, U("<[OGILVALEURQF]>")), U("<>"));
 }
 
+// The yearly wallets and the quotient's amounts have their values in the next
+// quarter too, whether or not a quarterly wallet token came first.
+TEST_F(FusionTest, YearlyWalletsAndQuotientAmountsInTheNextQuarter) {
+  const QString cafeteria = euros("14") + U(" ") + euros("8") + U(" ") + euros("0");
+  EXPECT_EQ(fusionner(Fusion::Jean, U("[TS][CSLD] [CCONS] [PSLD]")), cafeteria);
+  EXPECT_EQ(fusionner(Fusion::Jean, U("[TS][SLD]|[CSLD] [CCONS] [PSLD]")).section(U("|"), 1), cafeteria);
+  EXPECT_EQ(fusionner(Individu::MartinLea, U("[TS][OGILREPASFORF]|[OGILAIDEFORF]|[OGILTRANCHE]")),
+            euros("1.80") + U("|") + euros("1.60") + U("|TRANCHE_B"));
+}
+
 TEST_F(FusionTest, TwoLettersOfOneIndividualComputeHisBalancesOnce) {
   auto b = builder(Fusion::Jean);
   const QString premiere = fusionner(*b, {U("[SLD] [TS][SLD]")});
