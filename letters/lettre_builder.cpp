@@ -283,9 +283,12 @@ void TDMLettreBuilder::chargerBourses(bool pourSelection) { calculerPeriode(pour
 void TDMLettreBuilder::calculerPeriode(const Periode& p) {
   const bool plusTard =
       p.Annee > anneeCourante_ || (p.Annee == anneeCourante_ && p.Trimestre > trimestreCourant_);
-  const bool courant = p.Annee == anneeCourante_ && p.Trimestre == trimestreCourant_;
+  // The current period and an earlier one both use the current computation:
+  // an earlier period reads its stored wallet rows, and the values that only
+  // the engine holds are then the pupil's own current ones, never those the
+  // engine kept from the previous letter's pupil.
   if (plusTard) calculerPeriodeSuivante();
-  else if (courant) calculerPeriodeCourante();
+  else calculerPeriodeCourante();
 }
 
 void TDMLettreBuilder::calculerPeriodeCourante() {

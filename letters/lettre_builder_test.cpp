@@ -271,6 +271,27 @@ TEST_F(FusionTest, YearlyWalletsAndQuotientAmountsInTheNextQuarter) {
             euros("1.80") + U("|") + euros("1.60") + U("|TRANCHE_B"));
 }
 
+// A letter of an earlier quarter: the scholarship, fees and direct debit
+// values are read from the pupil's own computation, never from the previous
+// letter's pupil.
+TEST_F(FusionTest, EarlierQuarterValuesAreNeverThoseOfThePreviousLetter) {
+  const QString jetons = U("[BNPAR]|[BVAL]|[BINTERNAT]|[BPRMO]|[FMT]|[FSLD]|[PRELRES]");
+  const QString boursier = fusionner(Bourses::Boursier::Parts, jetons);
+  const QString jean = fusionner(Fusion::Jean, jetons);
+  ASSERT_NE(boursier, jean);
+  EXPECT_EQ(fusionner(Fusion::Jean, U("[TAP]") + jetons), jean);
+  TDMLettreBuilder b;
+  b.OuvrirCourriers(U(" where INDIVIDU.ID in (") + QString::number(Bourses::Boursier::Parts) + U(",") +
+                        QString::number(Fusion::Jean) + U(")"),
+                    U(" order by ") + (Bourses::Boursier::Parts < Fusion::Jean ? U("1") : U("1 desc")));
+  b.CourriersCDS->First();
+  ASSERT_EQ(fusionner(b, {jetons}), boursier);
+  QStringList lettres;
+  for (b.CourriersCDS->First(); !b.CourriersCDS->Eof(); b.CourriersCDS->Next())
+    lettres << fusionner(b, {U("[TAP]") + jetons});
+  EXPECT_EQ(lettres, (QStringList{boursier, jean, jean}));
+}
+
 TEST_F(FusionTest, TwoLettersOfOneIndividualComputeHisBalancesOnce) {
   auto b = builder(Fusion::Jean);
   const QString premiere = fusionner(*b, {U("[SLD] [TS][SLD]")});
