@@ -283,9 +283,12 @@ void TDMLettreBuilder::chargerBourses(bool pourSelection) { calculerPeriode(pour
 void TDMLettreBuilder::calculerPeriode(const Periode& p) {
   const bool plusTard =
       p.Annee > anneeCourante_ || (p.Annee == anneeCourante_ && p.Trimestre > trimestreCourant_);
-  const bool courant = p.Annee == anneeCourante_ && p.Trimestre == trimestreCourant_;
+  // The current period and an earlier one both use the current computation:
+  // an earlier period reads its stored wallet rows, and the values that only
+  // the engine holds are then the pupil's own current ones, never those the
+  // engine kept from the previous letter's pupil.
   if (plusTard) calculerPeriodeSuivante();
-  else if (courant) calculerPeriodeCourante();
+  else calculerPeriodeCourante();
 }
 
 void TDMLettreBuilder::calculerPeriodeCourante() {
@@ -481,14 +484,19 @@ Money TDMLettreBuilder::ValeurNombre(int code, int mode, bool pourSelection) {
   TBourseDM* b = calcul_->BourseDM();
   Tventilation* v = calcul_->Ventilation();
   TPorteMonnaiesSuivant* s = suivant_.get();
-  if (suivant && s == nullptr) throw Error(QStringLiteral("Trimestre suivant non calculé"));
+  // Only the quarterly values need the next quarter computed: the yearly
+  // wallets and the quotient's amounts are read whatever the period.
+  auto calculSuivant = [&]() -> TPorteMonnaiesSuivant& {
+    if (s == nullptr) throw Error(QStringLiteral("Trimestre suivant non calculé"));
+    return *s;
+  };
   TPorteMonnaieForfait* sf = s ? s->GetPorteMonnaieForfait() : nullptr;
   TPorteMonnaieTicket* st = s ? s->GetPorteMonnaieTicket() : nullptr;
   TPorteMonnaieFrais* sfr = s ? s->GetPorteMonnaieFrais() : nullptr;
   auto col = [&](const char* nom) { return colonne(pourSelection, QString::fromLatin1(nom)); };
   auto resto = [&](TPorteMonnaieResto* courantW, TPorteMonnaieResto* suivantW, auto lire, const char* nom) -> Money {
     if (courant) return courantW ? lire(courantW) : Money();
-    if (suivant) return suivantW ? lire(suivantW) : Money();
+    if (suivant) return calculSuivant(), suivantW ? lire(suivantW) : Money();
     return col(nom);
   };
   const bool rappels = b && b->RappelAutoT1;
@@ -525,15 +533,17 @@ Money TDMLettreBuilder::ValeurNombre(int code, int mode, bool pourSelection) {
     case 74: return col("PAYE");
     case 75: return col("SOLDE_ANTERIEUR");
     case 76: return col("SOLDE_ANTERIEUR").abs();
-    case 77: return suivant ? (sfr ? sfr->GetBoursesTotal() : Money()) : (fr ? fr->GetBoursesTotal() : Money());
-    case 78: return suivant ? (sfr ? sfr->GetAides() : Money()) : (fr ? fr->GetAides() : Money());
-    case 79: return suivant ? (sfr ? sfr->GetSolde() : Money()) : (fr ? fr->GetSolde() : Money());
+    case 77: case 78: case 79: {
+      TPorteMonnaieFrais* w = suivant ? (calculSuivant(), sfr) : fr;
+      if (w == nullptr) return Money();
+      return code == 77 ? w->GetBoursesTotal() : code == 78 ? w->GetAides() : w->GetSolde();
+    }
     case 120: return ValeurNombre(79, mode, pourSelection).abs();
     case 80: return fr ? fr->PayeNonAffecte : Money();
     case 82: return b ? b->GetMontantBourse(1, rappels) : Money();
     case 84:
       if (courant) return calcul_->RemisePrincipe() ? calcul_->RemisePrincipe()->GetMontantRemise() : Money();
-      if (suivant) return s->RemisePrincipe ? s->RemisePrincipe->GetMontantRemise() : Money();
+      if (suivant) return calculSuivant().RemisePrincipe ? s->RemisePrincipe->GetMontantRemise() : Money();
       return Money();
     case 86: case 88:
       if (!courant && trimestrePeriode == 1) return Money();
@@ -543,18 +553,18 @@ Money TDMLettreBuilder::ValeurNombre(int code, int mode, bool pourSelection) {
     case 94: return b ? b->GetMontantBourse(6, rappels) : Money();
     case 95:
       if (courant) return b ? b->GetMontantAutresBoursesAPayer(false) : Money();
-      if (suivant) return s->BourseIndiv ? s->BourseIndiv->GetAutresBoursesAPayer(false) : Money();
+      if (suivant) return calculSuivant().BourseIndiv ? s->BourseIndiv->GetAutresBoursesAPayer(false) : Money();
       return Money();
     case 96:
       if (courant) return b ? b->GetMontantAutresBoursesPayees(false) : Money();
-      if (suivant) return s->BourseIndiv ? s->BourseIndiv->GetAutresBoursesPayees(false) : Money();
+      if (suivant) return calculSuivant().BourseIndiv ? s->BourseIndiv->GetAutresBoursesPayees(false) : Money();
       return Money();
     case 97: case 98: case 99: case 100: case 101: case 102: {
       if (stocke) {
         if (code >= 98 && code <= 100) return col("BOURSES");
         return Money();
       }
-      Tventilation* w = courant ? v : s->Ventilation.get();
+      Tventilation* w = courant ? v : calculSuivant().Ventilation.get();
       if (w == nullptr) return Money();
       switch (code) {
         case 97: return w->GetTotalBourses();

@@ -19,6 +19,7 @@
 #include "letters/rtf_lettre.h"
 #include "letters/send_mail.h"
 #include "platform/base/errors.h"
+#include "platform/base/sql_quote.h"
 #include "platform/data/field.h"
 #include "platform/testing/pdf_text.h"
 #include "platform/testing/preparer_requetes.h"
@@ -145,6 +146,41 @@ TEST_F(FusionTest, TextTokensOfTheRowAndItsGuardians) {
   EXPECT_EQ(fusionner(*b, {U("[RSP] / [RSP2] / [MAIL]")}), U("ALPHA Marie / ALPHA Paul / marie.alpha@example.fr"));
 }
 
+// Long accented names with apostrophes, and values that hold brackets, a
+// token's text or a '#': each value is written once and never read again as
+// a token or a formula.
+TEST_F(FusionTest, ValuesWithApostrophesBracketsAndHashesAreWrittenAsTheyAre) {
+  const QString nom = U("D'ARTAGNAN-LÉVÊQUE DE LA TOUR D'AUVERGNE-ÉLÉONORE");
+  const QString rsp = U("M. et Mme D'ARTAGNAN-LÉVÊQUE [Paul] #1");
+  const QString ad1 = U("12, rue de l'Église Saint-Étienne #3 [NOM]");
+  exec(U("update INDIVIDU set NOM = ") + QuotedStr(nom) + U(", PRENOM = ") + QuotedStr(U("Marie-Thérèse d'Ô")) +
+       U(", DATE_NAISSANCE = '2009-12-31', DATE_RUM = '2024-02-29' where ID = ") + QString::number(Fusion::Jean));
+  exec(U("update RESPONSABLE set RESPONSABLE = ") + QuotedStr(rsp) + U(", ADRESSE1 = ") + QuotedStr(ad1) +
+       U(" where ID = ") + QString::number(Fusion::ResponsablePaul));
+  const QString sep = QString(SeparateurDate());
+  EXPECT_EQ(fusionner(Fusion::Jean, U("[NOM]|[PNOM]|[RSP]|[AD1]|[nom]|[DATE_NAISSANCE]|[DATERUM]|#[PAYE]+1#|[BRSP]")),
+            nom + U("|Marie-Thérèse d'Ô|") + rsp + U("|") + ad1 + U("|") + nom + U("|31") + sep + U("12") + sep +
+                U("2009|29") + sep + U("02") + sep + U("2024|") + euros("101") + U("|") + rsp);
+}
+
+// Two pupils of the same name: each letter has its own pupil's values.
+TEST_F(FusionTest, NamesakesEachGetTheirOwnValues) {
+  exec(U("update INDIVIDU set NOM = 'ALPHA', PRENOM = 'Jean' where ID = ") + QString::number(Fusion::Tom));
+  TDMLettreBuilder b;
+  b.SQLCourriers(QString(), QString());
+  b.OuvrirCourriers(U(" where INDIVIDU.ID in (") + QString::number(Fusion::Jean) + U(",") +
+                        QString::number(Fusion::Tom) + U(")"),
+                    U(" order by 3, 4, 1, ") + QString::number(b.ColonneBranche()));
+  QStringList lettres;
+  for (b.CourriersCDS->First(); !b.CourriersCDS->Eof(); b.CourriersCDS->Next())
+    lettres << fusionner(b, {U("[PNOM] [NOM] [BADGE] [RSP] [PAYE] <[DETAIDES]>")});
+  const QString aide = U("FONDS SOCIAL : ") + euros("12.5") + U(" ") + QString(SigneEuro()) + U("\n");
+  EXPECT_EQ(lettres, (QStringList{U("Jean ALPHA 780000 ALPHA Paul ") + euros("100") + U(" <") + aide + U(">"),
+                                  U("Jean ALPHA 780000 ALPHA Marie ") + euros("100") + U(" <") + aide + U(">"),
+                                  U("Jean ALPHA 780001  ") + euros("0") + U(" <>"),
+                                  U("Jean ALPHA 780001 BETA Anne ") + euros("0") + U(" <>")}));
+}
+
 // ---------------------------------------------------------------- numeric tokens and periods
 
 TEST_F(FusionTest, WalletTokensFollowThePeriodTokens) {
@@ -223,6 +259,37 @@ TEST_F(FusionTest, OgilAmountsAndQuotient) {
                 scalar(U("select DISPLAY_NOMONTANT from QUOTIENT_FAMILIAL_DISPLAY where ID = 2")).toString());
   // Without registration the amounts to the cent are 0: empty.
   EXPECT_EQ(fusionner(Fusion::Jean, U("<[OGILVALEURQF]>")), U("<>"));
+}
+
+// The yearly wallets and the quotient's amounts have their values in the next
+// quarter too, whether or not a quarterly wallet token came first.
+TEST_F(FusionTest, YearlyWalletsAndQuotientAmountsInTheNextQuarter) {
+  const QString cafeteria = euros("14") + U(" ") + euros("8") + U(" ") + euros("0");
+  EXPECT_EQ(fusionner(Fusion::Jean, U("[TS][CSLD] [CCONS] [PSLD]")), cafeteria);
+  EXPECT_EQ(fusionner(Fusion::Jean, U("[TS][SLD]|[CSLD] [CCONS] [PSLD]")).section(U("|"), 1), cafeteria);
+  EXPECT_EQ(fusionner(Individu::MartinLea, U("[TS][OGILREPASFORF]|[OGILAIDEFORF]|[OGILTRANCHE]")),
+            euros("1.80") + U("|") + euros("1.60") + U("|TRANCHE_B"));
+}
+
+// A letter of an earlier quarter: the scholarship, fees and direct debit
+// values are read from the pupil's own computation, never from the previous
+// letter's pupil.
+TEST_F(FusionTest, EarlierQuarterValuesAreNeverThoseOfThePreviousLetter) {
+  const QString jetons = U("[BNPAR]|[BVAL]|[BINTERNAT]|[BPRMO]|[FMT]|[FSLD]|[PRELRES]");
+  const QString boursier = fusionner(Bourses::Boursier::Parts, jetons);
+  const QString jean = fusionner(Fusion::Jean, jetons);
+  ASSERT_NE(boursier, jean);
+  EXPECT_EQ(fusionner(Fusion::Jean, U("[TAP]") + jetons), jean);
+  TDMLettreBuilder b;
+  b.OuvrirCourriers(U(" where INDIVIDU.ID in (") + QString::number(Bourses::Boursier::Parts) + U(",") +
+                        QString::number(Fusion::Jean) + U(")"),
+                    U(" order by ") + (Bourses::Boursier::Parts < Fusion::Jean ? U("1") : U("1 desc")));
+  b.CourriersCDS->First();
+  ASSERT_EQ(fusionner(b, {jetons}), boursier);
+  QStringList lettres;
+  for (b.CourriersCDS->First(); !b.CourriersCDS->Eof(); b.CourriersCDS->Next())
+    lettres << fusionner(b, {U("[TAP]") + jetons});
+  EXPECT_EQ(lettres, (QStringList{boursier, jean, jean}));
 }
 
 TEST_F(FusionTest, TwoLettersOfOneIndividualComputeHisBalancesOnce) {
