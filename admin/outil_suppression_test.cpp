@@ -293,6 +293,39 @@ TEST_F(OutilsSauvegardeRefuseeTest, DivisionBackupRefusedAfterErrorsDeletesNobod
   EXPECT_TRUE(existe("DIVISION", O::Division));
 }
 
+// A row the database will not let go holds one individual: whoever stays
+// keeps no backup listing him among the deleted.
+class OutilsIndividuRetenuTest : public OutilsTest, public ::testing::WithParamInterface<TChoixSolde> {
+protected:
+  void preparer() override {
+    exec(U("create table T_RETIENT (ID integer not null primary key, INDIVIDU integer references INDIVIDU (ID))"));
+    exec(U("insert into T_RETIENT (ID, INDIVIDU) values (1, ?)"), {O::Credit});
+  }
+};
+
+TEST_P(OutilsIndividuRetenuTest, WhoStaysKeepsNoBackup) {
+  TOutilSuppression outil;
+  QList<TIndividuListe> liste =
+      TOutilSuppression::Filtrer(outil.IndividusItem(TTypeItem::division, O::Division, true), GetParam());
+  ASSERT_FALSE(liste.isEmpty());
+  reponses.ouis = {true};
+  reponses.ouiNon = {true};  // the backup
+  EXPECT_THROW(outil.SupprimerRegimeDivision(TTypeItem::division, O::Division, U("DIV OUTIL"),
+                                             TChoixIndividus::Supprimer, GetParam(), liste),
+               std::exception);
+  EXPECT_TRUE(existe("DIVISION", O::Division));
+  int restes = 0;
+  for (int id : {O::Zero, O::Credit, O::Debit}) {
+    if (!existe("INDIVIDU", id)) continue;
+    ++restes;
+    EXPECT_EQ(nombre(U("select count(*) from SUP_INDIVIDU where ID = :ID"), {id}), 0) << id;
+  }
+  EXPECT_EQ(restes, 3) << "the only chosen one, or the whole division in one go, stays";
+}
+
+INSTANTIATE_TEST_SUITE_P(Soldes, OutilsIndividuRetenuTest,
+                         ::testing::Values(TChoixSolde::Crediteur, TChoixSolde::Tous));
+
 // One individual without division used to hide every empty division.
 TEST_F(OutilsTest, EmptyDivisionsAndRegimesGoDespiteAnIndividualWithoutEither) {
   ASSERT_TRUE(existe("INDIVIDU", O::SansDivision));
