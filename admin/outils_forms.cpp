@@ -671,6 +671,8 @@ TFormPhotosPath::TFormPhotosPath(QWidget* parent) : TFormModale(parent) {
   connect(ListeDossiers, &QListWidget::itemClicked, this, [this](QListWidgetItem* i) { EditAncien->setText(i->text()); });
   connect(ButtonExecuter, &QPushButton::clicked, this, GuardedSlot([this] { ExecuterClick(); }));
   connect(ButtonFermer, &QPushButton::clicked, this, [this] { SetModalResult(ModalResult::mrOk); });
+  // A tool of the "Utilitaires": their right.
+  ButtonExecuter->setEnabled(FonctionAccordee(FonctionOutils));
 }
 
 TFormPhotosPath::~TFormPhotosPath() = default;
@@ -683,6 +685,7 @@ void TFormPhotosPath::ListerClick() {
 }
 
 void TFormPhotosPath::ExecuterClick() {
+  ExigerDroitFonction(FonctionOutils);  // before anything is rewritten
   TZylClientDataSet requete;
   lier(requete);
   ReecrireDossierPhotos(requete, EditAncien->text(), EditNouveau->text());

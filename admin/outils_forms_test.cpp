@@ -281,6 +281,26 @@ TEST_F(OutilsFormsTest, TheGuardiansCopyAndTheHistoryPurgeAreRefusedToAConsultOn
   EXPECT_EQ(lignes("ABSENCES"), absences);
 }
 
+// The photo folder's rewrite changes the individuals' files, as the tools'
+// other dialogs it is refused to a consult-only profile, nothing written.
+TEST_F(OutilsFormsTest, ThePhotoFolderRewriteIsRefusedToAConsultOnlyProfile) {
+  exec(U("update INDIVIDU set PHOTO_FILENAME = ? where ID = ?"), {U("C:\\Ancien\\Photos\\6A\\611001.jpg"), O::Credit});
+  Ecole::Droits::AjouterConsultation(*db);
+  LoginConsultation consultation(*db);
+  {
+    TFormPhotosPath d;
+    montrer(d);
+    EXPECT_FALSE(d.ButtonExecuter->isEnabled());
+    d.EditAncien->setText(U("C:\\Ancien\\Photos"));
+    d.EditNouveau->setText(U("D:\\Nouveau"));
+    d.ButtonExecuter->setEnabled(true);
+    d.ButtonExecuter->click();
+    EXPECT_EQ(reponses.lastText(), MessageFonctionRefusee(FonctionOutils));
+  }
+  EXPECT_EQ(scalar(U("select PHOTO_FILENAME from INDIVIDU where ID = ?"), {O::Credit}).toString(),
+            U("C:\\Ancien\\Photos\\6A\\611001.jpg"));
+}
+
 TEST_F(OutilsFormsTest, QuotientFrameBoxesAreExclusiveAndThePriceIsShown) {
   TQuotientFamililaUtils_Frame f;
   f.resize(640, 420);
