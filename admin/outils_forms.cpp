@@ -931,6 +931,8 @@ TQuotientFamililaUtils_Frame::TQuotientFamililaUtils_Frame(QWidget* parent)
   DateEditDebut->OnCloseUp = [this] { CheckBoxFromDate->setChecked(true); };
   connect(CheckBoxSelectIndiv, &QCheckBox::toggled, FrameIndividus, &QWidget::setVisible);
   connect(ButtonExecuter, &QPushButton::clicked, this, GuardedSlot([this] { ExecuterClick(); }));
+  // A tool of the "Utilitaires": their right.
+  ButtonExecuter->setEnabled(FonctionAccordee(FonctionOutils));
 }
 
 TQuotientFamililaUtils_Frame::~TQuotientFamililaUtils_Frame() = default;
@@ -943,6 +945,7 @@ void TQuotientFamililaUtils_Frame::Preparer() {
 }
 
 void TQuotientFamililaUtils_Frame::ExecuterClick() {
+  ExigerDroitFonction(FonctionOutils);  // before the questions
   TQuotientFamilialOutil outil(*requete_);
   if (!outil.Confirmer(EditTarifBaseTicket->text())) return;
   TOptionsQuotientFamilial options;

@@ -301,6 +301,27 @@ TEST_F(OutilsFormsTest, ThePhotoFolderRewriteIsRefusedToAConsultOnlyProfile) {
             U("C:\\Ancien\\Photos\\6A\\611001.jpg"));
 }
 
+// The family-quotient rewrite of the passages is a tool of the same right:
+// refused to a consult-only profile before its questions, nothing asked.
+TEST_F(OutilsFormsTest, TheQuotientRewriteIsRefusedToAConsultOnlyProfileBeforeItsQuestions) {
+  Ecole::Droits::AjouterConsultation(*db);
+  LoginConsultation consultation(*db);
+  TQuotientFamililaUtils_Frame f;
+  montrer(f);
+  f.Preparer();
+  EXPECT_FALSE(f.ButtonExecuter->isEnabled());
+  f.EditTarifBaseTicket->setText(U("3,50"));
+  f.ButtonExecuter->setEnabled(true);
+  reponses.answers = {MsgButton::Non, MsgButton::Oui};
+  f.ButtonExecuter->click();
+  EXPECT_EQ(reponses.lastText(), MessageFonctionRefusee(FonctionOutils));
+  EXPECT_EQ(reponses.journal.filter(U("question: ")).size(), 0) << reponses.journal.join(U(" | ")).toStdString();
+  EXPECT_EQ(scalar(U("select cast(montant_ticket as varchar(20)) from quotient_familial where id = 0 and annee = "
+                     "(select anneecourante from parametres_generaux)"))
+                .toString(),
+            U("4.20"));
+}
+
 TEST_F(OutilsFormsTest, QuotientFrameBoxesAreExclusiveAndThePriceIsShown) {
   TQuotientFamililaUtils_Frame f;
   f.resize(640, 420);
