@@ -258,6 +258,12 @@ TEST_F(OutilsTest, RegimeDeletionRefusalsAndConfirmations) {
        {O::RegimeVide});
   exec(U("insert into TARIF (ID, PRESTATION, REGIME, TARIF1) values (611018, 1, ?, 3.50)"), {O::RegimeVide});
   QList<TIndividuListe> vide;
+  reponses.answers = {MsgButton::Non};
+  EXPECT_FALSE(outil.SupprimerRegimeDivision(TTypeItem::regime, O::RegimeVide, U("REGIME VIDE OUTIL"),
+                                             TChoixIndividus::NePasSupprimer, TChoixSolde::Aucun, vide))
+      << "answered no";
+  EXPECT_TRUE(existe("REGIME", O::RegimeVide));
+  EXPECT_TRUE(existe("TARIF", 611018));
   reponses.answers = {MsgButton::Oui};
   EXPECT_TRUE(outil.SupprimerRegimeDivision(TTypeItem::regime, O::RegimeVide, U("REGIME VIDE OUTIL"),
                                             TChoixIndividus::NePasSupprimer, TChoixSolde::Aucun, vide));
@@ -363,6 +369,9 @@ TEST_F(OutilsTest, GenericKindRefusedWhileNamedWithTheListUnchanged) {
   EXPECT_TRUE(reponses.lastText().startsWith(S("Suppression impossible : VILLE OUTIL est utilisé par 1 ")))
       << reponses.lastText().toStdString();
   EXPECT_TRUE(existe("VILLE", O::VilleUtilisee));
+  reponses.answers = {MsgButton::Non};
+  EXPECT_FALSE(outil.SupprimerItem(TTypeItem::ville, O::VilleLibre, U("VILLE LIBRE OUTIL"))) << "answered no";
+  EXPECT_TRUE(existe("VILLE", O::VilleLibre));
   reponses.answers = {MsgButton::Oui, MsgButton::Oui};
   EXPECT_FALSE(outil.SupprimerItem(TTypeItem::etablissement, 2, U("Collège Les Tilleuls")));
   EXPECT_TRUE(existe("ETABLISSEMENT", 2));
