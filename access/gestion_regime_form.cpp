@@ -1099,11 +1099,13 @@ void TFGestionRegime::NavFrame1SupprimerClick() {
     AfficheMessageTempo(S("La suppresion est annulée"), 650);
     return;
   }
+  bool sauves = false;
   if (DemandeOuiNon(S("Sauvegarder les individus supprimés ?"), true)) {
     TZylClientDataSet individus;
     BindToGlobalConnection(individus);
     individus.OpenSQL(S("select ID from INDIVIDU where REGIME = ") + IntToSQL(id));
     if (TDeleteIndividuDataMod::SauvegarderIndividus(individus) != 1) return;
+    sauves = true;
   }
   QApplication::setOverrideCursor(Qt::WaitCursor);
   bool supprime = false;
@@ -1130,6 +1132,15 @@ void TFGestionRegime::NavFrame1SupprimerClick() {
     AfficheMessage(MessageSuppressionImpossible(designation, restantes.first()));
   }
   if (!supprime) {
+    // They all stay: no backup lists them among the deleted.
+    if (sauves) {
+      try {
+        requete_.ExecuteSQL(S("delete from SUP_INDIVIDU where ID in (select ID from INDIVIDU where REGIME = ") +
+                            IntToSQL(id) + S(")"));
+      } catch (const std::exception& erreur) {
+        LogError(S("Suppression des sauvegardes du régime ") + QString::number(id), erreur);
+      }
+    }
     if (auto* cds = dynamic_cast<ClientDataSet*>(regimes_.data())) cds->CancelUpdates();
     return;
   }

@@ -502,6 +502,19 @@ TEST_F(RegimeSuppressionRefusee, NothingIsDeletedTheErrorIsShownAndNothingLogged
   EXPECT_EQ(f->DBEdit1->text(), U("PENSION ESSAI"));
 }
 
+// Backed up, then the deletion undone: they stay, their backup goes.
+TEST_F(RegimeSuppressionRefusee, AFailureAfterTheBackupLeavesNoBackupOfThoseWhoStay) {
+  auto* f = ouvrir();
+  reponses.answers = {MsgButton::Oui};
+  reponses.ouis = {true};
+  reponses.ouiNon = {true};
+  f->NavFrame1->Supprimer->click();
+  ASSERT_FALSE(messages().isEmpty());
+  EXPECT_TRUE(messages().last().contains(U("régime protégé"))) << messages().last().toStdString();
+  EXPECT_EQ(nombre(U("select count(*) from INDIVIDU where ID in (14300, 14301)")), 2);
+  EXPECT_EQ(nombre(U("select count(*) from SUP_INDIVIDU where ID in (14300, 14301)")), 0);
+}
+
 // ---------------------------------------------------------------- pages
 
 class RegimePages : public RegimeFormTest {

@@ -250,6 +250,9 @@ void TSQLFrame::ExecuterClick() {
       QApplication::setOverrideCursor(Qt::WaitCursor);
       CDSSelect->Close();
     } else {
+      // Anything but a select may write, in ways no text check sees (a
+      // statement run from a block, a schema change): the tools' right.
+      ExigerDroitFonction(FonctionOutils);
       CDSExec->ExecSQL(sql);
       QApplication::restoreOverrideCursor();
       AfficheMessage(S("terminé"));

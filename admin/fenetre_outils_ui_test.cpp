@@ -7,6 +7,8 @@
 #include "admin/outils_forms.h"
 #include "app/data/cdm_test_support.h"
 #include "app/fenetre_refusant_test_support.h"
+#include "app/session/droits_actions.h"
+#include "app/session/login_consultation_test_support.h"
 #include "app/window_classes.h"
 #include "foundation/common/messages.h"
 #include "foundation/common/workstation.h"
@@ -17,6 +19,7 @@
 #include "foundation/ui/skin_test_support.h"
 #include "platform/base/program_state.h"
 #include "platform/base/texte_utf8.h"
+#include "platform/testing/school_droits.h"
 #include "platform/testing/screenshot.h"
 #include "platform/testing/test_support.h"
 #include <QtCore/QDir>
@@ -333,6 +336,43 @@ TEST_F(ConsoleUiTest, SelectsShownAsRowsOtherStatementsExecuted) {
   c.Executer->click();
   EXPECT_EQ(ui.lastText(), S("Choisissez un traitement"));
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// A consult-only profile given the administrator password reads through
+// the console but writes nothing with it, whatever the text hides (a
+// statement run from a block, a schema change): the tools' right first.
+TEST_F(ConsoleUiTest, AConsultOnlyProfileReadsButWritesNothing) {
+  exec(S("insert into RESPONSABLE (ID, RESPONSABLE) values (612000, 'CONSOLE A')"));
+  Ecole::Droits::AjouterConsultation(*db);
+  LoginConsultation consultation(*db);
+  TFormSQL f(nullptr, dossier);
+  TSQLFrame& c = *f.SQLFrame1;
+  brancher(c);
+  c.MemoSQL->setPlainText(S("select ID from RESPONSABLE where ID = 612000"));
+  c.Executer->click();
+  EXPECT_EQ(resultats, QStringList{S("1 enregistrements | select ID from RESPONSABLE where ID = 612000 ")});
+  const char* ecritures[] = {
+      "update RESPONSABLE set RESPONSABLE = 'CONSOLE Z' where ID = 612000",
+      "delete from RESPONSABLE where ID = 612000",
+      "insert into RESPONSABLE (ID, RESPONSABLE) values (612009, 'CONSOLE N')",
+      "update or insert into RESPONSABLE (ID, RESPONSABLE) values (612009, 'CONSOLE N') matching (ID)",
+      "merge into RESPONSABLE t using rdb$database on t.ID = 612000 when matched then update set t.RESPONSABLE = 'M'",
+      "/* note */ update \"RESPONSABLE\" set RESPONSABLE = 'CONSOLE C' where ID = 612000",
+      "execute block as begin update RESPONSABLE set RESPONSABLE = 'CONSOLE B' where ID = 612000; end",
+      "execute block as begin execute statement 'delete from RESPONSABLE where ID = 612000'; end",
+      "alter table RESPONSABLE add CONSOLE_X integer",
+  };
+  int essais = 0;
+  for (const char* sql : ecritures) {
+    c.MemoSQL->setPlainText(S(sql));
+    c.Executer->click();
+    EXPECT_EQ(ui.lastText(), MessageFonctionRefusee(FonctionOutils)) << sql;
+    ++essais;
+  }
+  EXPECT_EQ(essais, 9);
+  EXPECT_EQ(scalar(S("select count(*) from RDB$RELATION_FIELDS where RDB$FIELD_NAME = 'CONSOLE_X'")).toInt(), 0);
+  EXPECT_EQ(scalar(S("select list(ID || ':' || RESPONSABLE) from RESPONSABLE where ID in (612000, 612009)")).toString(),
+            S("612000:CONSOLE A"));
 }
 
 // A request the database refuses (not SQL, an unknown column, an unknown

@@ -364,11 +364,13 @@ void TFGestionDivision::NavFrame1SupprimerClick() {
     AfficheMessage(MessageSuppressionImpossible(designation, refs.first()));
     return;
   }
+  bool sauves = false;
   if (DemandeOuiNon(S("Sauvegarder les individus supprimés ?"), true)) {
     TZylClientDataSet individus;
     BindToGlobalConnection(individus);
     OuvrirIndividusDivision(individus, id);
     if (TDeleteIndividuDataMod::SauvegarderIndividus(individus) != 1) return;
+    sauves = true;
   }
   QApplication::setOverrideCursor(Qt::WaitCursor);
   bool supprime = false;
@@ -382,6 +384,15 @@ void TFGestionDivision::NavFrame1SupprimerClick() {
     supprime = true;
   } catch (const std::exception& e) {
     QApplication::restoreOverrideCursor();
+    // They all stay: no backup lists them among the deleted.
+    if (sauves) {
+      try {
+        requete_.ExecuteSQL(S("delete from SUP_INDIVIDU where ID in (select ID from INDIVIDU where DIVISION = ") +
+                            IntToSQL(id) + S(")"));
+      } catch (const std::exception& erreur) {
+        LogError(S("Suppression des sauvegardes de la division ") + QString::number(id), erreur);
+      }
+    }
     AfficheMessage(S("Impossible de supprimer la division : ") + MessageException(e));
   }
   if (!supprime) return;

@@ -196,6 +196,19 @@ TEST_F(DivisionSuppressionRefusee, AFailureAfterTheIndividualsKeepsEverything) {
   for (const QString& l : log->GetLines()) EXPECT_FALSE(l.contains(U("Suppression, par l'utilisateur"))) << l.toStdString();
 }
 
+// Backed up, then the deletion undone: they stay, their backup goes.
+TEST_F(DivisionSuppressionRefusee, AFailureAfterTheBackupLeavesNoBackupOfThoseWhoStay) {
+  auto* f = ouvrir();
+  reponses.answers = {MsgButton::Oui};
+  reponses.ouis = {true};
+  reponses.ouiNon = {true};
+  f->NavFrame1->Supprimer->click();
+  ASSERT_FALSE(messages().isEmpty());
+  EXPECT_TRUE(messages().last().contains(U("division protégée"))) << messages().last().toStdString();
+  EXPECT_EQ(nombre(U("select count(*) from INDIVIDU where DIVISION = 800000")), 2);
+  EXPECT_EQ(nombre(U("select count(*) from SUP_INDIVIDU where ID in (800000, 800001)")), 0);
+}
+
 // ---------------------------------------------------------------- checks and OGIL
 
 TEST_F(DivisionTest, EmptyDesignationRefusedAndAChangeSaved) {

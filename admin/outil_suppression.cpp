@@ -304,21 +304,28 @@ bool TOutilSuppression::SupprimerRegimeDivision(TTypeItem type, int item, const 
     return false;
   }
   // 4.
+  QList<int> sauves;
   if (DemandeOuiNon(S("Sauvegarder les individus supprimés ?"), true)) {
     ProgressionEnCours progression(S("Sauvegarde des individus en cours ...."));
     TZylClientDataSet ids;
     if (connection_) ids.SetConnection(static_cast<QObject*>(connection_));
     else BindToGlobalConnection(ids);
     if (solde == TChoixSolde::Tous) {
+      sauves = Entiers(*requete_, S("select ID from INDIVIDU where ") + table + S(" = :ITEM"), {item});
       Preparer(ids, S("select ID from INDIVIDU where ") + table + S(" = :ITEM"), {item});
     } else {
-      QList<int> liste_ids;
-      for (const TIndividuListe& i : liste) liste_ids << i.Id;
-      ids.SetText(S("select ID from INDIVIDU where ") + ConditionIds(S("ID"), liste_ids));
+      for (const TIndividuListe& i : liste) sauves << i.Id;
+      ids.SetText(S("select ID from INDIVIDU where ") + ConditionIds(S("ID"), sauves));
     }
     ids.Open();
     if (TDeleteIndividuDataMod::SauvegarderIndividus(ids) != 1) return false;
   }
+  // Those who stay keep no backup listing them among the deleted.
+  struct Restes {
+    TOutilSuppression& outil;
+    const QList<int>& sauves;
+    ~Restes() { outil.abandonnerSauvegardes(sauves); }
+  } restes{*this, sauves};
   // 5.
   {
     ProgressionEnCours progression(S("Suppression des individus en cours ...."));
@@ -363,6 +370,18 @@ bool TOutilSuppression::SupprimerRegimeDivision(TTypeItem type, int item, const 
   requete_->ExecuteSQL(S("delete from regime where id=0"));
   AfficheMessage(S("Suppression terminée"));
   return true;
+}
+
+void TOutilSuppression::abandonnerSauvegardes(const QList<int>& sauves) noexcept {
+  for (int id : sauves) {
+    try {
+      if (Entier(*requete_, S("select count(*) from INDIVIDU where ID = :ID"), {id}) > 0)
+        Executer(*requete_, S("delete from SUP_INDIVIDU where id=:ID"), {id});
+    } catch (const std::exception& e) {
+      LogError(S("Suppression de la sauvegarde de l'individu ") + QString::number(id), e);
+    } catch (...) {
+    }
+  }
 }
 
 void TOutilSuppression::supprimerItem(TTypeItem type, int item) {

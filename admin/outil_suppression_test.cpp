@@ -258,6 +258,12 @@ TEST_F(OutilsTest, RegimeDeletionRefusalsAndConfirmations) {
        {O::RegimeVide});
   exec(U("insert into TARIF (ID, PRESTATION, REGIME, TARIF1) values (611018, 1, ?, 3.50)"), {O::RegimeVide});
   QList<TIndividuListe> vide;
+  reponses.answers = {MsgButton::Non};
+  EXPECT_FALSE(outil.SupprimerRegimeDivision(TTypeItem::regime, O::RegimeVide, U("REGIME VIDE OUTIL"),
+                                             TChoixIndividus::NePasSupprimer, TChoixSolde::Aucun, vide))
+      << "answered no";
+  EXPECT_TRUE(existe("REGIME", O::RegimeVide));
+  EXPECT_TRUE(existe("TARIF", 611018));
   reponses.answers = {MsgButton::Oui};
   EXPECT_TRUE(outil.SupprimerRegimeDivision(TTypeItem::regime, O::RegimeVide, U("REGIME VIDE OUTIL"),
                                             TChoixIndividus::NePasSupprimer, TChoixSolde::Aucun, vide));
@@ -292,6 +298,39 @@ TEST_F(OutilsSauvegardeRefuseeTest, DivisionBackupRefusedAfterErrorsDeletesNobod
   EXPECT_EQ(nombre(U("select count(*) from INDIVIDU where DIVISION = 611000")), 3);
   EXPECT_TRUE(existe("DIVISION", O::Division));
 }
+
+// A row the database will not let go holds one individual: whoever stays
+// keeps no backup listing him among the deleted.
+class OutilsIndividuRetenuTest : public OutilsTest, public ::testing::WithParamInterface<TChoixSolde> {
+protected:
+  void preparer() override {
+    exec(U("create table T_RETIENT (ID integer not null primary key, INDIVIDU integer references INDIVIDU (ID))"));
+    exec(U("insert into T_RETIENT (ID, INDIVIDU) values (1, ?)"), {O::Credit});
+  }
+};
+
+TEST_P(OutilsIndividuRetenuTest, WhoStaysKeepsNoBackup) {
+  TOutilSuppression outil;
+  QList<TIndividuListe> liste =
+      TOutilSuppression::Filtrer(outil.IndividusItem(TTypeItem::division, O::Division, true), GetParam());
+  ASSERT_FALSE(liste.isEmpty());
+  reponses.ouis = {true};
+  reponses.ouiNon = {true};  // the backup
+  EXPECT_THROW(outil.SupprimerRegimeDivision(TTypeItem::division, O::Division, U("DIV OUTIL"),
+                                             TChoixIndividus::Supprimer, GetParam(), liste),
+               std::exception);
+  EXPECT_TRUE(existe("DIVISION", O::Division));
+  int restes = 0;
+  for (int id : {O::Zero, O::Credit, O::Debit}) {
+    if (!existe("INDIVIDU", id)) continue;
+    ++restes;
+    EXPECT_EQ(nombre(U("select count(*) from SUP_INDIVIDU where ID = :ID"), {id}), 0) << id;
+  }
+  EXPECT_EQ(restes, 3) << "the only chosen one, or the whole division in one go, stays";
+}
+
+INSTANTIATE_TEST_SUITE_P(Soldes, OutilsIndividuRetenuTest,
+                         ::testing::Values(TChoixSolde::Crediteur, TChoixSolde::Tous));
 
 // One individual without division used to hide every empty division.
 TEST_F(OutilsTest, EmptyDivisionsAndRegimesGoDespiteAnIndividualWithoutEither) {
@@ -330,6 +369,9 @@ TEST_F(OutilsTest, GenericKindRefusedWhileNamedWithTheListUnchanged) {
   EXPECT_TRUE(reponses.lastText().startsWith(S("Suppression impossible : VILLE OUTIL est utilisé par 1 ")))
       << reponses.lastText().toStdString();
   EXPECT_TRUE(existe("VILLE", O::VilleUtilisee));
+  reponses.answers = {MsgButton::Non};
+  EXPECT_FALSE(outil.SupprimerItem(TTypeItem::ville, O::VilleLibre, U("VILLE LIBRE OUTIL"))) << "answered no";
+  EXPECT_TRUE(existe("VILLE", O::VilleLibre));
   reponses.answers = {MsgButton::Oui, MsgButton::Oui};
   EXPECT_FALSE(outil.SupprimerItem(TTypeItem::etablissement, 2, U("Collège Les Tilleuls")));
   EXPECT_TRUE(existe("ETABLISSEMENT", 2));

@@ -671,6 +671,8 @@ TFormPhotosPath::TFormPhotosPath(QWidget* parent) : TFormModale(parent) {
   connect(ListeDossiers, &QListWidget::itemClicked, this, [this](QListWidgetItem* i) { EditAncien->setText(i->text()); });
   connect(ButtonExecuter, &QPushButton::clicked, this, GuardedSlot([this] { ExecuterClick(); }));
   connect(ButtonFermer, &QPushButton::clicked, this, [this] { SetModalResult(ModalResult::mrOk); });
+  // A tool of the "Utilitaires": their right.
+  ButtonExecuter->setEnabled(FonctionAccordee(FonctionOutils));
 }
 
 TFormPhotosPath::~TFormPhotosPath() = default;
@@ -683,6 +685,7 @@ void TFormPhotosPath::ListerClick() {
 }
 
 void TFormPhotosPath::ExecuterClick() {
+  ExigerDroitFonction(FonctionOutils);  // before anything is rewritten
   TZylClientDataSet requete;
   lier(requete);
   ReecrireDossierPhotos(requete, EditAncien->text(), EditNouveau->text());
@@ -928,6 +931,8 @@ TQuotientFamililaUtils_Frame::TQuotientFamililaUtils_Frame(QWidget* parent)
   DateEditDebut->OnCloseUp = [this] { CheckBoxFromDate->setChecked(true); };
   connect(CheckBoxSelectIndiv, &QCheckBox::toggled, FrameIndividus, &QWidget::setVisible);
   connect(ButtonExecuter, &QPushButton::clicked, this, GuardedSlot([this] { ExecuterClick(); }));
+  // A tool of the "Utilitaires": their right.
+  ButtonExecuter->setEnabled(FonctionAccordee(FonctionOutils));
 }
 
 TQuotientFamililaUtils_Frame::~TQuotientFamililaUtils_Frame() = default;
@@ -940,6 +945,7 @@ void TQuotientFamililaUtils_Frame::Preparer() {
 }
 
 void TQuotientFamililaUtils_Frame::ExecuterClick() {
+  ExigerDroitFonction(FonctionOutils);  // before the questions
   TQuotientFamilialOutil outil(*requete_);
   if (!outil.Confirmer(EditTarifBaseTicket->text())) return;
   TOptionsQuotientFamilial options;

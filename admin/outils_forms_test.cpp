@@ -281,6 +281,47 @@ TEST_F(OutilsFormsTest, TheGuardiansCopyAndTheHistoryPurgeAreRefusedToAConsultOn
   EXPECT_EQ(lignes("ABSENCES"), absences);
 }
 
+// The photo folder's rewrite changes the individuals' files, as the tools'
+// other dialogs it is refused to a consult-only profile, nothing written.
+TEST_F(OutilsFormsTest, ThePhotoFolderRewriteIsRefusedToAConsultOnlyProfile) {
+  exec(U("update INDIVIDU set PHOTO_FILENAME = ? where ID = ?"), {U("C:\\Ancien\\Photos\\6A\\611001.jpg"), O::Credit});
+  Ecole::Droits::AjouterConsultation(*db);
+  LoginConsultation consultation(*db);
+  {
+    TFormPhotosPath d;
+    montrer(d);
+    EXPECT_FALSE(d.ButtonExecuter->isEnabled());
+    d.EditAncien->setText(U("C:\\Ancien\\Photos"));
+    d.EditNouveau->setText(U("D:\\Nouveau"));
+    d.ButtonExecuter->setEnabled(true);
+    d.ButtonExecuter->click();
+    EXPECT_EQ(reponses.lastText(), MessageFonctionRefusee(FonctionOutils));
+  }
+  EXPECT_EQ(scalar(U("select PHOTO_FILENAME from INDIVIDU where ID = ?"), {O::Credit}).toString(),
+            U("C:\\Ancien\\Photos\\6A\\611001.jpg"));
+}
+
+// The family-quotient rewrite of the passages is a tool of the same right:
+// refused to a consult-only profile before its questions, nothing asked.
+TEST_F(OutilsFormsTest, TheQuotientRewriteIsRefusedToAConsultOnlyProfileBeforeItsQuestions) {
+  Ecole::Droits::AjouterConsultation(*db);
+  LoginConsultation consultation(*db);
+  TQuotientFamililaUtils_Frame f;
+  montrer(f);
+  f.Preparer();
+  EXPECT_FALSE(f.ButtonExecuter->isEnabled());
+  f.EditTarifBaseTicket->setText(U("3,50"));
+  f.ButtonExecuter->setEnabled(true);
+  reponses.answers = {MsgButton::Non, MsgButton::Oui};
+  f.ButtonExecuter->click();
+  EXPECT_EQ(reponses.lastText(), MessageFonctionRefusee(FonctionOutils));
+  EXPECT_EQ(reponses.journal.filter(U("question: ")).size(), 0) << reponses.journal.join(U(" | ")).toStdString();
+  EXPECT_EQ(scalar(U("select cast(montant_ticket as varchar(20)) from quotient_familial where id = 0 and annee = "
+                     "(select anneecourante from parametres_generaux)"))
+                .toString(),
+            U("4.20"));
+}
+
 TEST_F(OutilsFormsTest, QuotientFrameBoxesAreExclusiveAndThePriceIsShown) {
   TQuotientFamililaUtils_Frame f;
   f.resize(640, 420);

@@ -349,6 +349,9 @@ void ViderTablesHistorique(TZylClientDataSet& requete, const QList<int>& cochees
   for (int n = 0; n < tables.size(); ++n)
     if (cochees.contains(n) && !TableHistoriqueExiste(requete, tables[n].Table))
       throw Error(S("La table ") + tables[n].Table + S(" n'existe pas dans cette base : elle ne peut être vidée"));
-  for (int n = 0; n < tables.size(); ++n)
-    if (cochees.contains(n)) Executer(requete, tables[n].Requete + S(":JOUR"), {::date(date)});
+  // The ticked tables go as one: a refusal on one leaves the others whole.
+  requete.InWriteTransaction([&] {
+    for (int n = 0; n < tables.size(); ++n)
+      if (cochees.contains(n)) Executer(requete, tables[n].Requete + S(":JOUR"), {::date(date)});
+  });
 }

@@ -290,4 +290,17 @@ TEST_F(OutilsMaintenanceRefusTest, ARefusedRowLeavesEveryRewriteWhole) {
   }
 }
 
+// The purge of the ticked history tables goes as one: a refusal on one of
+// them leaves the tables before it whole too.
+TEST_F(OutilsMaintenanceRefusTest, ARefusedHistoryRowLeavesEveryTickedTableWhole) {
+  refuser("MODIF_PORTEMONNAIE", "before delete", "1 = 1");
+  const QStringList tables{"H_FINANCE", "H_INDIVIDU", "HM_INDIVIDU", "MODIF_PORTEMONNAIE", "ABSENCES"};
+  const QStringList avant = LignesTables(*db, tables);
+  ASSERT_TRUE(existe("H_FINANCE", 611000));
+  EXPECT_ANY_THROW(ViderTablesHistorique(requete, {1, 2, 3, 4, 5}, DateTime::fromDate(2025, 3, 1)));
+  EXPECT_TRUE(existe("H_FINANCE", 611000)) << "the table before the refused one";
+  EXPECT_TRUE(existe("H_INDIVIDU", 611000));
+  EXPECT_EQ(LignesTables(*db, tables), avant);
+}
+
 }  // namespace
