@@ -380,7 +380,8 @@ void TSauvegardeBase::SauvegarderTout() {
   if (!QDir(DossierBase).exists()) DemanderDossierBase();
 
   const QString temp = PathCombine(ini_.InstallPath(), S("temp.zip"));
-  QFile::remove(archive);
+  // The previous archive of that name stays until a whole new one replaces
+  // it (the copy below): a backup that fails leaves it as it was.
   QFile::remove(temp);
   QStringList fichiers, aSupprimer;
   const QStringList bases{ini_.GetBaseFileName(), WorkstationPaths::FileNameOf(ini_.GetLettersDatabase()),

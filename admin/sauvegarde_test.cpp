@@ -571,6 +571,28 @@ TEST_F(admin_Sauvegarde, BackupFilesAreTheOwnersAloneAndCarryNoPassword) {
     EXPECT_EQ(mode(ini->GetBackupFolder() + U("/") + f), ProprietaireSeul) << f.toStdString();
 }
 
+// A complete backup that fails (here the database out of reach) keeps the
+// previous complete archive of the folder, which has the same name: it is
+// replaced only by a whole new one.
+TEST_F(admin_Sauvegarde, AFailedCompleteBackupKeepsThePreviousArchive) {
+  reglages("Disque dur=" + QFile::encodeName(tmp.path() + U("/sauve")) + "\r\n");
+  const QString archive = tmp.path() + U("/sauve/VRKV2_DATA.zip");
+  ecrire(archive, "la sauvegarde complète de la veille");
+  QDir().mkpath(tmp.path() + U("/ailleurs"));
+  TSauvegardeBase s(*ini, {});
+  s.Entree = U("Disque dur");
+  s.DossierBase = tmp.path() + U("/ailleurs");
+  try {
+    s.SauvegarderTout();
+    ADD_FAILURE() << "backed up a database out of reach";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.message(), U("Le fichier ") + tmp.path() + U("/ailleurs/") + ini->GetBaseFileName() +
+                               U(" n'est pas accessible ou n'existe pas sur le serveur"));
+  }
+  EXPECT_TRUE(s.Cible.isEmpty());
+  EXPECT_EQ(lire(archive), QByteArray("la sauvegarde complète de la veille"));
+}
+
 TEST_F(admin_Sauvegarde, CompleteBackupAndItsRestore) {
   reglages("Disque dur=" + QFile::encodeName(tmp.path() + U("/sauve")) + "\r\n");
   for (const char* annexe : {"courriers.gdb", "Etats.gdb", "photos.gdb"})
