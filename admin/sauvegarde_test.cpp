@@ -351,6 +351,24 @@ TEST_F(admin_Sauvegarde, ARestoreWhileAttachedKeepsTheDatabaseAndNamesTheRestore
   EXPECT_EQ(dump(dbPath), garde);
 }
 
+// The ".gbk" the normal backup leaves beside the database, where the
+// dialog opens, is restored as it is (not copied onto itself).
+TEST_F(admin_Sauvegarde, TheBackupFileBesideTheDatabaseRestores) {
+  reglages("Disque dur=" + QFile::encodeName(tmp.path() + U("/sauve")) + "\r\n");
+  TSauvegardeBase s(*ini, {});
+  s.Entree = U("Disque dur");
+  s.SauvegarderNormal();
+  const QString gbk = ini->GetDatabaseFolder() + U("/data.gbk");
+  ASSERT_TRUE(QFileInfo::exists(gbk));
+  changerApresSauvegarde();
+  seul();
+  TRestaurationBase r(*ini, ouvrir(gbk));
+  r.Entree = TRestaurationBase::EntreeGbk;
+  r.RestaurerBase();
+  EXPECT_EQ(r.FichierRestaure, ini->BaseName);
+  EXPECT_EQ(dump(dbPath), avant);
+}
+
 TEST_F(admin_Sauvegarde, AFailingRestoreLeavesTheDatabaseAndNoRestoredFile) {
   seul();
   ecrire(tmp.path() + U("/casse.gbk"), QByteArray(4096, 'z'));
