@@ -380,7 +380,8 @@ void TSauvegardeBase::SauvegarderTout() {
   if (!QDir(DossierBase).exists()) DemanderDossierBase();
 
   const QString temp = PathCombine(ini_.InstallPath(), S("temp.zip"));
-  QFile::remove(archive);
+  // The previous archive of that name stays until a whole new one replaces
+  // it (the copy below): a backup that fails leaves it as it was.
   QFile::remove(temp);
   QStringList fichiers, aSupprimer;
   const QStringList bases{ini_.GetBaseFileName(), WorkstationPaths::FileNameOf(ini_.GetLettersDatabase()),
@@ -545,7 +546,9 @@ bool TRestaurationBase::restaurerSource(const QString& gbkDistant, const QString
   bool archive = false;
   if (Entree == EntreeGbk) {
     const QString choisi = choisir(DossierBase, S("Backup interbase (*.gbk)|*.gbk"));
-    CopieFichierPrive(choisi, gbkDistant);
+    // The backup file beside the database (where the dialog opens) is restored as it is.
+    const QString meme = QFileInfo(gbkDistant).canonicalFilePath();
+    if (meme.isEmpty() || QFileInfo(choisi).canonicalFilePath() != meme) CopieFichierPrive(choisi, gbkDistant);
     RestaurerGbk();
   } else if (Entree == EntreeGbz) {
     const QString choisi = choisir(ini_.GetBackupFolder(), S("Backup interbase zippé (*.gbz)|*.gbz"));

@@ -177,9 +177,13 @@ TEST_F(admin_Sauvegarde, ValidationReportsAndEndsItsLines) {
 
 TEST_F(admin_Sauvegarde, RebuildKeepsADatedCopyAndTheData) {
   seul();
+  // The school's database shared with its group: the rebuilt one is too.
+  const auto mode = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup;
+  ASSERT_TRUE(QFile::setPermissions(dbPath, mode));
   QStringList log;
   TsaveRestore::ReconstruireBase(&log);
   EXPECT_EQ(dump(dbPath), avant);
+  EXPECT_EQ(QFile::permissions(dbPath) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser), mode);
   EXPECT_TRUE(log.first().startsWith(U("Sauvegarde/restauration de la base lancée à : ")));
   EXPECT_EQ(log[1], U("Attention : l'opération peut prendre plusieurs minutes"));
   const QString copie = ini->GetBackupFolder() + U("/data.gdb");
@@ -345,6 +349,24 @@ TEST_F(admin_Sauvegarde, ARestoreWhileAttachedKeepsTheDatabaseAndNamesTheRestore
     EXPECT_TRUE(e.message().contains(U(".Restored.gdb"))) << e.message().toStdString();
   }
   EXPECT_EQ(dump(dbPath), garde);
+}
+
+// The ".gbk" the normal backup leaves beside the database, where the
+// dialog opens, is restored as it is (not copied onto itself).
+TEST_F(admin_Sauvegarde, TheBackupFileBesideTheDatabaseRestores) {
+  reglages("Disque dur=" + QFile::encodeName(tmp.path() + U("/sauve")) + "\r\n");
+  TSauvegardeBase s(*ini, {});
+  s.Entree = U("Disque dur");
+  s.SauvegarderNormal();
+  const QString gbk = ini->GetDatabaseFolder() + U("/data.gbk");
+  ASSERT_TRUE(QFileInfo::exists(gbk));
+  changerApresSauvegarde();
+  seul();
+  TRestaurationBase r(*ini, ouvrir(gbk));
+  r.Entree = TRestaurationBase::EntreeGbk;
+  r.RestaurerBase();
+  EXPECT_EQ(r.FichierRestaure, ini->BaseName);
+  EXPECT_EQ(dump(dbPath), avant);
 }
 
 TEST_F(admin_Sauvegarde, AFailingRestoreLeavesTheDatabaseAndNoRestoredFile) {
@@ -565,6 +587,28 @@ TEST_F(admin_Sauvegarde, BackupFilesAreTheOwnersAloneAndCarryNoPassword) {
   EXPECT_EQ(mode(ini->GetBaseFolder() + U("/backup/DataAvantRestore.gdb")), ProprietaireSeul);
   for (const QString& f : QDir(ini->GetBackupFolder()).entryList({U("*Data.Avant.Restaur.gdb")}, QDir::Files))
     EXPECT_EQ(mode(ini->GetBackupFolder() + U("/") + f), ProprietaireSeul) << f.toStdString();
+}
+
+// A complete backup that fails (here the database out of reach) keeps the
+// previous complete archive of the folder, which has the same name: it is
+// replaced only by a whole new one.
+TEST_F(admin_Sauvegarde, AFailedCompleteBackupKeepsThePreviousArchive) {
+  reglages("Disque dur=" + QFile::encodeName(tmp.path() + U("/sauve")) + "\r\n");
+  const QString archive = tmp.path() + U("/sauve/VRKV2_DATA.zip");
+  ecrire(archive, "la sauvegarde complète de la veille");
+  QDir().mkpath(tmp.path() + U("/ailleurs"));
+  TSauvegardeBase s(*ini, {});
+  s.Entree = U("Disque dur");
+  s.DossierBase = tmp.path() + U("/ailleurs");
+  try {
+    s.SauvegarderTout();
+    ADD_FAILURE() << "backed up a database out of reach";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.message(), U("Le fichier ") + tmp.path() + U("/ailleurs/") + ini->GetBaseFileName() +
+                               U(" n'est pas accessible ou n'existe pas sur le serveur"));
+  }
+  EXPECT_TRUE(s.Cible.isEmpty());
+  EXPECT_EQ(lire(archive), QByteArray("la sauvegarde complète de la veille"));
 }
 
 TEST_F(admin_Sauvegarde, CompleteBackupAndItsRestore) {
@@ -1313,6 +1357,51 @@ TEST_F(admin_Sauvegarde, ARestoreKilledWhileWritingLeavesNoPartialRestoredDataba
   EXPECT_EQ(dump(dbPath), avant);
   EXPECT_FALSE(QFileInfo::exists(dbPath + U(".Restored.gdb.part")));
   EXPECT_FALSE(QFileInfo::exists(dbPath + U(".Restored.gdb")));
+}
+
+// The child of the case below: a rebuild stopped midway through the
+// restore of the database (once the engine has written some of it), until
+// it is killed.
+TEST_F(admin_Sauvegarde, DISABLED_ARebuildKilledWhileItRestores) {
+  seul();
+  int lignes = 0;
+  TsaveRestore::SuiviLignes() = [&](const QString& fichier, const QString&) {
+    if (!fichier.contains(U(".gbk")) && QFileInfo(fichier).size() > 0 && ++lignes == 10)
+      AttendreDEtreTue(U("RECONSTRUCTION"), dbPath);
+  };
+  QStringList log;
+  TsaveRestore::ReconstruireBase(&log);
+  ADD_FAILURE() << "the rebuild was not stopped";
+}
+
+// A rebuild killed (SIGKILL) while the engine restores the database never
+// leaves a partial database in place of the school's: the restore is
+// written beside it ("<base>.part") and renamed onto it once whole. The
+// school's database is as it was, and the next rebuild removes what the
+// killed one left.
+TEST_F(admin_Sauvegarde, ARebuildKilledWhileRestoringLeavesTheDatabaseWhole) {
+  auto enfant = DemarrerCas(U("admin_Sauvegarde.DISABLED_ARebuildKilledWhileItRestores"));
+  QString sortie;
+  const QString base = AttendreMarque(*enfant, U("RECONSTRUCTION"), &sortie);
+  ASSERT_FALSE(base.isEmpty()) << sortie.toStdString();
+  Tuer(*enfant);
+  struct Nettoyer {
+    QString dossier;
+    ~Nettoyer() { QDir(dossier).removeRecursively(); }
+  } nettoyer{QFileInfo(base).absolutePath()};
+  QStringList lignes;
+  EXPECT_NO_THROW(lignes = dump(base));
+  EXPECT_EQ(lignes, avant);
+  const QString partiel = base + U(".part");
+  ASSERT_GT(QFileInfo(partiel).size(), 0) << "killed before the engine wrote";
+
+  // The next rebuild, here, removes what a killed one left.
+  ASSERT_TRUE(QFile::copy(partiel, dbPath + U(".part")));
+  seul();
+  QStringList log;
+  TsaveRestore::ReconstruireBase(&log);
+  EXPECT_EQ(dump(dbPath), avant);
+  EXPECT_FALSE(QFileInfo::exists(dbPath + U(".part")));
 }
 
 // ------------------------------------------------- a workstation of a network

@@ -73,6 +73,7 @@ void TsaveRestore::ecrireEntier(const QString& fichier,
     ecrire(fichier + S(".part"), partielIci);
     if (!ReserverAuProprietaire(partielIci) && !QFileInfo::exists(partielIci))
       throw Error(S("Le fichier ") + partielIci + S(" écrit par le serveur est introuvable"));
+    if (AvantRemplacement) AvantRemplacement();
     if (std::rename(QFile::encodeName(partielIci).constData(), QFile::encodeName(ici).constData()) != 0)
       throw Error(S("Impossible de renommer le fichier ") + partielIci + S(" en ") + ici);
   } catch (...) {
@@ -198,11 +199,10 @@ void TsaveRestore::ReconstruireBase(QStringList* log, TVarnokeCSv2Ini& ini, bool
   s.Log->append(S("Attention : l'opération peut prendre plusieurs minutes"));
   s.Valider(reparer);
   // The backup beside the database: written whole under a temporary name
-  // (owner-only) when the workstation reaches it; the restore below stays
-  // in place (the engine replaces the database only when nobody uses it).
-  if (ini.BaseServer.isEmpty() || ini.IsLocalServer()) s.Atteint = MemeChemin;
+  // (owner-only) when the workstation reaches it.
+  const bool atteinte = ini.BaseServer.isEmpty() || ini.IsLocalServer();
+  if (atteinte) s.Atteint = MemeChemin;
   s.Sauvegarder();
-  s.Atteint = nullptr;
 
   const QString copie = PathCombine(ini.GetBackupFolder(), S("data.gdb"));
   if (ini.CopyDatabaseTo(copie, true)) {
@@ -216,9 +216,20 @@ void TsaveRestore::ReconstruireBase(QStringList* log, TVarnokeCSv2Ini& ini, bool
 
   // The server replaces the file only when nobody uses it: a restore over
   // a database in use would leave a mix of both.
-  const int autres = NombreAutresConnexions(ini);
-  if (autres > 0)
-    throw Error(S("D'autres utilisateurs (ou programmes) sont connectés à la base.\r La restauration est impossible "));
+  const auto seule = [&ini] {
+    if (NombreAutresConnexions(ini) > 0)
+      throw Error(S("D'autres utilisateurs (ou programmes) sont connectés à la base.\r La restauration est impossible "));
+  };
+  seule();
+  // Reached here, the restore is written beside the database and renamed
+  // onto it once whole, the database still alone: a restore that fails or
+  // is killed midway never leaves part of a database in its place.
+  s.AvantRemplacement = [&] {
+    seule();
+    // The rebuilt database keeps the mode of the one it replaces.
+    const QString base = s.Atteint(s.DatabaseName);
+    if (QFileInfo::exists(base)) QFile::setPermissions(base + S(".part"), QFile::permissions(base));
+  };
   s.Restaurer();
   s.Log->append(S("Reconnexion OK et MAJ InfoBase"));
 }

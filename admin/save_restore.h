@@ -57,6 +57,10 @@ public:
   // The path of a file of this workstation, the same for the server (the
   // embedded engine, or a server on this machine).
   static QString MemeChemin(const QString& chemin) { return chemin; }
+  // With Atteint: run once the file is whole, before it replaces the one of
+  // its name (a restore over the database checks the database is still
+  // alone); raising keeps that one as it was and the new one is removed.
+  std::function<void()> AvantRemplacement;
   // Every line of the server's output as it comes, for every backup and
   // restore, with the file being written (as the server was given it);
   // empty (tests stop a run there, midway through its file).
