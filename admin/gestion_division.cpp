@@ -387,8 +387,7 @@ void TFGestionDivision::NavFrame1SupprimerClick() {
     // They all stay: no backup lists them among the deleted.
     if (sauves) {
       try {
-        requete_.ExecuteSQL(S("delete from SUP_INDIVIDU where ID in (select ID from INDIVIDU where DIVISION = ") +
-                            IntToSQL(id) + S(")"));
+        AbandonnerSauvegardesDivision(requete_, id);
       } catch (const std::exception& erreur) {
         LogError(S("Suppression des sauvegardes de la division ") + QString::number(id), erreur);
       }

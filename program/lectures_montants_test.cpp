@@ -91,7 +91,7 @@ const std::vector<LectureListee>& Listes() {
       {"platform/report/report_expression.cpp", "Money::parse(text.toString())", "a report's value in an expression"},
       {"platform/report/report_expression.cpp", "Money::fromString(t.text)", "a number written in a report's expression"},
       {"platform/report/report_run.cpp", "Money::parse(size)", "a font size of a report template"},
-      {"letters/evaluer_expression.cpp", "Money::parse(QString(r)", "the result of a letter's calculation, shown"},
+      {"letters/evaluer_expression.cpp", "Money::parse(chiffres)", "the result of a letter's calculation, cut after its third decimal, shown"},
       {"letters/lettre_selection.cpp", "Money::parse(QStringView(l).mid(debut, p - debut))",
        "a number written in a letter's selection condition"},
       // Values read from the database or a file.
