@@ -163,9 +163,7 @@ void SetRetardTicket(bool actif) {
                                     actif ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-bool ModeIBANInstallation() {
-  return EnsureParameters().GetGlobalValue(S_GENERAL, QStringLiteral("mode_iban")).trimmed() == QLatin1String("1");
-}
+bool ModeIBANInstallation() { return ModeIBANEnregistre(EnsureParameters()); }
 
 void SetModeIBANInstallation(bool iban) {
   ExigerDroitFonction(FonctionParametres);

@@ -102,6 +102,7 @@ TRIBToIBANForm::TRIBToIBANForm(QWidget* parent) : TFormModale(parent) {
 
   auto* pageDefault = new QWidget;
   pageDefault->setObjectName(QStringLiteral("Default"));
+  pageRIBVersIBAN_ = pageDefault;
   EditCodePays = new QLineEdit(pageDefault);
   EditCodePays->setObjectName(QStringLiteral("EditCodePays"));
   EditCodePays->setMaxLength(2);
@@ -261,8 +262,7 @@ void TRIBToIBANForm::EnregistrerCodePays(const QString& code) { TConversionRIBIB
 void TRIBToIBANForm::showEvent(QShowEvent* event) {
   TFormModale::showEvent(event);
   fermeture_ = false;
-  if (executerAuShow_ && Notebook1->currentWidget() &&
-      Notebook1->currentWidget()->objectName() == QLatin1String("Default")) {
+  if (executerAuShow_ && Notebook1->currentWidget() == pageRIBVersIBAN_) {
     executerAuShow_ = false;
     // Once the window is up, so that the user sees what runs.
     QTimer::singleShot(0, this, GuardedSlot([this] { executerAuShow(); }));

@@ -89,6 +89,8 @@ protected:
 
 private:
   void garderPagePreset();
+  // The page "RIB vers IBAN", whose preset runs as the window shows.
+  QWidget* pageRIBVersIBAN_ = nullptr;
   void afficherPage(int index);
   void apresExecution();
   QString codePays() const;

@@ -7,8 +7,12 @@ const QString kSection = QStringLiteral("general");
 const QString kNom = QStringLiteral("mode_iban");
 }  // namespace
 
+bool ModeIBANEnregistre(TParameters& parametres) {
+  return parametres.GetGlobalValue(kSection, kNom).trimmed() == QLatin1String("1");
+}
+
 bool ChargerModeIBAN(TParameters& parametres) {
-  const bool iban = parametres.GetGlobalValue(kSection, kNom).trimmed() == QLatin1String("1");
+  const bool iban = ModeIBANEnregistre(parametres);
   SetModeIBAN(iban);
   return iban;
 }

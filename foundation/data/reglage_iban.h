@@ -9,6 +9,8 @@
 //   EnregistrerModeIBAN(EnsureParameters(), true);  // every workstation, from its next start; this one at once
 class TParameters;
 
+// The stored mode, as the row holds it. Writes nothing.
+bool ModeIBANEnregistre(TParameters& parametres);
 // The stored mode, published to ModeIBAN. Writes nothing.
 bool ChargerModeIBAN(TParameters& parametres);
 // Stores the mode for every workstation and publishes it to this one; an
