@@ -511,8 +511,9 @@ TFOutils::TFOutils(QWidget* parent) : TFormModale(parent) {
     quotientPrepare_ = true;
   }
   PageControl1->setCurrentWidget(PageRequete);
-  // The re-indexing restores the database in place: the restoration's right.
-  Boutons.value(S("Button3"))->setEnabled(FonctionAccordee(FonctionRestauration));
+  // The re-indexings restore the database in place: the restoration's right.
+  for (const char* nom : {"Button3", "Button4"})
+    Boutons.value(QString::fromLatin1(nom))->setEnabled(FonctionAccordee(FonctionRestauration));
 
   ButtonFermer = corpsEtFermer(this, PageControl1);
   resize(980, 640);
@@ -549,6 +550,8 @@ void TFOutils::ReindexationClick() {
 }
 
 void TFOutils::ReindexationExterneClick() {
+  // The external program rebuilds the database as the dialog does.
+  ExigerDroitFonction(FonctionRestauration);
   TVarnokeCSv2Ini* ini = &GlobalIniRequise();
   LancerReindexationExterne(*ini, ConnexionsPropres(), TerminerApplication());
 }

@@ -8,6 +8,7 @@
 #include "app/data/cdm_test_support.h"
 #include "app/fenetre_refusant_test_support.h"
 #include "app/session/droits_actions.h"
+#include "app/session/droits_tables.h"
 #include "app/session/login_consultation_test_support.h"
 #include "app/window_classes.h"
 #include "foundation/common/messages.h"
@@ -24,6 +25,7 @@
 #include "platform/testing/test_support.h"
 #include <QtCore/QDir>
 #include <QtCore/QPointer>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTimer>
 #include <QtGui/QCloseEvent>
 #include <QtTest/QTest>
@@ -99,11 +101,12 @@ protected:
 
 // ------------------------------------------------------------ tools window
 
-TEST_F(FenetreOutilsUiTest, EveryButtonOpensItsWindowThroughTheRegistry) {
-  const struct {
-    const char* bouton;
-    const char* classe;
-  } cas[] = {{"Btnsave", "TFSauvegarde"},
+// The buttons that open another subsystem's window, which checks its own
+// rights.
+const struct BoutonDialogue {
+  const char* bouton;
+  const char* classe;
+} kBoutonsDialogues[] = {{"Btnsave", "TFSauvegarde"},
              {"Btnrestore", "TFRestauration"},
              {"ButtonDeleteMouv", "TFormDeleteMouv"},
              {"ButtonDeletePassage", "TFormDeletePassage"},
@@ -121,6 +124,9 @@ TEST_F(FenetreOutilsUiTest, EveryButtonOpensItsWindowThroughTheRegistry) {
              {"ButtonAttribuerbadge", "TAttribuerBadgeForm"},
              {"ButtonAddPassages", "TFormAjouterPassages"},
              {"ButtonResaInutiliser", "TFEtatPassagesListePresences"}};
+
+TEST_F(FenetreOutilsUiTest, EveryButtonOpensItsWindowThroughTheRegistry) {
+  const auto& cas = kBoutonsDialogues;
   for (const auto& c : cas) faux(S(c.classe));
   TFOutils f;
   EXPECT_EQ(f.windowTitle(), S("Outils"));
@@ -229,6 +235,96 @@ TEST_F(FenetreOutilsUiTest, ChecksAndFixesFromTheirButtons) {
   EXPECT_EQ(titre, S("GRANT database"));
   EXPECT_TRUE(lignes.startsWith(S("Liste des erreurs"))) << lignes.toStdString();
   EXPECT_TRUE(lignes.trimmed().endsWith(S("Terminé"))) << lignes.toStdString();
+}
+
+// Every button of the window that writes is refused to a consult-only
+// profile by the window itself, before any question, input or change: the
+// data layer refuses nothing (it would be a write the window let through).
+// The other buttons open a window that checks its own rights, or only read.
+TEST_F(FenetreOutilsUiTest, EveryTreatmentIsRefusedToAConsultOnlyProfileBeforeItWrites) {
+  exec(S("create trigger T612_CONSULT for RESPONSABLE inactive before update as begin end"));
+  Ecole::Droits::AjouterConsultation(*db);
+  LoginConsultation consultation(*db);
+  int refusParLaBase = 0;
+  GardeDroitsSession::Instance().Observateur = [&](const DecisionGarde& d) {
+    if (d.issue == DecisionGarde::Issue::Refus) ++refusParLaBase;
+  };
+  const auto terminer = TFOutils::TerminerApplication();
+  int terminee = 0;
+  TFOutils::TerminerApplication() = [&] { ++terminee; };
+  const auto attente = TFOutils::Attente();
+  TFOutils::Attente() = [](int) {};
+  const auto remettre = qScopeGuard([&] {
+    GardeDroitsSession::Instance().Observateur = nullptr;
+    TFOutils::TerminerApplication() = terminer;
+    TFOutils::Attente() = attente;
+  });
+  for (const auto& c : kBoutonsDialogues) faux(S(c.classe));
+  // Any window shown modally (an input, a list) is closed and named.
+  QStringList fenetres;
+  QTimer veille;
+  QObject::connect(&veille, &QTimer::timeout, [&] {
+    if (QWidget* w = QApplication::activeModalWidget()) {
+      fenetres << QString::fromLatin1(w->metaObject()->className());
+      if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
+      else w->close();
+    }
+  });
+  veille.start(20);
+  TFOutils f;
+  EXPECT_FALSE(f.Boutons[S("Button3")]->isEnabled());
+  EXPECT_FALSE(f.Boutons[S("Button4")]->isEnabled()) << "the external re-indexing restores the database too";
+  const struct {
+    const char* bouton;
+    quint8 droit;
+  } ecrivains[] = {{"Button3", FonctionRestauration},
+                   {"Button4", FonctionRestauration},
+                   {"ButtonTriggerActif", FonctionOutils},
+                   {"ButtonGenerators", FonctionOutils},
+                   {"ButtonForcerSoldeAnterieur", FonctionOutils},
+                   {"ButtonAideEgalSommeAidesIndiv", FonctionOutils},
+                   {"ButtonCreateMPResto", FonctionOutils},
+                   {"ButtonDeleteIBANDot", FonctionOutils},
+                   {"ButtonGRANT", FonctionOutils},
+                   {"ButtonOGILTrimestre", FonctionOutils},
+                   {"ButtonmajROTcourant", FonctionOutils},
+                   {"ButtonMAJRO", FonctionOutils}};
+  // What only reads, and why.
+  const struct {
+    const char* bouton;
+    const char* pourquoi;
+  } lecteurs[] = {{"btnHelp", "an explanation"},
+                  {"ButtonIndexActif", "lists the inactive indices; activates them in debug mode only"},
+                  {"ButtonUpdateTrancheIndividus", "lists the individuals whose tranche differs"},
+                  {"ButtonListeWrongTrancheJ", "lists the individuals in tranche J"}};
+  int refuses = 0;
+  for (const auto& e : ecrivains) {
+    SCOPED_TRACE(e.bouton);
+    QPushButton* b = f.Boutons.value(S(e.bouton));
+    ASSERT_NE(b, nullptr);
+    b->setEnabled(true);  // the click's own check, whatever the button's state
+    fenetres.clear();
+    const qsizetype messages = ui.texts().size();
+    b->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(fenetres, QStringList()) << "no input nor list before the refusal";
+    EXPECT_EQ(ui.texts().mid(messages), QStringList{MessageFonctionRefusee(e.droit)});
+    if (ui.lastText() == MessageFonctionRefusee(e.droit)) ++refuses;
+  }
+  EXPECT_EQ(refuses, 12);
+  EXPECT_EQ(refusParLaBase, 0);
+  EXPECT_EQ(terminee, 0) << "the program was not stopped for the external re-indexing";
+  EXPECT_EQ(ouvertures.size(), 0);
+  EXPECT_EQ(scalar(S("select RDB$TRIGGER_INACTIVE from RDB$TRIGGERS where RDB$TRIGGER_NAME = 'T612_CONSULT'")).toInt(), 1);
+  QStringList vus;
+  for (const auto& c : kBoutonsDialogues) vus << S(c.bouton);
+  for (const auto& l : lecteurs) vus << S(l.bouton);
+  for (const auto& e : ecrivains) vus << S(e.bouton);
+  vus.sort();
+  QStringList tous = f.Boutons.keys();
+  tous.sort();
+  EXPECT_EQ(vus, tous) << "every button of the window is a dialog, a reader or a writer";
+  EXPECT_EQ(tous.size(), 34);
 }
 
 TEST_F(FenetreOutilsUiTest, WalletsForAGivenQuarter) {

@@ -1001,6 +1001,7 @@ void EnregistrerFenetresOutils() {
 // ---------------------------------------------------------------- the repairs
 
 void LancerVerificationAides() {
+  ExigerDroitFonction(FonctionOutils);  // before the year and quarter are asked
   TZylClientDataSet requete;
   lier(requete);
   VerifierAidesTrimestre(
@@ -1027,6 +1028,7 @@ void LancerMajRemisesOrdre(DateTime depuis, QPlainTextEdit* memo) {
 }
 
 void LancerMajRemisesOrdreTrimestreCourant() {
+  ExigerDroitFonction(FonctionOutils);  // before the run, which keeps its own errors
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const auto fin = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
   MajRemisesOrdreTrimestreCourant(
@@ -1044,4 +1046,7 @@ void LancerVerificationTranches(bool trancheJ) {
   });
 }
 
-void LancerReportOgilTrimestre() { ReporterOgilTrimestre(); }
+void LancerReportOgilTrimestre() {
+  ExigerDroitFonction(FonctionOutils);
+  ReporterOgilTrimestre();
+}
