@@ -9,6 +9,7 @@
 #include "foundation/common/messages.h"
 #include "foundation/common/table_dbf.h"
 #include "foundation/common/text_routines.h"
+#include "foundation/common/valeur_trop_longue.h"
 #include "foundation/common/zip_extraction.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/logger.h"
@@ -289,6 +290,19 @@ int TImportGep::nouvelId(Transaction& tr, const char* generateur) {
       .toInt();
 }
 
+QString TImportGep::couper(const char* quoi, const QString& valeur, int largeur) {
+  QStringList dit;
+  const QString garde = CouperEtDire(eleve_.enregistrement + 1, QString::fromUtf8(quoi), valeur, largeur, dit);
+  for (const QString& l : dit) Avertir(l);
+  return garde;
+}
+
+bool TImportGep::refuser(const char* quoi, const QString& valeur, int largeur) {
+  if (valeur.size() <= largeur) return false;
+  Avertir(LigneRefusee({eleve_.enregistrement + 1, QString::fromUtf8(quoi), valeur, largeur}));
+  return true;
+}
+
 QByteArray TImportGep::champ(const TableDbf& t, int enregistrement, const char* nom) const {
   return t.Valeur(enregistrement, QLatin1String(nom));
 }
@@ -452,7 +466,11 @@ void TImportGep::ImporterEleves(Transaction& tr, const OptionsImportGep& o, Resu
                 eleve_.codeRegime + QLatin1Char(')'));
       continue;
     }
-    RegimeGEP(tr);
+    // The columns' widths: INDIVIDU's MATRICULE, NOM and PRENOM, DIVISION's GEP.
+    if (refuser("matricule", eleve_.matricule, 20) || refuser("division", divcod, 20)) continue;
+    eleve_.nom = couper("nom", eleve_.nom, 50);
+    eleve_.prenom = couper("prénom", eleve_.prenom, 100);
+    if (!RegimeGEP(tr)) continue;
     eleve_.codeDivision = divcod;
     DivisionGEP(tr);
     if (divcod.isEmpty()) {
@@ -471,7 +489,7 @@ void TImportGep::ImporterEleves(Transaction& tr, const OptionsImportGep& o, Resu
   ligneQf_.reset();
 }
 
-void TImportGep::RegimeGEP(Transaction& tr) {
+bool TImportGep::RegimeGEP(Transaction& tr) {
   QString categorie;
   bool avecCategorie = false;
   if (tables_->gfe) {
@@ -488,14 +506,16 @@ void TImportGep::RegimeGEP(Transaction& tr) {
   if (!CodeRegime(eleve_.codeRegime, avecCategorie ? &categorie : nullptr, code, nom, eleve_.regimeRepas)) {
     eleve_.regime = 0;
     eleve_.regimeRepas = false;
-    return;
+    return true;
   }
+  // REGIME's GEP column.
+  if (refuser("code régime", code, 10)) return false;
   eleve_.codeRegime = code;
   eleve_.nomRegime = nom;
   auto it = regimes_.constFind(code);
   if (it != regimes_.constEnd()) {
     eleve_.regime = it.value();
-    return;
+    return true;
   }
   const QVariant id = selectValue(tr, QStringLiteral("select first 1 ID from REGIME where GEP = ?"), {code});
   if (!id.isNull() && id.isValid()) {
@@ -505,6 +525,7 @@ void TImportGep::RegimeGEP(Transaction& tr) {
     executeSql(tr, QStringLiteral("insert into REGIME (ID, DESIGNATION, GEP) values (?, ?, ?)"), {eleve_.regime, nom, code});
   }
   regimes_.insert(code, eleve_.regime);
+  return true;
 }
 
 void TImportGep::DivisionGEP(Transaction& tr) {
@@ -575,7 +596,7 @@ void TImportGep::TraiterEleve(Transaction& tr) {
     return;
   }
   if (id > 0) {
-    ResponsableGEP(tr);
+    if (!ResponsableGEP(tr)) return;
     BanqueGEP(tr);
     EnregistrerCoordonnees(tr);
     if (!NationaliteGEP(texte("ELENAT"), eleve_.nationalite))
@@ -618,7 +639,7 @@ void TImportGep::RemplirIndividu(Transaction&) {
   else if (!dateNaissance.trimmed().isEmpty())
     Avertir(QStringLiteral("Format de date de naissance incorrect ") + dateNaissance.trimmed() + QStringLiteral(" : ") +
             eleve_.nom + QLatin1Char(' ') + eleve_.prenom + QStringLiteral(" (ligne %1)").arg(eleve_.enregistrement + 1));
-  const QString lieu = dos(champ(*tables_->ele, eleve_.enregistrement, "ELELNAIS"));
+  const QString lieu = couper("lieu de naissance", dos(champ(*tables_->ele, eleve_.enregistrement, "ELELNAIS")), 50);
   QVariant qf;
   if (QuotientFamilialParDefaut && ligneQf_) {
     DataSet& l = *ligneQf_;

@@ -3,6 +3,7 @@
 // with F_ELE, F_ERE, F_RCB and f_gfe from the tests' GEP writer.
 #include "exchange/gep_fichiers_test_support.h"
 #include "exchange/import_gep.h"
+#include "foundation/common/bank_settings.h"
 #include "foundation/data/ecole_connectee_test_support.h"
 #include "platform/db/statement.h"
 #include "platform/testing/school_gep.h"
@@ -253,6 +254,51 @@ TEST_F(ImportGepCoordonneesTest, BankRecordsOfExistingGuardians) {
   // Type 0 for "X": the text names the bank, no town; the stored town kept.
   EXPECT_EQ(responsable(C::ResponsableSansMode).section(U("|"), 7),
             U("%1|%2|%3|%4").arg(idDe("MODE_REGLEMENT", "CHEQUE")).arg(U(C::Rib2)).arg(C::Ville).arg(idDe("ORGANISME_BANCAIRE", "XYZ")));
+}
+
+// The account of F_RCB is read as the guardians' window reads one, by the
+// program's mode: in RIB mode a RIB (a French IBAN stored as its RIB, a
+// foreign one refused); in IBAN mode an IBAN, French or not, grouped or
+// not, stored compact, and a RIB stored as its French IBAN. A refused
+// account leaves the guardian without, said in the mode's word.
+TEST_F(ImportGepCoordonneesTest, AccountReadByTheProgramsMode) {
+  const QString iban = U("FR7630004000010001234567830");  // C::Rib's
+  const QString allemand = U("DE89370400440532013000");
+  struct Cas {
+    bool modeIBAN;
+    QString compte, stocke, avertissement;
+  };
+  const std::vector<Cas> cas{
+      {false, U(C::Rib), U(C::Rib), QString()},
+      {false, U("FR76 3000 4000 0100 0123 4567 830"), U(C::Rib), QString()},
+      {false, allemand, QString(), U("RIB invalide : ") + allemand},
+      {true, U("FR76 3000 4000 0100 0123 4567 830"), iban, QString()},
+      {true, iban, iban, QString()},
+      {true, U(C::Rib), iban, QString()},
+      {true, allemand, allemand, QString()},
+      {true, U("FR0030004000010001234567830"), iban, QString()},
+      {true, U("FR7630004000010001234567831"), QString(), U("IBAN invalide : FR7630004000010001234567831")},
+      {true, U("12345"), QString(), U("IBAN invalide : 12345")},
+  };
+  int vus = 0;
+  for (size_t i = 0; i < cas.size(); ++i) {
+    const Cas& c = cas[i];
+    SCOPED_TRACE(c.compte.toStdString() + (c.modeIBAN ? " (IBAN)" : " (RIB)"));
+    ScopedBankSettings mode(c.modeIBAN);
+    const QByteArray nom = QStringLiteral("COMPTE%1").arg(i).toLatin1();
+    const QByteArray matricule = QStringLiteral("0940002%1AA").arg(i, 2, 10, QLatin1Char('0')).toLatin1();
+    importer({eleve(nom.constData(), "Tom", matricule.constData(), "R1")}, options(),
+             {{U("R1"), U("DUPRÉ"), U("Hélène"), U("5 rue Neuve"), U(""), U("69001"), U("LYON"), U("0472000000")}},
+             {{U("R1"), c.compte, U("BQ POPULAIRE LYON"), U("0"), U("")}});
+    EXPECT_EQ(run->Avertissements(),
+              c.avertissement.isEmpty() ? QStringList() : QStringList{U(nom) + U(" Tom : ") + c.avertissement});
+    const QVariant r1 = individu("RESPONSABLE", nom.constData()), r2 = individu("RESPONSABLE_BOURSE", nom.constData());
+    ASSERT_FALSE(r1.isNull());
+    EXPECT_EQ(responsable(r1).section(U("|"), 8, 8), c.stocke);
+    EXPECT_EQ(responsable(r2).section(U("|"), 8, 8), c.stocke);
+    ++vus;
+  }
+  EXPECT_EQ(vus, 10);
 }
 
 // The scholarship rows of existing pupils by the two switches: collège
