@@ -31,9 +31,11 @@ struct EleveFichierGep {
 };
 struct ResponsableFichierGep {
   QString ereno, nom, prenom, adresse, adresseSuite, codePostal, commune, telephone;
+  bool utf8 = false;  // the texts in UTF-8 (another program's writing) instead of DOS
 };
 struct BanqueFichierGep {
   QString ereno, rib, domiciliation, typeCompte, titulaire;
+  bool utf8 = false;
 };
 struct GfeFichierGep {
   QString noet, cat1, rpr;
@@ -88,18 +90,22 @@ inline void EcrireResponsablesGep(const QString& dossier, const std::vector<Resp
                           {QStringLiteral("EREPRE"), 'C', 60},  {QStringLiteral("EREADR"), 'C', 120},
                           {QStringLiteral("EREADRS"), 'C', 120}, {QStringLiteral("ERECLD"), 'C', 12},
                           {QStringLiteral("ERELCOM"), 'C', 120}, {QStringLiteral("EREPP1"), 'C', 24}});
-    for (const ResponsableFichierGep& r : responsables)
-      ere.Ajouter({r.ereno.toLatin1(), EnDos(r.nom), EnDos(r.prenom), EnDos(r.adresse), EnDos(r.adresseSuite),
-                   r.codePostal.toLatin1(), EnDos(r.commune), r.telephone.toLatin1()});
+    for (const ResponsableFichierGep& r : responsables) {
+      auto t = [&r](const QString& v) { return r.utf8 ? v.toUtf8() : EnDos(v); };
+      ere.Ajouter({r.ereno.toLatin1(), t(r.nom), t(r.prenom), t(r.adresse), t(r.adresseSuite),
+                   r.codePostal.toLatin1(), t(r.commune), r.telephone.toLatin1()});
+    }
     ere.Enregistrer(QDir(dossier).filePath(QStringLiteral("F_ERE.DBF")));
   }
   if (!banques.empty()) {
     EcritureTableDbf rcb({{QStringLiteral("ERENO"), 'C', 8},  {QStringLiteral("RCBRIB"), 'C', 34},
                           {QStringLiteral("RCBIDB"), 'C', 110}, {QStringLiteral("RCBCB"), 'C', 2},
                           {QStringLiteral("RCBIC"), 'C', 120}});
-    for (const BanqueFichierGep& b : banques)
-      rcb.Ajouter({b.ereno.toLatin1(), b.rib.toLatin1(), EnDos(b.domiciliation), b.typeCompte.toLatin1(),
-                   EnDos(b.titulaire)});
+    for (const BanqueFichierGep& b : banques) {
+      auto t = [&b](const QString& v) { return b.utf8 ? v.toUtf8() : EnDos(v); };
+      rcb.Ajouter({b.ereno.toLatin1(), b.rib.toLatin1(), t(b.domiciliation), b.typeCompte.toLatin1(),
+                   t(b.titulaire)});
+    }
     rcb.Enregistrer(QDir(dossier).filePath(QStringLiteral("F_RCB.DBF")));
   }
 }

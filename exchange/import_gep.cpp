@@ -31,20 +31,21 @@
 #include <QtCore/QStringDecoder>
 #include <algorithm>
 
-namespace {
-// A text of the GEP files, written in the DOS character set; a text some
-// other program wrote there in UTF-8 is read as such (the DOS accents are
-// never valid UTF-8).
-QString dos(QByteArray octets) {
+QString TexteGep(QByteArray octets) {
   const bool ascii = std::all_of(octets.begin(), octets.end(), [](char c) { return uchar(c) < 0x80; });
   if (!ascii) {
-    QStringDecoder utf8(QStringDecoder::Utf8);
+    // Stateless: a text ending on a byte that opens a UTF-8 sequence (a DOS
+    // "É") is an error, not a sequence kept for later ("ANDR\xC9" read "ANDR").
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString texte = utf8.decode(octets);
     if (!utf8.hasError()) return texte;
   }
   DosToAnsi(octets);
   return Win1252::decode(octets);
 }
+
+namespace {
+QString dos(const QByteArray& octets) { return TexteGep(octets); }
 QVariant ouNul(int id) { return id > 0 ? QVariant(id) : QVariant(); }
 bool vide(const QVariant& v) { return v.isNull() || !v.isValid() || v.toInt() == 0; }
 }  // namespace

@@ -77,6 +77,7 @@ struct EleveGep {
   // The guardian (F_ERE) and his bank (F_RCB), as the guardians' step
   // writes them.
   QString nomResponsable, adresse1, adresse2, codePostal, ville, telephone;
+  bool responsableLu = false;  // F_ERE holds the pupil's guardian
   QString rib, domiciliation, banque, mode, titulaire;
   int typeCompte = 0;
   // The designations and rib of the legal guardian already stored.

@@ -14,15 +14,10 @@
 #include "foundation/common/text_routines.h"
 #include "platform/base/errors.h"
 #include "platform/base/message_exception.h"
-#include "platform/base/win1252.h"
 #include "platform/db/statement.h"
 
 namespace {
-// A text of the GEP files, written in the DOS character set.
-QString dos(QByteArray octets) {
-  DosToAnsi(octets);
-  return Win1252::decode(octets);
-}
+QString dos(const QByteArray& octets) { return TexteGep(octets); }
 bool vide(const QVariant& v) { return v.isNull() || !v.isValid() || v.toInt() == 0; }
 }  // namespace
 
@@ -44,7 +39,8 @@ bool TImportGep::ResponsableGEP(Transaction&) {
   EleveGep& e = eleve_;
   const QByteArray ereno = champ(*tables_->ele, e.enregistrement, "ERENO");
   const auto it = tables_->ere && !ereno.isEmpty() ? tables_->parEreno.constFind(ereno) : tables_->parEreno.constEnd();
-  if (it == tables_->parEreno.constEnd()) {
+  e.responsableLu = it != tables_->parEreno.constEnd();
+  if (!e.responsableLu) {
     e.nomResponsable = e.nom;
     e.adresse1 = e.adresse2 = e.codePostal = e.ville = e.telephone = QString();
     return true;
@@ -237,7 +233,10 @@ void TImportGep::RemplirResponsable(int id, bool nouveau) {
     w.valeurs << v;
   };
   const bool tout = e.etat == 1;
-  if (tout || options_.majCiviles) {
+  // A stored guardian whom F_ERE does not name keeps his name and address:
+  // there is nothing of his to refresh (the pupil's name and empty texts
+  // would replace them).
+  if (tout || (options_.majCiviles && (nouveau || e.responsableLu))) {
     poser("RESPONSABLE", e.nomResponsable);
     poser("ADRESSE1", e.adresse1);
     poser("ADRESSE2", e.adresse2);

@@ -301,6 +301,45 @@ TEST_F(ImportGepCoordonneesTest, AccountReadByTheProgramsMode) {
   EXPECT_EQ(vus, 10);
 }
 
+// Texts another program wrote in UTF-8 into F_ERE and F_RCB are read as
+// such, as the pupils' names of F_ELE are.
+TEST_F(ImportGepCoordonneesTest, GuardianTextsWrittenInUtf8) {
+  ResponsableFichierGep r{U("R1"), U("DUPRÉ-LÉVÊQUE"), U("Éloïse"), U("3 allée des Érables"), U("Bâtiment Ô"),
+                          U("42000"), U("SAINT-ÉTIENNE"), U("0477000000")};
+  r.utf8 = true;
+  BanqueFichierGep b{U("R1"), U(C::Rib), U("BQ POPULAIRE SAINT-ÉTIENNE"), U("0"), U("MME DUPRÉ-LÉVÊQUE")};
+  b.utf8 = true;
+  importer({eleve("UTFHUIT", "Zoé", "094000300AA", "R1")}, options(), {r}, {b});
+  const QVariant r1 = individu("RESPONSABLE", "UTFHUIT");
+  ASSERT_FALSE(r1.isNull());
+  EXPECT_EQ(responsable(r1).section(U("|"), 0, 6),
+            U("DUPRÉ-LÉVÊQUE Éloïse|3 allée des Érables|Bâtiment Ô|42000|SAINT-ÉTIENNE|0477000000|MME DUPRÉ-LÉVÊQUE"));
+  EXPECT_EQ(scalar(U("select v.DESIGNATION from RESPONSABLE r join VILLE v on v.ID = r.DOMICILIATION where r.ID = ?"), {r1})
+                .toString(),
+            U("SAINT ÉTIENNE"));  // the normaliser's blank for the hyphen
+}
+
+// "Coordonnées civiles" for a pupil whose guardian F_ERE does not name (no
+// record of his, or no F_ERE at all): the stored guardian keeps his name,
+// address and telephone; there is nothing of his to refresh.
+TEST_F(ImportGepCoordonneesTest, CivilSwitchWithoutTheGuardiansRecordKeepsTheStoredOne) {
+  const QString complet = responsable(C::ResponsableComplet), bourse = responsable(C::ResponsableBourseComplet);
+  auto civilDe = [](const QString& ligne) { return ligne.section(U("|"), 0, 5); };
+  OptionsImportGep o = options();
+  o.majCiviles = true;
+  int vus = 0;
+  for (const bool avecFichier : {true, false}) {
+    SCOPED_TRACE(avecFichier ? "F_ERE without his record" : "no F_ERE");
+    std::vector<ResponsableFichierGep> ere;
+    if (avecFichier) ere.push_back({U("ZZ"), U("AUTRE"), U("Jean"), U("1 rue"), U(""), U("30900"), U("NIMES"), U("")});
+    importer({eleve("COMPLET", "Paul", "094000000AA", "RC")}, o, ere);
+    EXPECT_EQ(civilDe(responsable(C::ResponsableComplet)), civilDe(complet));
+    EXPECT_EQ(civilDe(responsable(C::ResponsableBourseComplet)), civilDe(bourse));
+    ++vus;
+  }
+  EXPECT_EQ(vus, 2);
+}
+
 // The scholarship rows of existing pupils by the two switches: collège
 // rates (82 → 2, 2 → 2, 5 unchanged), a row created for a pupil without
 // one, two rows left alone with the warning; the principle reduction of

@@ -546,6 +546,9 @@ TEST_F(ImportGepTest, HostileFilesProbeTable) {
   date.naissance = U("31/02/2010");
   EleveFichierGep utf8 = eleve("2A", "ZZUTF", "");
   utf8.prenomOctets = U("Zoé").toUtf8();
+  // The last byte of a DOS name may open a UTF-8 sequence it does not end.
+  EleveFichierGep fin = eleve("2A", "ZZFIN", "");
+  fin.prenomOctets = QByteArray("ANDR\xC9");
   struct Sonde {
     const char* nom;
     std::vector<EleveFichierGep> eleves;
@@ -561,6 +564,7 @@ TEST_F(ImportGepTest, HostileFilesProbeTable) {
        {U("fiche en double : ZZHOMO Lea")}, {U("ZZHOMO|Lea")}},
       {"date impossible", {date}, {U("Format de date de naissance incorrect 31/02/2010 : ZZDATE Eva (ligne 1)")}, {U("ZZDATE|Eva")}},
       {"prénom en UTF-8", {utf8}, {}, {U("ZZUTF|Zoé")}},
+      {"prénom DOS finissant par un octet de tête UTF-8", {fin}, {}, {U("ZZFIN|ANDRÉ")}},
       {"apostrophe et signes SQL", {eleve("2A", "ZZ'O; --", "Jo') or (1=1")}, {}, {U("ZZ'O; --|Jo') or (1=1")}},
       {"sans régime", {eleve("2A", "ZZSANSREG", "Eve", "")}, {}, {}},
   };
