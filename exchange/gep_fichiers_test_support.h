@@ -1,7 +1,9 @@
 #pragma once
 // The GEP export of the tests and the bench: F_ELE (and f_gfe when given)
 // written as the GEP system writes them, dBase III tables with the names
-// in the DOS character set and the birth date as a D field.
+// in the DOS character set and the birth date as a D field. The text fields
+// are wider than the GEP system's, so that a value longer than its column
+// can be written.
 //
 //   std::vector<EleveFichierGep> eleves{{"3A", "MARTIN", "Léa", "0123456789A", "2"}};
 //   EcrireFichiersGep(dossier, eleves);                   // F_ELE.DBF
@@ -29,9 +31,11 @@ struct EleveFichierGep {
 };
 struct ResponsableFichierGep {
   QString ereno, nom, prenom, adresse, adresseSuite, codePostal, commune, telephone;
+  bool utf8 = false;  // the texts in UTF-8 (another program's writing) instead of DOS
 };
 struct BanqueFichierGep {
   QString ereno, rib, domiciliation, typeCompte, titulaire;
+  bool utf8 = false;
 };
 struct GfeFichierGep {
   QString noet, cat1, rpr;
@@ -57,12 +61,12 @@ inline QByteArray EnDos(const QString& texte) {
 inline void EcrireFichiersGep(const QString& dossier, const std::vector<EleveFichierGep>& eleves,
                               const std::vector<GfeFichierGep>& gfe = {}, const QString& nomEle = QStringLiteral("F_ELE.DBF")) {
   QDir().mkpath(dossier);
-  EcritureTableDbf ele({{QStringLiteral("DIVCOD"), 'C', 8},    {QStringLiteral("ELENOM"), 'C', 30},
-                        {QStringLiteral("ELEPRE"), 'C', 30},   {QStringLiteral("ELENONAT"), 'C', 11},
+  EcritureTableDbf ele({{QStringLiteral("DIVCOD"), 'C', 24},    {QStringLiteral("ELENOM"), 'C', 80},
+                        {QStringLiteral("ELEPRE"), 'C', 120},   {QStringLiteral("ELENONAT"), 'C', 24},
                         {QStringLiteral("ELENBPR"), 'N', 5, 1}, {QStringLiteral("ELEREG"), 'C', 1},
                         {QStringLiteral("ELENOET"), 'C', 8},   {QStringLiteral("ERENO"), 'C', 8},
                         {QStringLiteral("ELEDOUBL"), 'C', 1},  {QStringLiteral("ELESEXE"), 'C', 1},
-                        {QStringLiteral("ELEDATNAIS"), 'D', 8}, {QStringLiteral("ELELNAIS"), 'C', 30},
+                        {QStringLiteral("ELEDATNAIS"), 'D', 8}, {QStringLiteral("ELELNAIS"), 'C', 60},
                         {QStringLiteral("ELENAT"), 'C', 3}});
   for (const EleveFichierGep& e : eleves)
     ele.Ajouter({e.divcod.toLatin1(), EnDos(e.nom), e.prenomOctets.isEmpty() ? EnDos(e.prenom) : e.prenomOctets, e.matricule.toLatin1(), e.nbpr.toLatin1(),
@@ -70,7 +74,7 @@ inline void EcrireFichiersGep(const QString& dossier, const std::vector<EleveFic
                  e.naissance.toLatin1(), EnDos(e.lieu), e.nat.toLatin1()});
   ele.Enregistrer(QDir(dossier).filePath(nomEle));
   if (gfe.empty()) return;
-  EcritureTableDbf g({{QStringLiteral("ELENOET"), 'C', 8}, {QStringLiteral("GFECAT1"), 'C', 1},
+  EcritureTableDbf g({{QStringLiteral("ELENOET"), 'C', 8}, {QStringLiteral("GFECAT1"), 'C', 12},
                       {QStringLiteral("GFERPR"), 'C', 4}});
   for (const GfeFichierGep& x : gfe) g.Ajouter({x.noet.toLatin1(), x.cat1.toLatin1(), x.rpr.toLatin1()});
   g.Enregistrer(QDir(dossier).filePath(QStringLiteral("f_gfe.dbf")));
@@ -82,22 +86,26 @@ inline void EcrireResponsablesGep(const QString& dossier, const std::vector<Resp
                                   const std::vector<BanqueFichierGep>& banques = {}) {
   QDir().mkpath(dossier);
   if (!responsables.empty()) {
-    EcritureTableDbf ere({{QStringLiteral("ERENO"), 'C', 8},    {QStringLiteral("ERENOM"), 'C', 30},
-                          {QStringLiteral("EREPRE"), 'C', 30},  {QStringLiteral("EREADR"), 'C', 32},
-                          {QStringLiteral("EREADRS"), 'C', 32}, {QStringLiteral("ERECLD"), 'C', 5},
-                          {QStringLiteral("ERELCOM"), 'C', 26}, {QStringLiteral("EREPP1"), 'C', 14}});
-    for (const ResponsableFichierGep& r : responsables)
-      ere.Ajouter({r.ereno.toLatin1(), EnDos(r.nom), EnDos(r.prenom), EnDos(r.adresse), EnDos(r.adresseSuite),
-                   r.codePostal.toLatin1(), EnDos(r.commune), r.telephone.toLatin1()});
+    EcritureTableDbf ere({{QStringLiteral("ERENO"), 'C', 8},    {QStringLiteral("ERENOM"), 'C', 60},
+                          {QStringLiteral("EREPRE"), 'C', 60},  {QStringLiteral("EREADR"), 'C', 120},
+                          {QStringLiteral("EREADRS"), 'C', 120}, {QStringLiteral("ERECLD"), 'C', 12},
+                          {QStringLiteral("ERELCOM"), 'C', 120}, {QStringLiteral("EREPP1"), 'C', 24}});
+    for (const ResponsableFichierGep& r : responsables) {
+      auto t = [&r](const QString& v) { return r.utf8 ? v.toUtf8() : EnDos(v); };
+      ere.Ajouter({r.ereno.toLatin1(), t(r.nom), t(r.prenom), t(r.adresse), t(r.adresseSuite),
+                   r.codePostal.toLatin1(), t(r.commune), r.telephone.toLatin1()});
+    }
     ere.Enregistrer(QDir(dossier).filePath(QStringLiteral("F_ERE.DBF")));
   }
   if (!banques.empty()) {
     EcritureTableDbf rcb({{QStringLiteral("ERENO"), 'C', 8},  {QStringLiteral("RCBRIB"), 'C', 34},
-                          {QStringLiteral("RCBIDB"), 'C', 24}, {QStringLiteral("RCBCB"), 'C', 2},
-                          {QStringLiteral("RCBIC"), 'C', 32}});
-    for (const BanqueFichierGep& b : banques)
-      rcb.Ajouter({b.ereno.toLatin1(), b.rib.toLatin1(), EnDos(b.domiciliation), b.typeCompte.toLatin1(),
-                   EnDos(b.titulaire)});
+                          {QStringLiteral("RCBIDB"), 'C', 110}, {QStringLiteral("RCBCB"), 'C', 2},
+                          {QStringLiteral("RCBIC"), 'C', 120}});
+    for (const BanqueFichierGep& b : banques) {
+      auto t = [&b](const QString& v) { return b.utf8 ? v.toUtf8() : EnDos(v); };
+      rcb.Ajouter({b.ereno.toLatin1(), b.rib.toLatin1(), t(b.domiciliation), b.typeCompte.toLatin1(),
+                   t(b.titulaire)});
+    }
     rcb.Enregistrer(QDir(dossier).filePath(QStringLiteral("F_RCB.DBF")));
   }
 }

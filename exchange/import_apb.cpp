@@ -1,4 +1,6 @@
 #include "exchange/import_apb.h"
+#include "banking/rib_indiv.h"
+#include "foundation/common/bank_settings.h"
 #include "foundation/common/date_routines.h"
 #include "foundation/common/rib.h"
 #include "foundation/data/dataset_utils.h"
@@ -505,9 +507,10 @@ void TImportFaste::responsable(const LigneFaste& l) {
   r.FieldByName(S("TELEPHONE")).SetAsString(l.telResp);
   r.FieldByName(S("TIRE_BENEFICIAIRE")).SetAsString(l.TireNom);
   // Only a right account reaches the bank files; a refused one leaves the
-  // guardian's as it was.
+  // guardian's as it was. Stored as the guardians' window stores one, by the
+  // program's mode (in IBAN mode the RIB of the pieces as its IBAN).
   if (!l.RIB.isEmpty()) {
-    if (TRIB::IsRIBValide(l.RIB)) r.FieldByName(S("RIB")).SetAsString(TRIB::FormatRIB(l.RIB, false));
+    if (TRIB::IsRIBValide(l.RIB)) r.FieldByName(S("RIB")).SetAsString(RIBIndiv::Stocker(l.RIB, ModeIBAN()));
     else Log << l.Nom + S(" ") + l.Prenom + S(" : RIB invalide : ") + l.RIB;
   }
   if (organisme != 0) r.FieldByName(S("ORGANISME")).SetValue(organisme);

@@ -1,5 +1,6 @@
 #include "exchange/import_apb.h"
 #include "exchange/import_simple_test_support.h"
+#include "foundation/common/bank_settings.h"
 #include "platform/base/errors.h"
 #include "platform/data/field.h"
 #include "platform/testing/school_import_apb.h"
@@ -320,6 +321,33 @@ TEST_F(ImportElevesTest, FasteImportsFromTheLastLineUp) {
             U("VILLEURBANNE"));
   EXPECT_EQ(faste.Log, QStringList({U("Début importation"), U("Format date invalide xx/06/2008"),
                                     U("BOYER Léa : RIB invalide : 30004000120001234567800"), U("Fin importation")}));
+}
+
+// The account made of the bank pieces is stored as the guardians' window
+// stores one, by the program's mode: its 23 characters in RIB mode, its
+// French IBAN in IBAN mode.
+TEST_F(ImportElevesTest, FasteStoresTheAccountByTheProgramsMode) {
+  const QStringList suiteLea{U("Boyer"), U("Jean"), U("478000000"), U("3 rue Basse"), U(""), U("69002"),
+                             U("Lyon"), U("Boyer Jean"), U("BANQUE Villeurbanne"), U("30004"), U("12"),
+                             U("12345678"), U(""), U("100"), U("05/06/2008"), U("Lyon"), U(""), U(""), U("59")};
+  const QString fichier = ecrire(U("faste.txt"), {ligneFaste({U("BOYER"), U("Léa"), U(""), U(""), U(""), U(""), U(""), U("3")}, suiteLea)});
+  const struct {
+    bool modeIBAN;
+    const char* stocke;
+  } cas[] = {{false, "30004000120001234567859"}, {true, "FR7630004000120001234567859"}};
+  int vus = 0;
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.modeIBAN ? "IBAN" : "RIB");
+    ScopedBankSettings mode(c.modeIBAN);
+    TDataModuleImport m(nullptr, &sql);
+    TImportFaste faste(m);
+    faste.LireFichier(fichier);
+    faste.Importer(options());
+    EXPECT_EQ(col("RESPONSABLE", A::RespBoyer, "RIB").toString(), U(c.stocke));
+    EXPECT_EQ(faste.Log, QStringList({U("Début importation"), U("Fin importation")}));
+    ++vus;
+  }
+  EXPECT_EQ(vus, 2);
 }
 
 // ================================================================ the three saves

@@ -9,6 +9,7 @@
 #include "foundation/common/messages.h"
 #include "foundation/common/table_dbf.h"
 #include "foundation/common/text_routines.h"
+#include "foundation/common/valeur_trop_longue.h"
 #include "foundation/common/zip_extraction.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/logger.h"
@@ -30,20 +31,21 @@
 #include <QtCore/QStringDecoder>
 #include <algorithm>
 
-namespace {
-// A text of the GEP files, written in the DOS character set; a text some
-// other program wrote there in UTF-8 is read as such (the DOS accents are
-// never valid UTF-8).
-QString dos(QByteArray octets) {
+QString TexteGep(QByteArray octets) {
   const bool ascii = std::all_of(octets.begin(), octets.end(), [](char c) { return uchar(c) < 0x80; });
   if (!ascii) {
-    QStringDecoder utf8(QStringDecoder::Utf8);
+    // Stateless: a text ending on a byte that opens a UTF-8 sequence (a DOS
+    // "É") is an error, not a sequence kept for later ("ANDR\xC9" read "ANDR").
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString texte = utf8.decode(octets);
     if (!utf8.hasError()) return texte;
   }
   DosToAnsi(octets);
   return Win1252::decode(octets);
 }
+
+namespace {
+QString dos(const QByteArray& octets) { return TexteGep(octets); }
 QVariant ouNul(int id) { return id > 0 ? QVariant(id) : QVariant(); }
 bool vide(const QVariant& v) { return v.isNull() || !v.isValid() || v.toInt() == 0; }
 }  // namespace
@@ -289,6 +291,19 @@ int TImportGep::nouvelId(Transaction& tr, const char* generateur) {
       .toInt();
 }
 
+QString TImportGep::couper(const char* quoi, const QString& valeur, int largeur) {
+  QStringList dit;
+  const QString garde = CouperEtDire(eleve_.enregistrement + 1, QString::fromUtf8(quoi), valeur, largeur, dit);
+  for (const QString& l : dit) Avertir(l);
+  return garde;
+}
+
+bool TImportGep::refuser(const char* quoi, const QString& valeur, int largeur) {
+  if (valeur.size() <= largeur) return false;
+  Avertir(LigneRefusee({eleve_.enregistrement + 1, QString::fromUtf8(quoi), valeur, largeur}));
+  return true;
+}
+
 QByteArray TImportGep::champ(const TableDbf& t, int enregistrement, const char* nom) const {
   return t.Valeur(enregistrement, QLatin1String(nom));
 }
@@ -452,7 +467,11 @@ void TImportGep::ImporterEleves(Transaction& tr, const OptionsImportGep& o, Resu
                 eleve_.codeRegime + QLatin1Char(')'));
       continue;
     }
-    RegimeGEP(tr);
+    // The columns' widths: INDIVIDU's MATRICULE, NOM and PRENOM, DIVISION's GEP.
+    if (refuser("matricule", eleve_.matricule, 20) || refuser("division", divcod, 20)) continue;
+    eleve_.nom = couper("nom", eleve_.nom, 50);
+    eleve_.prenom = couper("prénom", eleve_.prenom, 100);
+    if (!RegimeGEP(tr)) continue;
     eleve_.codeDivision = divcod;
     DivisionGEP(tr);
     if (divcod.isEmpty()) {
@@ -471,7 +490,7 @@ void TImportGep::ImporterEleves(Transaction& tr, const OptionsImportGep& o, Resu
   ligneQf_.reset();
 }
 
-void TImportGep::RegimeGEP(Transaction& tr) {
+bool TImportGep::RegimeGEP(Transaction& tr) {
   QString categorie;
   bool avecCategorie = false;
   if (tables_->gfe) {
@@ -488,14 +507,16 @@ void TImportGep::RegimeGEP(Transaction& tr) {
   if (!CodeRegime(eleve_.codeRegime, avecCategorie ? &categorie : nullptr, code, nom, eleve_.regimeRepas)) {
     eleve_.regime = 0;
     eleve_.regimeRepas = false;
-    return;
+    return true;
   }
+  // REGIME's GEP column.
+  if (refuser("code régime", code, 10)) return false;
   eleve_.codeRegime = code;
   eleve_.nomRegime = nom;
   auto it = regimes_.constFind(code);
   if (it != regimes_.constEnd()) {
     eleve_.regime = it.value();
-    return;
+    return true;
   }
   const QVariant id = selectValue(tr, QStringLiteral("select first 1 ID from REGIME where GEP = ?"), {code});
   if (!id.isNull() && id.isValid()) {
@@ -505,6 +526,7 @@ void TImportGep::RegimeGEP(Transaction& tr) {
     executeSql(tr, QStringLiteral("insert into REGIME (ID, DESIGNATION, GEP) values (?, ?, ?)"), {eleve_.regime, nom, code});
   }
   regimes_.insert(code, eleve_.regime);
+  return true;
 }
 
 void TImportGep::DivisionGEP(Transaction& tr) {
@@ -575,7 +597,7 @@ void TImportGep::TraiterEleve(Transaction& tr) {
     return;
   }
   if (id > 0) {
-    ResponsableGEP(tr);
+    if (!ResponsableGEP(tr)) return;
     BanqueGEP(tr);
     EnregistrerCoordonnees(tr);
     if (!NationaliteGEP(texte("ELENAT"), eleve_.nationalite))
@@ -618,7 +640,7 @@ void TImportGep::RemplirIndividu(Transaction&) {
   else if (!dateNaissance.trimmed().isEmpty())
     Avertir(QStringLiteral("Format de date de naissance incorrect ") + dateNaissance.trimmed() + QStringLiteral(" : ") +
             eleve_.nom + QLatin1Char(' ') + eleve_.prenom + QStringLiteral(" (ligne %1)").arg(eleve_.enregistrement + 1));
-  const QString lieu = dos(champ(*tables_->ele, eleve_.enregistrement, "ELELNAIS"));
+  const QString lieu = couper("lieu de naissance", dos(champ(*tables_->ele, eleve_.enregistrement, "ELELNAIS")), 50);
   QVariant qf;
   if (QuotientFamilialParDefaut && ligneQf_) {
     DataSet& l = *ligneQf_;

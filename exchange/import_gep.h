@@ -77,6 +77,7 @@ struct EleveGep {
   // The guardian (F_ERE) and his bank (F_RCB), as the guardians' step
   // writes them.
   QString nomResponsable, adresse1, adresse2, codePostal, ville, telephone;
+  bool responsableLu = false;  // F_ERE holds the pupil's guardian
   QString rib, domiciliation, banque, mode, titulaire;
   int typeCompte = 0;
   // The designations and rib of the legal guardian already stored.
@@ -196,7 +197,8 @@ private:
   void lireDonnees(Transaction& tr);
   void ImporterEleves(Transaction& tr, const OptionsImportGep& o, ResultatImportGep& r);
   void ViderValeursEleve();
-  void RegimeGEP(Transaction& tr);
+  // False when the pupil is left out (a regime code longer than its column).
+  bool RegimeGEP(Transaction& tr);
   void DivisionGEP(Transaction& tr);
   void TraiterEleve(Transaction& tr);
   std::vector<int> RechercherHomonymes(const QString& nom, const QString& prenom);
@@ -210,7 +212,9 @@ private:
   // RESPONSABLE and BOURSE_INDIV rows with the run's batches.
   struct Coordonnees;
   void lireCoordonnees(Transaction& tr);
-  void ResponsableGEP(Transaction& tr);
+  // False when the pupil is left out (a postcode or telephone longer than
+  // its column).
+  bool ResponsableGEP(Transaction& tr);
   void BanqueGEP(Transaction& tr);
   void EnregistrerCoordonnees(Transaction& tr);
   int VilleGEP(Transaction& tr, const QString& designation);
@@ -225,6 +229,11 @@ private:
   void EnregistrerBourse(Transaction& tr);
   void AppliquerResponsables(Transaction& tr);
   void AppliquerBourses(Transaction& tr);
+  // A value longer than its column (valeur_trop_longue.h), the pupil's
+  // record of F_ELE named in the warning: a text kept cut; a code or number
+  // refusing the pupil (true when it does).
+  QString couper(const char* quoi, const QString& valeur, int largeur);
+  bool refuser(const char* quoi, const QString& valeur, int largeur);
   QByteArray champ(const TableDbf& t, int enregistrement, const char* nom) const;
   QString texte(const char* nom) const;
   int nouvelId(Transaction& tr, const char* generateur);

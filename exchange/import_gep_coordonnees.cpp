@@ -7,20 +7,17 @@
 // (legal guardian, scholarship guardian) and his BOURSE_INDIV row wait for
 // the run's next batch. Everything is inside the run's one transaction.
 #include "exchange/import_gep_interne.h"
+#include "banking/rib_indiv.h"
 #include "exchange/normaliseur_domiciliation.h"
-#include "foundation/common/rib.h"
+#include "foundation/common/bank_settings.h"
+#include "foundation/common/rib_iban.h"
 #include "foundation/common/text_routines.h"
 #include "platform/base/errors.h"
 #include "platform/base/message_exception.h"
-#include "platform/base/win1252.h"
 #include "platform/db/statement.h"
 
 namespace {
-// A text of the GEP files, written in the DOS character set.
-QString dos(QByteArray octets) {
-  DosToAnsi(octets);
-  return Win1252::decode(octets);
-}
+QString dos(const QByteArray& octets) { return TexteGep(octets); }
 bool vide(const QVariant& v) { return v.isNull() || !v.isValid() || v.toInt() == 0; }
 }  // namespace
 
@@ -38,24 +35,28 @@ void TImportGep::lireCoordonnees(Transaction& tr) {
 
 // ---------------------------------------------------------------- the files
 
-void TImportGep::ResponsableGEP(Transaction&) {
+bool TImportGep::ResponsableGEP(Transaction&) {
   EleveGep& e = eleve_;
   const QByteArray ereno = champ(*tables_->ele, e.enregistrement, "ERENO");
   const auto it = tables_->ere && !ereno.isEmpty() ? tables_->parEreno.constFind(ereno) : tables_->parEreno.constEnd();
-  if (it == tables_->parEreno.constEnd()) {
+  e.responsableLu = it != tables_->parEreno.constEnd();
+  if (!e.responsableLu) {
     e.nomResponsable = e.nom;
     e.adresse1 = e.adresse2 = e.codePostal = e.ville = e.telephone = QString();
-    return;
+    return true;
   }
   const TableDbf& ere = *tables_->ere;
   const int n = it.value();
   auto lire = [&](const char* nom) { return dos(champ(ere, n, nom)); };
-  e.nomResponsable = lire("ERENOM") + QLatin1Char(' ') + lire("EREPRE");
-  e.adresse1 = lire("EREADR");
-  e.adresse2 = lire("EREADRS");
+  // RESPONSABLE's widths: a postcode or telephone cut would be wrong.
   e.codePostal = lire("ERECLD");
-  e.ville = lire("ERELCOM");
   e.telephone = lire("EREPP1");
+  if (refuser("code postal", e.codePostal, 10) || refuser("téléphone", e.telephone, 20)) return false;
+  e.nomResponsable = couper("responsable", lire("ERENOM") + QLatin1Char(' ') + lire("EREPRE"), 100);
+  e.adresse1 = couper("adresse", lire("EREADR"), 100);
+  e.adresse2 = couper("adresse (suite)", lire("EREADRS"), 100);
+  e.ville = couper("commune", lire("ERELCOM"), 100);
+  return true;
 }
 
 void TImportGep::BanqueGEP(Transaction& tr) {
@@ -91,7 +92,7 @@ void TImportGep::BanqueGEP(Transaction& tr) {
     const TableDbf& rcb = *tables_->rcb;
     const int n = it.value();
     e.rib = dos(champ(rcb, n, "RCBRIB")).trimmed();
-    e.titulaire = dos(champ(rcb, n, "RCBIC")).trimmed();
+    e.titulaire = couper("titulaire du compte", dos(champ(rcb, n, "RCBIC")).trimmed(), 100);
     const QString code = QString::fromLatin1(champ(rcb, n, "RCBCB")).trimmed();
     bool ok = false;
     e.typeCompte = (QStringLiteral("0") + code).toInt(&ok);
@@ -106,13 +107,21 @@ void TImportGep::BanqueGEP(Transaction& tr) {
     normaliseur.Mode = e.mode;
     normaliseur.TypeCompte = e.typeCompte;
     normaliseur.NormaliserDomiciliation();
-    e.banque = normaliseur.Banque;
-    e.domiciliation = normaliseur.Domiciliation;
+    // ORGANISME_BANCAIRE's and VILLE's designations.
+    e.banque = couper("banque", normaliseur.Banque, 100);
+    e.domiciliation = couper("domiciliation", normaliseur.Domiciliation, 70);
     e.mode = normaliseur.Mode;
-    // A refused account would reach the bank files: the stored one stays.
-    if (!e.rib.isEmpty() && !TRIB::IsRIBValide(e.rib)) {
-      Avertir(e.nom + QLatin1Char(' ') + e.prenom + QStringLiteral(" : RIB invalide : ") + e.rib);
-      e.rib.clear();
+    // The account as the guardians' window takes one, by the program's mode
+    // (in IBAN mode an IBAN, or a RIB as its IBAN). A refused account would
+    // reach the bank files: the stored one stays.
+    if (!e.rib.isEmpty()) {
+      if (RIBIndiv::EstValide(e.rib, ModeIBAN())) {
+        e.rib = RIBIndiv::Stocker(e.rib, ModeIBAN());
+      } else {
+        Avertir(e.nom + QLatin1Char(' ') + e.prenom + QStringLiteral(" : ") + TRIB_IBAN::Libelle() +
+                QStringLiteral(" invalide : ") + e.rib);
+        e.rib.clear();
+      }
     }
   }
   // 4. An empty value of the files never replaces a stored one.
@@ -224,7 +233,10 @@ void TImportGep::RemplirResponsable(int id, bool nouveau) {
     w.valeurs << v;
   };
   const bool tout = e.etat == 1;
-  if (tout || options_.majCiviles) {
+  // A stored guardian whom F_ERE does not name keeps his name and address:
+  // there is nothing of his to refresh (the pupil's name and empty texts
+  // would replace them).
+  if (tout || (options_.majCiviles && (nouveau || e.responsableLu))) {
     poser("RESPONSABLE", e.nomResponsable);
     poser("ADRESSE1", e.adresse1);
     poser("ADRESSE2", e.adresse2);

@@ -3,6 +3,7 @@
 // with F_ELE, F_ERE, F_RCB and f_gfe from the tests' GEP writer.
 #include "exchange/gep_fichiers_test_support.h"
 #include "exchange/import_gep.h"
+#include "foundation/common/bank_settings.h"
 #include "foundation/data/ecole_connectee_test_support.h"
 #include "platform/db/statement.h"
 #include "platform/testing/school_gep.h"
@@ -253,6 +254,90 @@ TEST_F(ImportGepCoordonneesTest, BankRecordsOfExistingGuardians) {
   // Type 0 for "X": the text names the bank, no town; the stored town kept.
   EXPECT_EQ(responsable(C::ResponsableSansMode).section(U("|"), 7),
             U("%1|%2|%3|%4").arg(idDe("MODE_REGLEMENT", "CHEQUE")).arg(U(C::Rib2)).arg(C::Ville).arg(idDe("ORGANISME_BANCAIRE", "XYZ")));
+}
+
+// The account of F_RCB is read as the guardians' window reads one, by the
+// program's mode: in RIB mode a RIB (a French IBAN stored as its RIB, a
+// foreign one refused); in IBAN mode an IBAN, French or not, grouped or
+// not, stored compact, and a RIB stored as its French IBAN. A refused
+// account leaves the guardian without, said in the mode's word.
+TEST_F(ImportGepCoordonneesTest, AccountReadByTheProgramsMode) {
+  const QString iban = U("FR7630004000010001234567830");  // C::Rib's
+  const QString allemand = U("DE89370400440532013000");
+  struct Cas {
+    bool modeIBAN;
+    QString compte, stocke, avertissement;
+  };
+  const std::vector<Cas> cas{
+      {false, U(C::Rib), U(C::Rib), QString()},
+      {false, U("FR76 3000 4000 0100 0123 4567 830"), U(C::Rib), QString()},
+      {false, allemand, QString(), U("RIB invalide : ") + allemand},
+      {true, U("FR76 3000 4000 0100 0123 4567 830"), iban, QString()},
+      {true, iban, iban, QString()},
+      {true, U(C::Rib), iban, QString()},
+      {true, allemand, allemand, QString()},
+      {true, U("FR0030004000010001234567830"), iban, QString()},
+      {true, U("FR7630004000010001234567831"), QString(), U("IBAN invalide : FR7630004000010001234567831")},
+      {true, U("12345"), QString(), U("IBAN invalide : 12345")},
+  };
+  int vus = 0;
+  for (size_t i = 0; i < cas.size(); ++i) {
+    const Cas& c = cas[i];
+    SCOPED_TRACE(c.compte.toStdString() + (c.modeIBAN ? " (IBAN)" : " (RIB)"));
+    ScopedBankSettings mode(c.modeIBAN);
+    const QByteArray nom = QStringLiteral("COMPTE%1").arg(i).toLatin1();
+    const QByteArray matricule = QStringLiteral("0940002%1AA").arg(i, 2, 10, QLatin1Char('0')).toLatin1();
+    importer({eleve(nom.constData(), "Tom", matricule.constData(), "R1")}, options(),
+             {{U("R1"), U("DUPRÉ"), U("Hélène"), U("5 rue Neuve"), U(""), U("69001"), U("LYON"), U("0472000000")}},
+             {{U("R1"), c.compte, U("BQ POPULAIRE LYON"), U("0"), U("")}});
+    EXPECT_EQ(run->Avertissements(),
+              c.avertissement.isEmpty() ? QStringList() : QStringList{U(nom) + U(" Tom : ") + c.avertissement});
+    const QVariant r1 = individu("RESPONSABLE", nom.constData()), r2 = individu("RESPONSABLE_BOURSE", nom.constData());
+    ASSERT_FALSE(r1.isNull());
+    EXPECT_EQ(responsable(r1).section(U("|"), 8, 8), c.stocke);
+    EXPECT_EQ(responsable(r2).section(U("|"), 8, 8), c.stocke);
+    ++vus;
+  }
+  EXPECT_EQ(vus, 10);
+}
+
+// Texts another program wrote in UTF-8 into F_ERE and F_RCB are read as
+// such, as the pupils' names of F_ELE are.
+TEST_F(ImportGepCoordonneesTest, GuardianTextsWrittenInUtf8) {
+  ResponsableFichierGep r{U("R1"), U("DUPRÉ-LÉVÊQUE"), U("Éloïse"), U("3 allée des Érables"), U("Bâtiment Ô"),
+                          U("42000"), U("SAINT-ÉTIENNE"), U("0477000000")};
+  r.utf8 = true;
+  BanqueFichierGep b{U("R1"), U(C::Rib), U("BQ POPULAIRE SAINT-ÉTIENNE"), U("0"), U("MME DUPRÉ-LÉVÊQUE")};
+  b.utf8 = true;
+  importer({eleve("UTFHUIT", "Zoé", "094000300AA", "R1")}, options(), {r}, {b});
+  const QVariant r1 = individu("RESPONSABLE", "UTFHUIT");
+  ASSERT_FALSE(r1.isNull());
+  EXPECT_EQ(responsable(r1).section(U("|"), 0, 6),
+            U("DUPRÉ-LÉVÊQUE Éloïse|3 allée des Érables|Bâtiment Ô|42000|SAINT-ÉTIENNE|0477000000|MME DUPRÉ-LÉVÊQUE"));
+  EXPECT_EQ(scalar(U("select v.DESIGNATION from RESPONSABLE r join VILLE v on v.ID = r.DOMICILIATION where r.ID = ?"), {r1})
+                .toString(),
+            U("SAINT ÉTIENNE"));  // the normaliser's blank for the hyphen
+}
+
+// "Coordonnées civiles" for a pupil whose guardian F_ERE does not name (no
+// record of his, or no F_ERE at all): the stored guardian keeps his name,
+// address and telephone; there is nothing of his to refresh.
+TEST_F(ImportGepCoordonneesTest, CivilSwitchWithoutTheGuardiansRecordKeepsTheStoredOne) {
+  const QString complet = responsable(C::ResponsableComplet), bourse = responsable(C::ResponsableBourseComplet);
+  auto civilDe = [](const QString& ligne) { return ligne.section(U("|"), 0, 5); };
+  OptionsImportGep o = options();
+  o.majCiviles = true;
+  int vus = 0;
+  for (const bool avecFichier : {true, false}) {
+    SCOPED_TRACE(avecFichier ? "F_ERE without his record" : "no F_ERE");
+    std::vector<ResponsableFichierGep> ere;
+    if (avecFichier) ere.push_back({U("ZZ"), U("AUTRE"), U("Jean"), U("1 rue"), U(""), U("30900"), U("NIMES"), U("")});
+    importer({eleve("COMPLET", "Paul", "094000000AA", "RC")}, o, ere);
+    EXPECT_EQ(civilDe(responsable(C::ResponsableComplet)), civilDe(complet));
+    EXPECT_EQ(civilDe(responsable(C::ResponsableBourseComplet)), civilDe(bourse));
+    ++vus;
+  }
+  EXPECT_EQ(vus, 2);
 }
 
 // The scholarship rows of existing pupils by the two switches: collège

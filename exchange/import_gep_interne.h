@@ -13,6 +13,11 @@
 #include <memory>
 #include <vector>
 
+// A text of the GEP files, written in the DOS character set; a text some
+// other program wrote there in UTF-8 is read as such (the DOS accents are
+// never valid UTF-8). Every file of the export is read so.
+QString TexteGep(QByteArray octets);
+
 // The GEP tables of the working folder, read whole; the optional ones with
 // their index on the key the pupils name.
 struct TImportGep::Tables {

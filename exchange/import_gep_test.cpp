@@ -4,6 +4,7 @@
 #include "foundation/data/ecole_connectee_test_support.h"
 #include "foundation/data/logger.h"
 #include "foundation/data/varnoke_ini.h"
+#include "foundation/common/valeur_trop_longue.h"
 #include "platform/base/errors.h"
 #include "platform/data/dataset.h"
 #include "platform/data/field.h"
@@ -16,6 +17,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QLocale>
 #include <gtest/gtest.h>
+#include <functional>
 #include <set>
 #include <zip.h>
 
@@ -544,6 +546,9 @@ TEST_F(ImportGepTest, HostileFilesProbeTable) {
   date.naissance = U("31/02/2010");
   EleveFichierGep utf8 = eleve("2A", "ZZUTF", "");
   utf8.prenomOctets = U("Zoé").toUtf8();
+  // The last byte of a DOS name may open a UTF-8 sequence it does not end.
+  EleveFichierGep fin = eleve("2A", "ZZFIN", "");
+  fin.prenomOctets = QByteArray("ANDR\xC9");
   struct Sonde {
     const char* nom;
     std::vector<EleveFichierGep> eleves;
@@ -559,6 +564,7 @@ TEST_F(ImportGepTest, HostileFilesProbeTable) {
        {U("fiche en double : ZZHOMO Lea")}, {U("ZZHOMO|Lea")}},
       {"date impossible", {date}, {U("Format de date de naissance incorrect 31/02/2010 : ZZDATE Eva (ligne 1)")}, {U("ZZDATE|Eva")}},
       {"prénom en UTF-8", {utf8}, {}, {U("ZZUTF|Zoé")}},
+      {"prénom DOS finissant par un octet de tête UTF-8", {fin}, {}, {U("ZZFIN|ANDRÉ")}},
       {"apostrophe et signes SQL", {eleve("2A", "ZZ'O; --", "Jo') or (1=1")}, {}, {U("ZZ'O; --|Jo') or (1=1")}},
       {"sans régime", {eleve("2A", "ZZSANSREG", "Eve", "")}, {}, {}},
   };
@@ -577,6 +583,97 @@ TEST_F(ImportGepTest, HostileFilesProbeTable) {
     EXPECT_EQ(apres.size(), avant.size() + c.crees.size());
     exec(U("delete from INDIVIDU where NOM starting with 'ZZ'"));
   }
+}
+
+// A value longer than its column never stops the run nor is cut without a
+// word: a name, an address or a designation is kept cut and the import log
+// says so; a matricule, a division or regime code, a guardian's postcode or
+// telephone would be wrong cut: the pupil is left out, said. The warning
+// names the pupil's record in F_ELE.
+TEST_F(ImportGepTest, ValuesLongerThanTheirColumns) {
+  using Poser = std::function<void(EleveFichierGep&, ResponsableFichierGep&, BanqueFichierGep&, GfeFichierGep&)>;
+  const QString nom = U("D'ARGENTEUIL-LÈVÔQUE DE LA FONTAINE-SAINT-JÈRÔME-AUX-BOIS-DORÈS");
+  const QString prenom = U("Marie-Hélène ") + QString(100, QLatin1Char('e'));
+  const QString lieu = U("SAINT-JÈRÔME-DES-PRÈS-") + QString(30, QLatin1Char('L'));
+  const QString erenom = QString(60, QLatin1Char('R')), erepre = QString(45, QLatin1Char('P'));
+  const QString adresse = U("12, rue de l'Èglise ") + QString(90, QLatin1Char('A'));
+  const QString banque = QString(101, QLatin1Char('Q')), ville = QString(71, QLatin1Char('V'));
+  struct Cas {
+    const char* champ;
+    Poser poser;
+    QString valeur;
+    int largeur;
+    bool refusee;
+    const char* garde;  // what is stored of the value; the pupil by his matricule
+  };
+  const char* const duResponsable = "select r.%1 from INDIVIDU i join RESPONSABLE r on r.ID = i.RESPONSABLE where i.MATRICULE = ?";
+  const std::vector<Cas> cas{
+      {"nom", [&](auto& e, auto&, auto&, auto&) { e.nom = nom; }, nom, 50, false,
+       "select NOM from INDIVIDU where MATRICULE = ?"},
+      {"prénom", [&](auto& e, auto&, auto&, auto&) { e.prenom = prenom; }, prenom, 100, false,
+       "select PRENOM from INDIVIDU where MATRICULE = ?"},
+      {"lieu de naissance", [&](auto& e, auto&, auto&, auto&) { e.lieu = lieu; }, lieu, 50, false,
+       "select LIEU_NAISSANCE from INDIVIDU where MATRICULE = ?"},
+      {"matricule", [](auto& e, auto&, auto&, auto&) { e.matricule = U("082090000AA0123456789"); },
+       U("082090000AA0123456789"), 20, true, nullptr},
+      {"division", [](auto& e, auto&, auto&, auto&) { e.divcod = U("2NDE-GENERALE-EUROPE-A"); },
+       U("2NDE-GENERALE-EUROPE-A"), 20, true, nullptr},
+      {"code régime", [](auto&, auto&, auto&, auto& g) { g.cat1 = U("123456789"); }, U("25123456789"), 10, true,
+       nullptr},
+      {"responsable", [&](auto&, auto& r, auto&, auto&) { r.nom = erenom; r.prenom = erepre; },
+       erenom + U(" ") + erepre, 100, false, "RESPONSABLE"},
+      {"adresse", [&](auto&, auto& r, auto&, auto&) { r.adresse = adresse; }, adresse, 100, false, "ADRESSE1"},
+      {"adresse (suite)", [&](auto&, auto& r, auto&, auto&) { r.adresseSuite = adresse; }, adresse, 100, false,
+       "ADRESSE2"},
+      {"commune", [&](auto&, auto& r, auto&, auto&) { r.commune = adresse; }, adresse, 100, false, "VILLE"},
+      {"code postal", [](auto&, auto& r, auto&, auto&) { r.codePostal = U("69001-CEDEX"); }, U("69001-CEDEX"), 10,
+       true, nullptr},
+      {"téléphone", [](auto&, auto& r, auto&, auto&) { r.telephone = U("+33 4 72 00 00 00 p.12"); },
+       U("+33 4 72 00 00 00 p.12"), 20, true, nullptr},
+      {"titulaire du compte", [&](auto&, auto&, auto& b, auto&) { b.titulaire = adresse; }, adresse, 100, false,
+       "TIRE_BENEFICIAIRE"},
+      {"banque", [&](auto&, auto&, auto& b, auto&) { b.domiciliation = banque; }, banque, 100, false,
+       "select o.DESIGNATION from INDIVIDU i join RESPONSABLE r on r.ID = i.RESPONSABLE "
+       "join ORGANISME_BANCAIRE o on o.ID = r.ORGANISME where i.MATRICULE = ?"},
+      {"domiciliation", [&](auto&, auto&, auto& b, auto&) { b.domiciliation = U("BNP ") + ville; }, ville, 70, false,
+       "select v.DESIGNATION from INDIVIDU i join RESPONSABLE r on r.ID = i.RESPONSABLE "
+       "join VILLE v on v.ID = r.DOMICILIATION where i.MATRICULE = ?"},
+  };
+  ASSERT_GT(nom.size(), 50);
+  int vus = 0;
+  for (size_t i = 0; i < cas.size(); ++i) {
+    const Cas& c = cas[i];
+    SCOPED_TRACE(c.champ);
+    EleveFichierGep e = eleve("2A", "LONGUEUR", "Léa", "2", "");
+    e.matricule = QStringLiteral("08209%1AA").arg(i, 4, 10, QLatin1Char('0'));
+    e.ereno = e.noet = U("R1");
+    e.lieu = U("LYON");
+    ResponsableFichierGep r{U("R1"), U("DUPRÈ"), U("Paul"), U("1 rue Neuve"), U(""), U("69001"), U("LYON"), U("0472000000")};
+    BanqueFichierGep b{U("R1"), U("30004000010001234567830"), U("BQ POPULAIRE LYON"), U("0"), U("")};
+    GfeFichierGep g{U("R1"), U("1"), U("")};
+    c.poser(e, r, b, g);
+    QDir(source).removeRecursively();
+    EcrireFichiersGep(source, {e}, {g});
+    EcrireResponsablesGep(source, {r}, {b});
+    run = nouveauRun();
+    messages.clear();
+    ASSERT_EQ(run->Executer(source + U("/F_ELE.DBF"), options()), TImportGep::Fin::Terminee);
+    EXPECT_FALSE(run->EchecImport) << messages.join(U("\n")).toStdString();
+    EXPECT_EQ(messages, QStringList{U("Importation terminée")});
+    const ValeurTropLongue v{1, U(c.champ), c.valeur, c.largeur};
+    EXPECT_EQ(run->Avertissements(), QStringList{c.refusee ? LigneRefusee(v) : ValeurCoupee(v)});
+    if (c.refusee) {
+      EXPECT_EQ(scalar(U("select count(*) from INDIVIDU where NOM = 'LONGUEUR'")).toInt(), 0);
+    } else {
+      const QString requete = QString::fromUtf8(c.garde).startsWith(U("select"))
+                                  ? QString::fromUtf8(c.garde)
+                                  : QString::fromUtf8(duResponsable).arg(QString::fromUtf8(c.garde));
+      EXPECT_EQ(scalar(requete, {e.matricule}).toString(), c.valeur.left(c.largeur));
+    }
+    exec(U("delete from INDIVIDU where NOM starting with 'LONGUEUR' or NOM starting with 'D''ARGENTEUIL'"));
+    ++vus;
+  }
+  EXPECT_EQ(vus, 15);
 }
 
 // With the switches off an existing individual is left as he is; a new one

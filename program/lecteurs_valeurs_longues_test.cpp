@@ -11,6 +11,8 @@
 #include "exchange/fiches.h"
 #include "exchange/fichier_aplon.h"
 #include "exchange/fichier_siecle.h"
+#include "exchange/gep_fichiers_test_support.h"
+#include "exchange/import_gep.h"
 #include "exchange/import_aplon.h"
 #include "exchange/import_apb.h"
 #include "exchange/import_dm.h"
@@ -80,6 +82,27 @@ const QString Nom60 = texte(60, 'N');
 const QString Nom120 = texte(120, 'N');
 const QString Adresse60 = QStringLiteral("12 rue ") + texte(53, 'A');
 const QString Mail211 = texte(200, 'a') + QStringLiteral("@exemple.fr");
+
+// The GEP import of one pupil (F_ELE alone) into the establishment "L":
+// its warnings, and what the request reads of the value kept.
+Lu LireGep(LecteursTest& t, const EleveFichierGep& eleve, const QString& garde) {
+  const QString source = t.dossier() + QStringLiteral("/gep");
+  EcrireFichiersGep(source, {eleve});
+  TImportGep run(&t.connexion());
+  run.PreparerDossiers(t.dossier() + QStringLiteral("/install"));
+  run.CopieBase = [](const QString&, QString&) { return true; };
+  QStringList messages;
+  run.Message = run.MessageErreur = [&messages](const QString& m) { messages << m; };
+  run.Question = [](const QString&) { return true; };
+  run.AfficherAvertissements = nullptr;
+  run.CreerPortesMonnaie = nullptr;
+  run.QuotientFamilialParDefaut = nullptr;
+  OptionsImportGep o;
+  o.code = QStringLiteral("L");
+  o.premierBadge = 820900;
+  run.Executer(source + QStringLiteral("/F_ELE.DBF"), o);
+  return Lu{run.Avertissements() + messages, t.valeur(garde)};
+}
 
 const std::vector<Lecteur>& Lecteurs() {
   static const std::vector<Lecteur> lecteurs = {
@@ -357,6 +380,30 @@ const std::vector<Lecteur>& Lecteurs() {
        },
        {2, QStringLiteral("adresse"), Adresse60, 50},
        false},
+      {"GepMatricule",
+       [](LecteursTest& t) {
+         EleveFichierGep e;
+         e.divcod = QStringLiteral("2A");
+         e.nom = QStringLiteral("LONGUEUR");
+         e.prenom = QStringLiteral("Matricule");
+         e.reg = QStringLiteral("2");
+         e.matricule = QStringLiteral("082090000AA0123456789");
+         return LireGep(t, e, QStringLiteral("select NOM from INDIVIDU where NOM = 'LONGUEUR'"));
+       },
+       {1, QStringLiteral("matricule"), QStringLiteral("082090000AA0123456789"), 20},
+       true},
+      {"GepNom",
+       [](LecteursTest& t) {
+         EleveFichierGep e;
+         e.divcod = QStringLiteral("2A");
+         e.nom = Nom60;
+         e.prenom = QStringLiteral("Nom");
+         e.reg = QStringLiteral("2");
+         e.matricule = QStringLiteral("082090001AA");
+         return LireGep(t, e, QStringLiteral("select NOM from INDIVIDU where MATRICULE = '082090001AA'"));
+       },
+       {1, QStringLiteral("nom"), Nom60, 50},
+       false},
       {"ChequeZone",
        [](LecteursTest&) {
          Lu lu;
@@ -409,7 +456,7 @@ INSTANTIATE_TEST_SUITE_P(Lecteurs, LecteursTest, ::testing::ValuesIn(Lecteurs())
 // The table holds every reader that cuts a value to a column, each once by
 // name: the count is the list of docs/exchange.md.
 TEST(LecteursTable, EveryReaderIsInTheTable) {
-  EXPECT_EQ(Lecteurs().size(), 23u);
+  EXPECT_EQ(Lecteurs().size(), 25u);
   QSet<QString> noms;
   for (const Lecteur& l : Lecteurs()) noms << QString::fromLatin1(l.nom);
   EXPECT_EQ(noms.size(), qsizetype(Lecteurs().size()));

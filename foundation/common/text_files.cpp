@@ -47,7 +47,9 @@ FichierTexte LireFichierTexte(const QString& fileName) {
     if (ascii) {
       texte += QLatin1StringView(ligne);
     } else {
-      QStringDecoder utf8(QStringDecoder::Utf8);
+      // Stateless: a line ending on a byte that opens a UTF-8 sequence
+      // (a Windows-1252 "é") is an error, not a sequence kept for later.
+      QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
       const QString decodee = utf8.decode(ligne);
       if (utf8.hasError()) {
         texte += Win1252::decode(ligne);

@@ -106,4 +106,13 @@ TEST(TextFileRead, EachLineInItsOwnEncoding) {
   EXPECT_EQ(LireFichierTexte(name).texte, U("Hélène\nNoël\n"));
   EXPECT_FALSE(LireFichierTexte(name).utf8);
 }
+// A Windows-1252 line whose last letter is accented (an LF file, or the
+// last line without an end): its last byte opens a UTF-8 sequence that never
+// comes; the letter is kept.
+TEST(TextFileRead, AWindows1252LineEndingWithAnAccentKeepsIt) {
+  QTemporaryDir dir;
+  const QString name = dir.filePath(U("fin.csv"));
+  EcrireFichierOctets(name, Win1252::encode(U("DUPONT;Chloé\nMARTIN;René")));
+  EXPECT_EQ(LireFichierTexte(name).texte, U("DUPONT;Chloé\nMARTIN;René"));
+}
 }  // namespace
