@@ -59,7 +59,7 @@ TImportAplonForm::TImportAplonForm(QWidget* parent, SqlConnection* connexion)
   note(NoteEtablissement, S("Choisir l'établissement auquel affecter les nouveaux individus"));
   note(NoteType, S("Permet d'affecter \"Cycle\" de la division pour la gestion des bourses"));
   // Step 3
-  DBGridSconetVRK->setHorizontalHeaderLabels({S("Importer ?"), S("Fichier Aplon"), S("Varnoke CS v2")});
+  DBGridSconetVRK->setHorizontalHeaderLabels({S("Importer ?"), S("Fichier Aplon"), S("Varnoke CS")});
   // Step 4
   note(NoteBadge, S("Nota : Les individus existants gardent leur badge."));
   // Step 5: no grants in an Aplon file.

@@ -129,7 +129,9 @@ TEST_F(ImportAplonFormTest, SixStepsTheirCaptionsMessagesPicturesAndSummary) {
   auto f = fenetre();
   EXPECT_EQ(f->windowTitle(), U("Importation Aplon"));
   EXPECT_EQ(f->LabelFichier->text(), U("Fichier à importer"));
+  EXPECT_EQ(f->DBGridSconetVRK->horizontalHeaderItem(0)->text(), U("Importer ?"));
   EXPECT_EQ(f->DBGridSconetVRK->horizontalHeaderItem(1)->text(), U("Fichier Aplon"));
+  EXPECT_EQ(f->DBGridSconetVRK->horizontalHeaderItem(2)->text(), U("Varnoke CS"));
   EXPECT_FALSE(f->ButtonPrecedent->isEnabled());
   RenderScreenshot(*f, U("import_aplon_etape1.png"));
   EXPECT_TRUE(QDir(tmp.path() + U("/Database/Aplon/copy")).exists());
