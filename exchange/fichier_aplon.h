@@ -30,6 +30,11 @@ public:
     QString nom;
     bool obligatoire = false;
     int colonne = -1;  // -1: not in the file
+    // The characters its column holds (0: not written as read); a longer
+    // name or designation is kept cut, a longer code left out, either way
+    // with a line in the log.
+    int taille = 0;
+    bool sansCoupe = false;
   };
   // One stored line; ImportStatut and ImportCode are the line's state once
   // imported ("Creation" 1, "Modification" 2, "doublon" 3, "identique" 4).
