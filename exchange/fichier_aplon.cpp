@@ -144,7 +144,8 @@ void TFichierAplon::ChargerFichier() {
   // 12. and 13. The codes recorded in REGIME_APLON, their mapped regimes.
   regimesEnregistrables_ =
       LireCorrespondanceRegimes(connexion(), S("REGIME_APLON"), regimes_, regimesVRK_,
-                                [this](const QString& t) { journaliser(t); }, S("Impossible d'enregistrer les régimes "));
+                                [this](const QString& t) { journaliser(t); }, S("Impossible d'enregistrer les régimes "),
+                                NoterRegimes);
 }
 
 void TFichierAplon::AjouterLigne(const QStringList& pieces) {

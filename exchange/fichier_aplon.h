@@ -54,6 +54,9 @@ public:
   // The question when the workbook has a single sheet (true goes on); by
   // default the user interaction's yes/no question.
   std::function<bool(const QString&)> Question;
+  // False for a profile that may not import: the reading then records no
+  // code in REGIME_APLON.
+  bool NoterRegimes = true;
   // The import log (by default kept in Journal).
   std::function<void(const QString&)> Journaliser;
   QStringList Journal;

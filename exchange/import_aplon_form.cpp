@@ -173,6 +173,8 @@ bool TImportAplonForm::chargerFichier() {
   }
   fichier_.NomFichier = chemin;
   fichier_.ConserverCsv = CheckConserverCsv->isChecked();
+  // Reading is open to anyone; recording the codes met is the import's.
+  fichier_.NoterRegimes = FonctionAccordee(FonctionImport);
   fichier_.Journaliser = [this](const QString& t) { Journaliser(t); };
   fichier_.Progression = progressionChargement();
   return lireFichier([this] { fichier_.ChargerFichier(); }, QString());
