@@ -3,6 +3,7 @@
 #include "foundation/common/classeur.h"
 #include "foundation/common/files_folders.h"
 #include "foundation/common/text_routines.h"
+#include "foundation/common/valeur_trop_longue.h"
 #include "platform/base/errors.h"
 #include "platform/base/user_interaction.h"
 #include "platform/base/win1252.h"
@@ -171,10 +172,25 @@ QStringList TFichierCarteJeune::lignesUtf8(const QString& fichier) const {
   return ChargeFichierTexteUtf8(fichier);
 }
 
-void TFichierCarteJeune::rapporter(const QString& ligne) {
-  const QString m = QStringLiteral("Erreur : Ligne non importée : ") + ligne;
-  Rapport.append(m);
-  if (Format == FormatCarteJeune::RhonesAlpes && Journal) Journal(m);
+void TFichierCarteJeune::rapporter(const QString& ligne) { dire(QStringLiteral("Erreur : Ligne non importée : ") + ligne); }
+
+void TFichierCarteJeune::dire(const QString& texte) {
+  Rapport.append(texte);
+  if (Format == FormatCarteJeune::RhonesAlpes && Journal) Journal(texte);
+}
+
+bool TFichierCarteJeune::ajusterTailles(int ligne, QString& nom, QString& prenom, const QString& badge) {
+  // The CDS's widths, those of INDIVIDU.NOM and of the histories' NOM and
+  // PRENOM: a name is still the row's once cut, a card number is not.
+  if (badge.size() > 12) {
+    dire(QStringLiteral("Erreur : ") + LigneRefusee({ligne, QStringLiteral("carte"), badge, 12}));
+    return false;
+  }
+  QStringList coupes;
+  nom = CouperEtDire(ligne, QStringLiteral("nom"), nom, 50, coupes);
+  prenom = CouperEtDire(ligne, QStringLiteral("prénom"), prenom, 50, coupes);
+  for (const QString& c : coupes) dire(c);
+  return true;
 }
 
 void TFichierCarteJeune::progression(int ligne) const {
@@ -214,10 +230,13 @@ void TFichierCarteJeune::lireTitres(const QStringList& lignes, bool rhonesAlpes)
       if (piece(p, col.badge).isEmpty() || piece(p, col.nom).isEmpty() || piece(p, col.prenom).isEmpty()) continue;
       if (rhonesAlpes && piece(p, col.uid).isEmpty()) continue;
       if (occitanie && aChiffre(piece(p, col.nom))) continue;
+      const QString badge = NumeroCarte(piece(p, col.badge));
+      QString nom = piece(p, col.nom), prenom = PremierPrenomCarte(piece(p, col.prenom));
+      if (!ajusterTailles(i + 1, nom, prenom, badge)) continue;
       cds_.Append();
-      cds_.FieldByName(QStringLiteral("badge")).SetAsString(NumeroCarte(piece(p, col.badge)));
-      cds_.FieldByName(QStringLiteral("nom")).SetAsString(piece(p, col.nom));
-      cds_.FieldByName(QStringLiteral("prenom")).SetAsString(PremierPrenomCarte(piece(p, col.prenom)));
+      cds_.FieldByName(QStringLiteral("badge")).SetAsString(badge);
+      cds_.FieldByName(QStringLiteral("nom")).SetAsString(nom);
+      cds_.FieldByName(QStringLiteral("prenom")).SetAsString(prenom);
       if (col.dossier >= 0) {
         const QVariant d = dossier(piece(p, col.dossier));
         if (d.isValid()) cds_.FieldByName(QStringLiteral("dossier")).SetAsInteger(d.toInt());
@@ -279,10 +298,13 @@ void TFichierCarteJeune::LireAncienFormat(const QString& fichierCsv) {
       const QStringList p = lue.split(sep);
       if (p.size() < 13) continue;
       if (p.at(1).isEmpty() || p.at(4).isEmpty() || p.at(8).isEmpty() || aChiffre(p.at(8))) continue;
+      const QString badge = NumeroCarte(p.at(4));
+      QString nom = p.at(8), prenom = PremierPrenomCarte(p.at(12));
+      if (!ajusterTailles(i + 1, nom, prenom, badge)) continue;
       cds_.Append();
-      cds_.FieldByName(QStringLiteral("badge")).SetAsString(NumeroCarte(p.at(4)));
-      cds_.FieldByName(QStringLiteral("nom")).SetAsString(p.at(8));
-      cds_.FieldByName(QStringLiteral("prenom")).SetAsString(PremierPrenomCarte(p.at(12)));
+      cds_.FieldByName(QStringLiteral("badge")).SetAsString(badge);
+      cds_.FieldByName(QStringLiteral("nom")).SetAsString(nom);
+      cds_.FieldByName(QStringLiteral("prenom")).SetAsString(prenom);
       cds_.Post();
     } catch (const Error&) {
       if (cds_.IsEditing()) cds_.Cancel();

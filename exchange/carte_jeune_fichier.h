@@ -83,6 +83,12 @@ private:
   void creerCDS();
   QStringList lignesUtf8(const QString& fichier) const;
   void rapporter(const QString& ligne);
+  // A report line (Auvergne-Rhône-Alpes: also the log memo).
+  void dire(const QString& texte);
+  // The row's name and first name kept to their 50 characters (the report
+  // says it); false, the line refused in the report, for a card number
+  // longer than its 12 digits. `ligne`: the file's line, from 1.
+  bool ajusterTailles(int ligne, QString& nom, QString& prenom, const QString& badge);
   void progression(int ligne) const;
   // The header search, separator choice and data lines of the title formats.
   void lireTitres(const QStringList& lignes, bool rhonesAlpes);

@@ -86,6 +86,60 @@ TEST_F(CarteJeuneTest, Occitanie2017) {
   EXPECT_EQ(ui.progressPosition, 20) << "every tenth line";
 }
 
+// A name or first name longer than its column (50, as INDIVIDU.NOM and
+// the history's NOM) is kept cut, which the report says; a card number of
+// more than 12 digits is no card: its line is refused, named. Without it
+// the row reached the database and was refused there, its history row
+// with it ("string right truncation").
+TEST_F(CarteJeuneTest, ValuesLongerThanTheirColumnsAreCutOrRefusedWithAReportLine) {
+  const QString nom = U("O'CONNOR-DE LA ROCHEFOUCAULD D'ESCLAIBES-SAINT-ÉTIENNE DU MONT");  // 62
+  const QString nomNormalise = U("O'CONNOR-DE LA ROCHEFOUCAULD D'ESCLAIBES-SAINT-ETIENNE DU MONT");
+  const QString prenomLong = U("Anne") + QString(55, QLatin1Char('e'));  // a first given name of 59
+  const QString prenomLu = prenomLong.toUpper();
+  const QString ancien = U(";1;;;%1;;;;%2;;;;%3;;;;1S;;;;;;E;");
+  struct Cas {
+    FormatCarteJeune format;
+    QStringList lignes;
+    QString nomLu;  // the old layout keeps the name as written
+    int premiere;   // the file's line of the long name
+  };
+  const Cas cas[] = {
+      {FormatCarteJeune::Occitanie2017,
+       {U("Numéro de carte;Nom du jeune;Prénom du jeune;Dossier"), U("7000001;%1;Maximilien-Alexandre;").arg(nom),
+        U("7000002;COURT;%1;").arg(prenomLong), U("1234567890123;NOIR;Inès;")},
+       nomNormalise, 2},
+      {FormatCarteJeune::Occitanie2016,
+       {U("CARTE;NOM;PRENOM;CLASSE"), U("7000001;%1;Maximilien-Alexandre;1S").arg(nom),
+        U("7000002;COURT;%1;1S").arg(prenomLong), U("1234567890123;NOIR;Inès;1S")},
+       nomNormalise, 2},
+      {FormatCarteJeune::OccitanieAncien,
+       {U("Cartes"), U("Dossier;;;;Carte;;;Nom;;;;Prénom;;;;Filière;;;;;;Statut;"),
+        ancien.arg(U("7000001"), nom, U("Maximilien-Alexandre")), ancien.arg(U("7000002"), U("COURT"), prenomLong),
+        ancien.arg(U("1234567890123"), U("NOIR"), U("Inès"))},
+       nom, 3},
+  };
+  int vus = 0;
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(int(c.format));
+    TFichierCarteJeune f;
+    f.Format = c.format;
+    f.Lire(ecrire(c.lignes));
+    QStringList lu = lignes(f);
+    lu.sort();
+    EXPECT_EQ(lu, QStringList({U("7000001|") + c.nomLu.left(50) + U("|MAXIMILIEN|-"),
+                               U("7000002|COURT|") + prenomLu.left(50) + U("|-")}));
+    EXPECT_EQ(f.Rapport,
+              QStringList({U("Ligne %1 : nom « %2 » de 62 caractères, seuls les 50 premiers sont gardés").arg(c.premiere).arg(c.nomLu),
+                           U("Ligne %1 : prénom « %2 » de 59 caractères, seuls les 50 premiers sont gardés")
+                               .arg(c.premiere + 1)
+                               .arg(prenomLu),
+                           U("Erreur : Ligne %1 refusée : carte « 1234567890123 » de 13 caractères, 12 au plus")
+                               .arg(c.premiere + 2)}));
+    ++vus;
+  }
+  EXPECT_EQ(vus, 3);
+}
+
 TEST_F(CarteJeuneTest, HeadersAndTheirFormats) {
   struct Cas {
     const char* nom;

@@ -397,6 +397,7 @@ void TTraiterFichierOccitanieForm::Importer() {
 }
 
 void TTraiterFichierOccitanieForm::AssocierIndividu() {
+  ExigerDroitFonction(FonctionImport);  // before the search, any question or write
   const int r = Grille->currentRow();
   if (r < 0) return;
   auto texte = [&](const char* col) {

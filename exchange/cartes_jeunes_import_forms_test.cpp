@@ -1,6 +1,8 @@
 // The youth-card import windows: opened by their menu classes, each run
 // from its buttons on the runs' block, pictured with the skin.
 #include "exchange/cartes_jeunes_import_forms.h"
+#include "app/session/droits_actions.h"
+#include "app/session/login_consultation_test_support.h"
 #include "app/window_classes.h"
 #include "exchange/correspondance_colonne.h"
 #include "exchange/import_sconet_form.h"
@@ -164,6 +166,31 @@ TEST_F(CartesJeunesFormsTest, OccitanieWindowImportsShowsTheHistoryAndAssociates
   EXPECT_EQ(ui.shown.last().text, U("L'individu séléctionné à déjà un numéro de dossier 625114. Voulez vous remplacer son numéro "
                                     "par le dossier 625100 du fichier d'import HOMONYME ANNE"));
   EXPECT_EQ(scalar(U("select dossier from INDIVIDU where id = ?"), {CJ::Dormaz}).toInt(), 625114);
+  // A profile without the import function: "Associer un individu" (its
+  // pop-up menu) is refused before the search and the question, and the
+  // individual and the history row keep their values.
+  {
+    Ecole::Droits::AjouterConsultation(*db);
+    LoginConsultation consultation(*db);
+    f.Grille->selectRow(int(colonne(f.Grille, U("nom")).indexOf(U("HOMONYME"))));
+    bool cherche = false;
+    f.ChoisirIndividu = [&](TIndivInfo& info) {
+      cherche = true;
+      info.id = CJ::Dormaz;
+      return true;
+    };
+    ui.shown.clear();
+    ui.answers.push_back(MsgButton::Oui);
+    QAction* associer = f.Grille->findChild<QAction*>(U("MenuAssocier"));
+    ASSERT_NE(associer, nullptr);
+    associer->trigger();
+    EXPECT_FALSE(cherche) << "the individual search opened";
+    ASSERT_FALSE(ui.shown.empty());
+    EXPECT_EQ(ui.shown.back().text, MessageFonctionRefusee(FonctionImport));
+    for (const auto& m : ui.shown) EXPECT_NE(m.kind, U("ask")) << m.text.toStdString();
+    EXPECT_EQ(scalar(U("select dossier from INDIVIDU where id = ?"), {CJ::Dormaz}).toInt(), 625114);
+    EXPECT_EQ(scalar(U("select count(*) from CARTE_JEUNE_OCCITANIE_IMPORT where individu_id = ?"), {CJ::Dormaz}).toInt(), 0);
+  }
   // Closing stores the settings.
   f.ComboEtab->setCurrentIndex(f.ComboEtab->findData(CJ::Etablissement));
   f.CheckCreer->setChecked(false);

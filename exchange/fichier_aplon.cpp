@@ -5,6 +5,7 @@
 #include "foundation/common/messages.h"
 #include "foundation/common/text_files.h"
 #include "foundation/common/text_routines.h"
+#include "foundation/common/valeur_trop_longue.h"
 #include "foundation/data/global_connection.h"
 #include "platform/base/errors.h"
 #include "platform/base/texte_utf8.h"
@@ -14,10 +15,29 @@
 #include <algorithm>
 
 TFichierAplon::TFichierAplon(SqlConnection* connexion) : connexion_(connexion) {
-  for (const char* nom : {"Code", "Nom", "Prénom", "Classe", "Code appellation"}) champs_.push_back({S(nom), true});
-  for (const char* nom : {"Libellé", "Nom 1", "Prénom 1", "Rue", "Complément rue", "Code postal", "Commune", "Banque",
-                          "Domiciliation", "Iban", "Bic"})
-    champs_.push_back({S(nom), false});
+  // The widths of the columns the values go to: INDIVIDU.NOM and PRENOM,
+  // DIVISION.DESIGNATION, REGIME_APLON.IDENT, RESPONSABLE.CODE_POSTAL and
+  // VILLE, ORGANISME_BANCAIRE and VILLE's designations. The guardian's name
+  // and address are cut by the import, the IBAN and BIC checked there.
+  const struct {
+    const char* nom;
+    bool obligatoire;
+    int taille;
+    bool sansCoupe;
+  } champs[] = {{"Code", true, 0, false},          {"Nom", true, 50, false},
+                {"Prénom", true, 100, false},      {"Classe", true, 40, false},
+                {"Code appellation", true, 20, false}, {"Libellé", false, 0, false},
+                {"Nom 1", false, 0, false},        {"Prénom 1", false, 0, false},
+                {"Rue", false, 0, false},          {"Complément rue", false, 0, false},
+                {"Code postal", false, 10, true},  {"Commune", false, 100, false},
+                {"Banque", false, 100, false},     {"Domiciliation", false, 70, false},
+                {"Iban", false, 0, false},         {"Bic", false, 0, false}};
+  for (const auto& c : champs) {
+    Champ champ{S(c.nom), c.obligatoire};
+    champ.taille = c.taille;
+    champ.sansCoupe = c.sansCoupe;
+    champs_.push_back(champ);
+  }
 }
 
 SqlConnection& TFichierAplon::connexion() const {
@@ -124,12 +144,33 @@ void TFichierAplon::ChargerFichier() {
   // 12. and 13. The codes recorded in REGIME_APLON, their mapped regimes.
   regimesEnregistrables_ =
       LireCorrespondanceRegimes(connexion(), S("REGIME_APLON"), regimes_, regimesVRK_,
-                                [this](const QString& t) { journaliser(t); }, S("Impossible d'enregistrer les régimes "));
+                                [this](const QString& t) { journaliser(t); }, S("Impossible d'enregistrer les régimes "),
+                                NoterRegimes);
 }
 
 void TFichierAplon::AjouterLigne(const QStringList& pieces) {
-  const QString regime = pieces.value(colonneRegime_).trimmed();
-  const QString classe = pieces.value(colonneClasse_).trimmed();
+  // The values as their columns hold them: a longer one is cut (a name, a
+  // designation, a code whose cut stays one key) or left out (a postal
+  // code), which the log says with the line and the pupil.
+  QStringList valeurs;
+  for (const Champ& c : champs_) valeurs << (c.colonne >= 0 ? pieces.value(c.colonne).trimmed() : QString());
+  const QString qui = S(" : ") + valeurs.value(indexChamp(S("Nom"))).left(50) + S(" ") +
+                      valeurs.value(indexChamp(S("Prénom"))).left(100);
+  for (size_t i = 0; i < champs_.size(); ++i) {
+    const Champ& c = champs_[i];
+    QString& v = valeurs[int(i)];
+    if (c.taille <= 0 || v.size() <= c.taille) continue;
+    if (c.sansCoupe) {
+      journaliser(S("Valeur trop longue pour la rubrique ") + c.nom + S(" : ") + v + qui +
+                  (numeroLigne_ > 0 ? S(" (ligne %1)").arg(numeroLigne_) : QString()));
+      v.clear();
+    } else {
+      journaliser(ValeurCoupee({numeroLigne_, c.nom, v, c.taille}) + qui);
+      v = v.left(c.taille);
+    }
+  }
+  const QString regime = valeurs.value(indexChamp(S("Code appellation")));
+  const QString classe = valeurs.value(indexChamp(S("Classe")));
   if (!regime.isEmpty() &&
       std::none_of(regimes_.begin(), regimes_.end(),
                    [&](const RegimeAplon& r) { return r.ident.compare(regime, Qt::CaseInsensitive) == 0; })) {
@@ -151,7 +192,7 @@ void TFichierAplon::AjouterLigne(const QStringList& pieces) {
   if (classe.isEmpty()) return;
   Ligne l;
   l.numero = numeroLigne_;
-  for (const Champ& c : champs_) l.valeurs << (c.colonne >= 0 ? pieces.value(c.colonne).trimmed() : QString());
+  l.valeurs = valeurs;
   lignes_.push_back(l);
 }
 

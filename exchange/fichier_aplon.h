@@ -30,6 +30,11 @@ public:
     QString nom;
     bool obligatoire = false;
     int colonne = -1;  // -1: not in the file
+    // The characters its column holds (0: not written as read); a longer
+    // name or designation is kept cut, a longer code left out, either way
+    // with a line in the log.
+    int taille = 0;
+    bool sansCoupe = false;
   };
   // One stored line; ImportStatut and ImportCode are the line's state once
   // imported ("Creation" 1, "Modification" 2, "doublon" 3, "identique" 4).
@@ -49,6 +54,9 @@ public:
   // The question when the workbook has a single sheet (true goes on); by
   // default the user interaction's yes/no question.
   std::function<bool(const QString&)> Question;
+  // False for a profile that may not import: the reading then records no
+  // code in REGIME_APLON.
+  bool NoterRegimes = true;
   // The import log (by default kept in Journal).
   std::function<void(const QString&)> Journaliser;
   QStringList Journal;

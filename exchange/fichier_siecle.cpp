@@ -388,13 +388,15 @@ void TFichierSiecle::ChargerFichier() {
 void TFichierSiecle::enregistrerRegimes() {
   regimesEnregistrables_ = LireCorrespondanceRegimes(*connexion(), QStringLiteral("REGIME_SCONET"), regimes_,
                                                      regimesVRK_, [this](const QString& t) { journaliser(t); },
-                                                     QStringLiteral("Impossible d'enregistrer les régimes ") + mode_);
+                                                     QStringLiteral("Impossible d'enregistrer les régimes ") + mode_,
+                                                     NoterTitresTrouves);
 }
 
 bool LireCorrespondanceRegimes(SqlConnection& connexion, const QString& colonne,
                                std::vector<TFichierSiecle::RegimeSconet>& regimes,
                                std::vector<TFichierSiecle::RegimeVRK>& regimesVRK,
-                               const std::function<void(const QString&)>& journaliser, const QString& echec) {
+                               const std::function<void(const QString&)>& journaliser, const QString& echec,
+                               bool noter) {
   regimesVRK.clear();
   WriteGuard guard(connexion);
   Transaction& tr = guard.transaction();
@@ -422,7 +424,7 @@ bool LireCorrespondanceRegimes(SqlConnection& connexion, const QString& colonne,
                     "mise à jour de la base de données a bien été executé.\r- Cela ne gène pas l'importation. \r(") +
                 MessageException(e) + QStringLiteral(")"));
   }
-  if (enregistrables) {
+  if (enregistrables && noter) {
     try {
       for (const TFichierSiecle::RegimeSconet& r : regimes) {
         if (connus.contains(r.ident.toUpper())) continue;

@@ -90,7 +90,7 @@ public:
   // else writes nothing.
   void AssocierColonnes(const QStringList& entete);
   // False for a profile that may not import: the reading of a file then
-  // leaves SCONET_FILE as it is.
+  // leaves SCONET_FILE and REGIME_SCONET as they are.
   bool NoterTitresTrouves = true;
   // Header title against a possible title: capitals without accents, one
   // pair of quotes and every blank dropped; "NOM DE FAMILLE" counts as "NOM".
@@ -167,8 +167,11 @@ private:
 // REGIME into `regimesVRK`, records in the table the codes of `regimes` it
 // lacks (one transaction), and gives each code the designation of the
 // REGIME mapped to it (rdes). False when the codes cannot be recorded: the
-// reason goes to `journaliser` (`echec` when the insert fails).
+// reason goes to `journaliser` (`echec` when the insert fails). Without
+// `noter` (a profile that may not import) nothing is written: the table is
+// only read.
 bool LireCorrespondanceRegimes(SqlConnection& connexion, const QString& colonne,
                                std::vector<TFichierSiecle::RegimeSconet>& regimes,
                                std::vector<TFichierSiecle::RegimeVRK>& regimesVRK,
-                               const std::function<void(const QString&)>& journaliser, const QString& echec);
+                               const std::function<void(const QString&)>& journaliser, const QString& echec,
+                               bool noter = true);

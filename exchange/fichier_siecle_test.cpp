@@ -1,6 +1,7 @@
 #include "exchange/siecle_test_support.h"
 #include "platform/base/errors.h"
 #include <QtCore/QStringEncoder>
+#include "platform/testing/lignes_tables.h"
 #include <gtest/gtest.h>
 
 namespace S = Ecole::Siecle;
@@ -42,11 +43,16 @@ TEST_F(SiecleTest, ReadingWithoutTheImportRightMarksNoTitle) {
   f.ModeSiecle();
   f.NomFichier = chemin;
   f.NoterTitresTrouves = false;
+  const QStringList codes = LignesTables(*db, {"REGIME_SCONET"});
   f.ChargerFichier();
   ASSERT_EQ(f.SconetCDS().size(), 1u);
   EXPECT_EQ(f.Valeur(0, U("Prénom 1")), U("Zoé"));
   EXPECT_EQ(f.Valeur(0, U("Division")), U("5EME 1"));
   EXPECT_EQ(scalar(U("select list(COL_TITLE) from SCONET_FILE where IS_THE_COL = 1")).toString(), U("NOM"));
+  // The regime code met is listed, not recorded in REGIME_SCONET.
+  ASSERT_EQ(f.RegimeSconetVRK().size(), 1u);
+  EXPECT_EQ(f.RegimeSconetVRK()[0].ident, U("DP4"));
+  EXPECT_EQ(LignesTables(*db, {"REGIME_SCONET"}), codes);
 }
 
 // The marks of the last import cleared first: a refusal of the database

@@ -224,8 +224,13 @@ bool TImportAplon::importerResponsable(Transaction& tr, int ligne, Effets& e, bo
       nouveau = true;
       r[S("ID")] = nouvelId(tr, "RESPONSABLE");
     }
+    // The guardian's name, address and account holder kept cut to their
+    // columns; the log says it once for the line (both guardians take them).
+    QStringList coupes;
+    const int numero = fichier_.SconetCDS()[size_t(ligne)].numero;
     if (nouveau || options_.civiles || options_.financieres) {
-      const QString nom = (val("Nom 1") + S(" ") + val("Prénom 1")).trimmed();
+      const QString nom =
+          CouperEtDire(numero, S("responsable"), (val("Nom 1") + S(" ") + val("Prénom 1")).trimmed(), 100, coupes);
       const int organisme = reference(tr, "ORGANISME_BANCAIRE", val("Banque"), e);
       const int ville = reference(tr, "VILLE", val("Domiciliation"), e);
       const QString tire = r.value(S("TIRE_BENEFICIAIRE")).toString();
@@ -237,12 +242,9 @@ bool TImportAplon::importerResponsable(Transaction& tr, int ligne, Effets& e, bo
         r[S("RESPONSABLE")] = nom;
         r[S("CODE_POSTAL")] = val("Code postal");
         r[S("VILLE")] = val("Commune");
-        // An address is kept cut to the import's 50 characters, which the log says.
-        QStringList coupes;
-        const int numero = fichier_.SconetCDS()[size_t(ligne)].numero;
+        // An address is kept cut to the import's 50 characters.
         r[S("ADRESSE1")] = CouperEtDire(numero, S("adresse"), val("Rue"), 50, coupes);
         r[S("ADRESSE2")] = CouperEtDire(numero, S("complément d'adresse"), val("Complément rue"), 50, coupes);
-        for (const QString& c : coupes) Journaliser(c + S(" : ") + qui);
       }
       if (nouveau || options_.financieres) {
         if (organisme > 0) r[S("ORGANISME")] = organisme;
@@ -250,6 +252,11 @@ bool TImportAplon::importerResponsable(Transaction& tr, int ligne, Effets& e, bo
         if (val("Iban").size() > 15) affecterIBAN(r, val("Iban"), val("Bic"), qui, e);
       }
     }
+    for (const QString& c : coupes)
+      if (!e.coupes.contains(c)) {
+        e.coupes << c;
+        Journaliser(c + S(" : ") + qui);
+      }
     const bool change = ecrire(tr, "RESPONSABLE", nouveau, avant, r);
     const int id = r.value(S("ID")).toInt();
     e.responsables[id] = r;

@@ -88,6 +88,7 @@ private:
     int divisionsCreees = 0;
     QList<std::pair<int, QString>> organismes, villes;
     QList<std::pair<QString, QString>> bic;
+    QStringList coupes;  // the values cut, said once for the line
   };
 
   void lireDonnees(Transaction& tr);

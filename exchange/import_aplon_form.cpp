@@ -59,7 +59,7 @@ TImportAplonForm::TImportAplonForm(QWidget* parent, SqlConnection* connexion)
   note(NoteEtablissement, S("Choisir l'établissement auquel affecter les nouveaux individus"));
   note(NoteType, S("Permet d'affecter \"Cycle\" de la division pour la gestion des bourses"));
   // Step 3
-  DBGridSconetVRK->setHorizontalHeaderLabels({S("Importer ?"), S("Fichier Aplon"), S("Varnoke CS v2")});
+  DBGridSconetVRK->setHorizontalHeaderLabels({S("Importer ?"), S("Fichier Aplon"), S("Varnoke CS")});
   // Step 4
   note(NoteBadge, S("Nota : Les individus existants gardent leur badge."));
   // Step 5: no grants in an Aplon file.
@@ -173,6 +173,8 @@ bool TImportAplonForm::chargerFichier() {
   }
   fichier_.NomFichier = chemin;
   fichier_.ConserverCsv = CheckConserverCsv->isChecked();
+  // Reading is open to anyone; recording the codes met is the import's.
+  fichier_.NoterRegimes = FonctionAccordee(FonctionImport);
   fichier_.Journaliser = [this](const QString& t) { Journaliser(t); };
   fichier_.Progression = progressionChargement();
   return lireFichier([this] { fichier_.ChargerFichier(); }, QString());

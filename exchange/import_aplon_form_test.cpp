@@ -1,4 +1,5 @@
 #include "exchange/import_aplon_form.h"
+#include "app/session/login_consultation_test_support.h"
 #include "exchange/import_apb_forms.h"
 #include "foundation/common/messages.h"
 #include "foundation/common/user_settings.h"
@@ -129,7 +130,9 @@ TEST_F(ImportAplonFormTest, SixStepsTheirCaptionsMessagesPicturesAndSummary) {
   auto f = fenetre();
   EXPECT_EQ(f->windowTitle(), U("Importation Aplon"));
   EXPECT_EQ(f->LabelFichier->text(), U("Fichier à importer"));
+  EXPECT_EQ(f->DBGridSconetVRK->horizontalHeaderItem(0)->text(), U("Importer ?"));
   EXPECT_EQ(f->DBGridSconetVRK->horizontalHeaderItem(1)->text(), U("Fichier Aplon"));
+  EXPECT_EQ(f->DBGridSconetVRK->horizontalHeaderItem(2)->text(), U("Varnoke CS"));
   EXPECT_FALSE(f->ButtonPrecedent->isEnabled());
   RenderScreenshot(*f, U("import_aplon_etape1.png"));
   EXPECT_TRUE(QDir(tmp.path() + U("/Database/Aplon/copy")).exists());
@@ -483,4 +486,24 @@ TEST_F(ImportAplonFormTest, F7ShowsTheAplonColumnTitles) {
   EXPECT_EQ(script.pending(), 0);
   EXPECT_EQ(titres, (QStringList{U("Champ VRK"), U("Titre colonne")}));
   EXPECT_EQ(cellules, (QStringList{U("Nom"), U("NOM ELEVE")}));
+}
+
+// A profile without the import function goes through the steps and reads
+// the file; the codes met are not recorded into REGIME_APLON for it (the
+// import's own table): no write the data layer would refuse, and no
+// "Impossible d'enregistrer les régimes" in its log.
+TEST_F(ImportAplonFormTest, AConsultOnlyProfileReadsTheFileAndRecordsNoCode) {
+  Ecole::Droits::AjouterConsultation(*db);
+  LoginConsultation consultation(*db);
+  const QStringList avant = LignesTables(*db, {"REGIME_APLON", "REGIME"});
+  classeur = ecrireClasseur(U("aplon_code_neuf.xlsx"), lignes() << U("7,NEUF,Code,TAPL,DP5"));
+  auto f = fenetre();
+  jusquEtape3(*f);
+  ASSERT_EQ(f->DBGridSconetVRK->rowCount(), 3);
+  EXPECT_EQ(f->Problemes(), 0);
+  EXPECT_TRUE(f->Fichier().RegimesEnregistrables());
+  mapper(*f);
+  f->ButtonSuivant->click();
+  EXPECT_EQ(f->Etape(), 3);
+  EXPECT_EQ(LignesTables(*db, {"REGIME_APLON", "REGIME"}), avant);
 }

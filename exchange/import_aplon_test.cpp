@@ -286,6 +286,58 @@ TEST_F(ImportAplonTest, TheOptionsLetExistingIndividualsChange) {
   EXPECT_EQ(encore.Importer(o).identiques, 1);
 }
 
+// Values longer than the columns they go to: a name, a division, a regime
+// code, a town or a bank kept cut, a postal code left out, each with the
+// line and the pupil in the log; the pupil is imported (not refused with
+// the database's "string right truncation" naming no one).
+TEST_F(ImportAplonTest, ValuesLongerThanTheirColumnsAreCutOrLeftOutWithALogLine) {
+  const QString nom = U("O'CONNOR-DE LA ROCHEFOUCAULD D'ESCLAIBES-SAINT-ÉTIENNE DU MONT");                // 62
+  const QString classe = U("TERMINALE STI2D - SPÉCIALITÉ ÉNERGIES ET ENVIRONNEMENT");                    // 54
+  const QString code = U("INTERNE-EXTERNÉ-ALTERNANT-LONG");                                             // 30
+  const QString nom1 = U("DE LA CHÂTAIGNERAIE-D'ARTAGNAN DE MONTMORENCY-LAVAL ET SAINT-ÉLOI");          // 65
+  const QString prenom1 = U("Jean-François Marie-Hélène Éloïse Geneviève");                             // 43
+  const QString banque = U("CRÉDIT AGRICOLE MUTUEL CENTRE-EST - CAISSE RÉGIONALE DE CRÉDIT AGRICOLE MUTUEL DE LYON ET DU RHÔNE SUD");
+  const QString domiciliation = U("VILLEURBANNE - AGENCE DES GRATTE-CIEL - CENTRE D'AFFAIRES DES ENTREPRISES");
+  auto f = charger({U("1,\"%1\",Anne-Laure,%2,%3,,\"%4\",%5,8 rue Pasteur,,69100 CEDEX 03,Villeurbanne,\"%6\",\"%7\",,")
+                        .arg(nom, classe, code, nom1, prenom1, banque, domiciliation)});
+  ASSERT_EQ(f->SconetCDS().size(), 1u);
+  EXPECT_EQ(f->Valeur(0, U("Nom")), nom.left(50));
+  EXPECT_EQ(f->Valeur(0, U("Classe")), classe.left(40));
+  EXPECT_EQ(f->Valeur(0, U("Code appellation")), code.left(20));
+  EXPECT_EQ(f->Valeur(0, U("Code postal")), QString());
+  EXPECT_EQ(f->Valeur(0, U("Banque")), banque.left(100));
+  EXPECT_EQ(f->Valeur(0, U("Domiciliation")), domiciliation.left(70));
+  const QString qui = U(" : ") + nom.left(50) + U(" Anne-Laure");
+  EXPECT_EQ(f->Journal,
+            QStringList({U("Ligne 2 : Nom « %1 » de 62 caractères, seuls les 50 premiers sont gardés").arg(nom) + qui,
+                         U("Ligne 2 : Classe « %1 » de 54 caractères, seuls les 40 premiers sont gardés").arg(classe) + qui,
+                         U("Ligne 2 : Code appellation « %1 » de 30 caractères, seuls les 20 premiers sont gardés").arg(code) + qui,
+                         U("Valeur trop longue pour la rubrique Code postal : 69100 CEDEX 03") + qui + U(" (ligne 2)"),
+                         U("Ligne 2 : Banque « %1 » de 102 caractères, seuls les 100 premiers sont gardés").arg(banque) + qui,
+                         U("Ligne 2 : Domiciliation « %1 » de 73 caractères, seuls les 70 premiers sont gardés").arg(domiciliation) + qui}));
+  // The cut code is recorded for the next import.
+  EXPECT_EQ(scalar(U("select count(*) from REGIME_APLON where IDENT = ?"), {code.left(20)}).toInt(), 1);
+
+  TImportAplon import(*f, &sql);
+  const ResultatImportAplon r = import.Importer(options());
+  EXPECT_EQ(r.crees, 1);
+  const int id = scalar(U("select max(ID) from INDIVIDU where NOM = ?"), {nom.left(50)}).toInt();
+  ASSERT_GT(id, 0) << import.Journal.join(U("\n")).toStdString();
+  EXPECT_EQ(col("DIVISION", col("INDIVIDU", id, "DIVISION").toInt(), "DESIGNATION").toString(), classe.left(40).toUpper());
+  const QString nomResponsable = (nom1 + U(" ") + prenom1).left(100);
+  for (const char* lien : {"RESPONSABLE", "RESPONSABLE_BOURSE"}) {
+    const int resp = col("INDIVIDU", id, lien).toInt();
+    ASSERT_GT(resp, 0) << lien;
+    EXPECT_EQ(col("RESPONSABLE", resp, "RESPONSABLE").toString(), nomResponsable);
+    EXPECT_EQ(col("RESPONSABLE", resp, "TIRE_BENEFICIAIRE").toString(), nomResponsable);
+    EXPECT_TRUE(col("RESPONSABLE", resp, "CODE_POSTAL").isNull());
+  }
+  // The guardian's name cut is said once for the line, not once per guardian.
+  EXPECT_EQ(import.Journal,
+            QStringList{U("Ligne 2 : responsable « %1 » de 109 caractères, seuls les 100 premiers sont gardés : %2 Anne-Laure")
+                            .arg(nom1 + U(" ") + prenom1, nom.left(50))});
+}
+
 // ================================================================ nothing half-written
 
 TEST_F(ImportAplonTest, AStopOrAFailedWalletWritesNothing) {

@@ -481,7 +481,8 @@ const std::vector<CasFenetre>& Cas() {
                                           [](TFImportIndividusTexte& f) { f.ValiderClick(); })}},
       {"MenuCarteJeuneMidiPyrClick", "TTraiterFichierOccitanieForm", true, {"INDIVIDU", "BADGE"},
        {desactive<TTraiterFichierOccitanieForm>("Importer", &TTraiterFichierOccitanieForm::ButtonImporter,
-                                                [](TTraiterFichierOccitanieForm& f) { f.Importer(); })}},
+                                                [](TTraiterFichierOccitanieForm& f) { f.Importer(); }),
+        {"associer", [](QWidget* w) { static_cast<TTraiterFichierOccitanieForm*>(w)->AssocierIndividu(); }}}},
       // The closings (the closing function), as in a program restarted for
       // them; a "no" to the first question would stop a closing not refused.
       {"Clturetrimestrielle1Click", "TFClotureT", true, {"PARAMETRES_GENERAUX", "FINANCES", "PORTE_MONNAIE"},

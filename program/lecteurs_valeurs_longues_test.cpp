@@ -7,6 +7,7 @@
 // line. One case per reader and value, each on its own copy of the school.
 #include "banking/bic_code_banque.h"
 #include "banking/bic_data_module.h"
+#include "exchange/carte_jeune_fichier.h"
 #include "exchange/cartes_jeunes_import.h"
 #include "exchange/fiches.h"
 #include "exchange/fichier_aplon.h"
@@ -211,6 +212,25 @@ const std::vector<Lecteur>& Lecteurs() {
        },
        {2, QStringLiteral("badge"), QStringLiteral("1234567890123"), 12},
        true},
+      {"CartesJeunesOccitanieCarte",
+       [](LecteursTest& t) {
+         TFichierCarteJeune f;
+         f.Lire(t.fichier(QStringLiteral("cartes.csv"), {QStringLiteral("Numéro de carte;Nom du jeune;Prénom du jeune;Dossier"),
+                                                         QStringLiteral("1234567890123;MARTIN;Léa;")}));
+         return Lu{f.Rapport, f.CDS().RecordCount() ? f.CDS().FieldByName(QStringLiteral("badge")).AsString() : QString()};
+       },
+       {2, QStringLiteral("carte"), QStringLiteral("1234567890123"), 12},
+       true,
+       "Erreur : "},
+      {"CartesJeunesOccitanieNom",
+       [](LecteursTest& t) {
+         TFichierCarteJeune f;
+         f.Lire(t.fichier(QStringLiteral("cartes.csv"), {QStringLiteral("Numéro de carte;Nom du jeune;Prénom du jeune;Dossier"),
+                                                         QStringLiteral("7000001;") + Nom60 + QStringLiteral(";Léa;")}));
+         return Lu{f.Rapport, f.CDS().RecordCount() ? f.CDS().FieldByName(QStringLiteral("nom")).AsString() : QString()};
+       },
+       {2, QStringLiteral("nom"), Nom60, 50},
+       false},
       {"FichesBadge",
        [](LecteursTest& t) {
          TImportFiches imp;
@@ -404,6 +424,31 @@ const std::vector<Lecteur>& Lecteurs() {
        },
        {1, QStringLiteral("nom"), Nom60, 50},
        false},
+      {"AplonNom",
+       [](LecteursTest& t) {
+         Ecole::ImportAplon::Ajouter(t.base());
+         const QString base = t.dossier() + QStringLiteral("/aplon");
+         EcrireLignesFichier(base + QStringLiteral(".1.csv"),
+                             {QStringLiteral("Code,Nom,Prénom,Classe,Code appellation,Libellé,Nom 1,Prénom 1,Rue,"
+                                             "Complément rue,Code postal,Commune,Banque,Domiciliation,Iban,Bic"),
+                              QStringLiteral("7,") + Nom60 + QStringLiteral(",Léa,NOUVDIV,EXT,,,,,,,,,,,")},
+                             EncodageFichier::Utf8);
+         EcrireLignesFichier(base + QStringLiteral(".2.csv"), {QStringLiteral("Code,Montant")}, EncodageFichier::Utf8);
+         TFichierAplon f(&t.connexion());
+         f.ConserverCsv = true;
+         f.NomFichier = base + QStringLiteral(".xlsx");
+         f.ChargerFichier();
+         f.EnregistrerRegimes();
+         TImportAplon import(f, &t.connexion());
+         OptionsImportAplon o;
+         o.etablissement = Ecole::ImportAplon::Etab;
+         o.premierBadge = 630600;
+         import.Importer(o);
+         return Lu{f.Journal + import.Journal,
+                   t.valeur(QStringLiteral("select max(NOM) from INDIVIDU where PRENOM = 'Léa' and NOM starting with 'NNNNN'"))};
+       },
+       {2, QStringLiteral("Nom"), Nom60, 50},
+       false},
       {"ChequeZone",
        [](LecteursTest&) {
          Lu lu;
@@ -456,7 +501,7 @@ INSTANTIATE_TEST_SUITE_P(Lecteurs, LecteursTest, ::testing::ValuesIn(Lecteurs())
 // The table holds every reader that cuts a value to a column, each once by
 // name: the count is the list of docs/exchange.md.
 TEST(LecteursTable, EveryReaderIsInTheTable) {
-  EXPECT_EQ(Lecteurs().size(), 25u);
+  EXPECT_EQ(Lecteurs().size(), 28u);
   QSet<QString> noms;
   for (const Lecteur& l : Lecteurs()) noms << QString::fromLatin1(l.nom);
   EXPECT_EQ(noms.size(), qsizetype(Lecteurs().size()));
