@@ -503,11 +503,13 @@ void TImportCarteJeuneRhonesAlpes::ImporterAvecLog(const QString& fichier) {
   const QString dossierLog = QDir(dossier).filePath(S("logImportCarteJeuneRhonesAlpes"));
   QDir().mkpath(dossierLog);
   FichierLog = QDir(dossierLog).filePath(HorodatageFichier(DateTime::now()) + S(".log"));
+  ErreurLog.clear();
   auto sauver = [this] {
     try {
       EcrireLignesFichier(FichierLog, Rapport, EncodageFichier::Utf8, AccesFichier::ProprietaireSeul);
-    } catch (const std::exception&) {
-      // The log is a help; the run stands without it.
+    } catch (const std::exception& e) {
+      // The log is a help; the run stands without it, but is not told saved.
+      ErreurLog = MessageException(e);
     }
   };
   try {

@@ -193,6 +193,8 @@ public:
   // The log file of the last run ("logImportCarteJeuneRhonesAlpes" of the
   // install folder, HorodatageFichier + ".log"), written in every case.
   QString FichierLog;
+  // Why the last run's log could not be written; empty when it was.
+  QString ErreurLog;
   QString DossierInstallation;
 
   QString ColonneBadge() const override { return BadgeTempo ? QStringLiteral("badge_tempo") : QStringLiteral("badge"); }

@@ -573,7 +573,8 @@ void TFormImportationCarteJeuneRhonesAlpes::Importer() {
     afficherErreur(e);
     return;
   }
-  afficherImport(S("Résultat de l'importation - Le log est sauvé dans le fichier ") + run_.FichierLog);
+  afficherImport(run_.ErreurLog.isEmpty() ? S("Résultat de l'importation - Le log est sauvé dans le fichier ") + run_.FichierLog
+                                           : S("Résultat de l'importation - Le log n'a pas pu être sauvé : ") + run_.ErreurLog);
 }
 
 void TFormImportationCarteJeuneRhonesAlpes::Supprimer() {

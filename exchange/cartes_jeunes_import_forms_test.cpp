@@ -243,6 +243,24 @@ TEST_F(CartesJeunesFormsTest, RhonesAlpesWindowConfirmsImportsAndDeletes) {
   EXPECT_EQ(f.Grille->rowCount(), 0);
 }
 
+// A log that cannot be written is not announced as saved; the rows are
+// imported all the same.
+TEST_F(CartesJeunesFormsTest, RhonesAlpesWindowSaysWhenItsLogCouldNotBeSaved) {
+  TFormImportationCarteJeuneRhonesAlpes f;
+  f.Run().DossierInstallation = tmp.path();
+  // A file where the logs' folder should be.
+  EcrireLignesFichier(tmp.path() + U("/logImportCarteJeuneRhonesAlpes"), {U("x")});
+  QString message;
+  f.AfficherLignes = [&](const QStringList&, const QString&, const QString& m) { message = m; };
+  f.EditFichier->setText(ecrire({U("numero carte;UID;nom;prenom"), U("625912;UIDNOUVEL1;Nouveluid;Claire")}, U("ra.csv")));
+  ui.answers.push_back(MsgButton::Oui);
+  f.ButtonImporter->click();
+  EXPECT_EQ(message, U("Résultat de l'importation - Le log n'a pas pu être sauvé : Impossible d'écrire le fichier ") +
+                         f.Run().FichierLog + U(" : le dossier indiqué est un fichier"));
+  EXPECT_FALSE(QFile::exists(f.Run().FichierLog));
+  EXPECT_EQ(scalar(U("select count(*) from CARTE_JEUNE_RHONESALPES_IMPORT")).toInt(), 1);
+}
+
 TEST_F(CartesJeunesFormsTest, GrandEstWindowLoadsExecutesFiltersAndKeepsItsResult) {
   SkinProgramme skin;
   ui.answers.push_back(MsgButton::Oui);  // APPLICAM

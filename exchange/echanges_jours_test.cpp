@@ -342,6 +342,27 @@ TEST_F(PronoteTest, AFailedWriteMarksNothing) {
             U("Le fichier ") + absent + U(" n'existe pas"));
 }
 
+// Pronote's file cannot be replaced (Pronote holds it open): no absence is
+// marked exported, so the next export hands them over; the old file stays
+// and no new file is left beside it.
+TEST_F(PronoteTest, AFileThatCannotBeReplacedMarksNothing) {
+  const QString f = aesMvt();
+  const QByteArray avant = LireFichierOctets(f);
+  TPronoteDataModule dm;
+  dm.RemplacerFichier = [](const QString&, const QString&) { return false; };
+  EXPECT_EQ(MessageErreur([&] { dm.Exporter(EJ::Jour(), EJ::Jour(), f, 1, 0); }),
+            U("Impossible de remplacer le fichier ") + f + U(" par ") + f + U(".nouveau"));
+  EXPECT_EQ(compte(U("select count(*) from ABSENCES where PRONOTE_ETAT = 1 and INDIVIDU >= 631000")), 0);
+  EXPECT_EQ(compte(U("select count(*) from ABSENCES where ETAT = 1 and INDIVIDU = ?"), {EJ::Lea6A}), 1);
+  EXPECT_EQ(LireFichierOctets(f), avant);
+  EXPECT_FALSE(QFile::exists(f + U(".nouveau")));
+
+  TPronoteDataModule suivant;
+  suivant.Exporter(EJ::Jour(), EJ::Jour(), f, 1, 0);
+  EXPECT_EQ(suivant.Exportees(), 1);
+  EXPECT_EQ(TableDbf(f).NombreEnregistrements(), 2);
+}
+
 // ---------------------------------------------------------------- files
 
 const QString DuCollege = QStringLiteral("INDIVIDU.ETABLISSEMENT in (631000)");

@@ -13,6 +13,8 @@
 QString TExportResaManager::Transport::Ligne() const {
   QString commentaire = Commentating;
   commentaire.remove(QLatin1Char(';'));
+  // A comment typed on several lines stays on the individual's one line.
+  commentaire = commentaire.split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts).join(QLatin1Char(' '));
   const QStringList champs{QString::number(ID),       QString::number(BadgeNum), NomPrenom,
                            QString::number(divisionId), DivisionName,          QString::number(RegimeId),
                            RegimeName,                QString::number(statut),   QString::number(IsForfait),

@@ -32,7 +32,8 @@ public:
     int statut = 0;
     int IsForfait = 0;
     QString Commentating;
-    // The ten fields, each followed by ';' (';' removed from the comment).
+    // The ten fields, each followed by ';' (';' removed from the comment,
+    // its line breaks made blanks).
     QString Ligne() const;
   };
 

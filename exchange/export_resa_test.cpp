@@ -65,6 +65,22 @@ TEST_F(ExportResaTest, ReservationAndListedRegimeGiveTwoLines) {
   EXPECT_EQ(fichier(U("RESA_EXPORT.txt")), U(LigneAnne) + U(LigneAnne));
 }
 
+// A comment typed on several lines in the individual's file stays on his
+// one line: the reader takes a line per individual, ten fields each.
+TEST_F(ExportResaTest, ACommentOnSeveralLinesKeepsOneLinePerIndividual) {
+  exec(U("update INDIVIDU set MESSAGES = ? where ID = ?"), {U("allergie;\r\nsans porc\npas de poisson\r"), OE::Anne});
+  reserverAujourdhui();
+  TExportResaManager m = executer();
+  EXPECT_EQ(m.Erreur, QString());
+  const QString texte = fichier(U("RESA_EXPORT.txt"));
+  const QStringList lignes = texte.split(U("\r\n"));
+  ASSERT_EQ(lignes.size(), 2) << texte.toStdString();
+  EXPECT_EQ(lignes.at(1), QString());
+  EXPECT_EQ(lignes.at(0).count(QLatin1Char(';')), 10);
+  EXPECT_FALSE(lignes.at(0).contains(QLatin1Char('\n')) || lignes.at(0).contains(QLatin1Char('\r')));
+  EXPECT_TRUE(lignes.at(0).endsWith(U(";allergie sans porc pas de poisson;"))) << lignes.at(0).toStdString();
+}
+
 // Nothing for today: the information, no file; an empty configuration keeps
 // the three default designations.
 TEST_F(ExportResaTest, NothingFoundAndEmptyConfiguration) {

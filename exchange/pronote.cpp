@@ -2,6 +2,7 @@
 #include "access/allow_acces.h"
 #include "foundation/common/input_helpers.h"
 #include "foundation/common/table_dbf.h"
+#include "foundation/common/text_files.h"
 #include "foundation/common/text_routines.h"
 #include "foundation/data/dataset_export.h"
 #include "foundation/data/global_connection.h"
@@ -125,7 +126,12 @@ int TAbsenceDataModule::CalculerAbsences(const QDate& jour, int prestation) {
 
 // ---------------------------------------------------------------- settings
 
-TPronoteDataModule::TPronoteDataModule() = default;
+TPronoteDataModule::TPronoteDataModule() {
+  RemplacerFichier = [](const QString& nouveau, const QString& chemin) {
+    QFile::remove(chemin);
+    return QFile::rename(nouveau, chemin);
+  };
+}
 TPronoteDataModule::~TPronoteDataModule() = default;
 
 QString TPronoteDataModule::FichierExportParDefaut() {
@@ -298,6 +304,7 @@ void TPronoteDataModule::Exporter(const QDate& debut, const QDate& fin, const QS
 void TPronoteDataModule::ExporterJour(const QDate& jour) {
   const QString chemin = parametres_.fichierAExporter;
   if (!QFileInfo::exists(chemin)) throw Error(S("Le fichier ") + chemin + S(" n'existe pas"));
+  const QByteArray avant = LireFichierOctets(chemin);
   TableDbf table(chemin);
   for (int k = table.NombreEnregistrements() - 1; k >= 0; --k)
     if (table.Valeur(k, QStringLiteral("TRAITE")).trimmed() == "1") table.Retirer(k);
@@ -370,18 +377,28 @@ void TPronoteDataModule::ExporterJour(const QDate& jour) {
       }
     }
   }
-  // The new file beside the old one, the marks committed, then the file
-  // replaces the old one.
+  // The new file beside the old one and in its place before the marks are
+  // committed: an absence marked without its record would never be handed
+  // over again. The marks refused, the old file comes back.
   const QString nouveau = chemin + QStringLiteral(".nouveau");
   table.Enregistrer(nouveau);
+  const auto remettre = [&] {
+    try {
+      EcrireFichierOctets(chemin, avant, AccesFichier::ProprietaireSeul);
+    } catch (const std::exception& e) {
+      erreur(MessageException(e));
+    }
+  };
+  if (!RemplacerFichier(nouveau, chemin)) {
+    QFile::remove(nouveau);
+    if (!QFileInfo::exists(chemin)) remettre();
+    throw Error(S("Impossible de remplacer le fichier ") + chemin + S(" par ") + nouveau);
+  }
   try {
     guard.commit();
   } catch (...) {
-    QFile::remove(nouveau);
+    remettre();
     throw;
   }
-  QFile::remove(chemin);
-  if (!QFile::rename(nouveau, chemin))
-    throw Error(S("Impossible de remplacer le fichier ") + chemin + S(" par ") + nouveau);
   exportees_ += ajoutees;
 }

@@ -13,8 +13,9 @@
 // (ABSENCES rows, ETAT 1 when the access engine allowed the meal, else 0);
 // an ABSENCES row once computed is kept. An exported absence is marked
 // (PRONOTE_ID, PRONOTE_ETAT 1) in the same transaction as its record is
-// written: the new file is written beside the old one, the marks commit,
-// then it replaces the old one; a failure before leaves both unchanged.
+// written: the new file is written beside the old one and replaces it, then
+// the marks commit; a failure before leaves both unchanged, and marks the
+// database refuses bring the old file back.
 #include <QtCore/QDate>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -81,6 +82,9 @@ public:
   TAbsenceDataModule& Absences() { return absences_; }
   // Progress of the import (one step per line).
   std::function<void(int position, int maximum)> Jauge;
+  // Puts the new dBase file in place of Pronote's; false when it cannot
+  // (Pronote holding its file open).
+  std::function<bool(const QString& nouveau, const QString& chemin)> RemplacerFichier;
 
 private:
   void erreur(const QString& texte);

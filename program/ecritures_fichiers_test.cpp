@@ -282,7 +282,7 @@ TEST(EcrituresFichiersTest, EveryFileWriterIsOwnerOnlyOrListedWithItsReason) {
   std::map<QString, int> parGenre;
   for (const Trouve& t : trouves) ++parGenre[t.genre];
   EXPECT_GT(fichiersLus, 1500);
-  EXPECT_EQ(prives, 102);
+  EXPECT_EQ(prives, 103);
   EXPECT_EQ(listes, 51);
   EXPECT_EQ(prives + listes, int(trouves.size()));
   std::cout << fichiersLus << " sources read, " << trouves.size() << " writers: " << prives << " owner-only, " << listes

@@ -140,7 +140,7 @@ DelimitedWriter::DelimitedWriter(const QString& fileName, QChar separator)
     : fileName_(fileName), separator_(separator), file_(std::make_unique<QFile>(fileName)) {
   // Rows of a table: its owner's alone.
   if (!OuvrirFichierPrive(*file_, QIODevice::WriteOnly | QIODevice::Truncate))
-    throw Error(QStringLiteral("Impossible de créer le fichier ") + fileName + QStringLiteral(" : ") + file_->errorString());
+    throw Error(QStringLiteral("Impossible de créer le fichier ") + fileName + QStringLiteral(" : ") + RaisonEchecFichier(*file_));
 }
 
 DelimitedWriter::~DelimitedWriter() = default;
@@ -154,7 +154,7 @@ void DelimitedWriter::writeRow(const QStringList& fields) {
 void DelimitedWriter::close() {
   if (!file_->isOpen()) return;
   const bool flushed = file_->flush();
-  const QString why = file_->errorString();
+  const QString why = RaisonEchecFichier(*file_);
   file_->close();
   if (failed_ || !flushed) throw Error(QStringLiteral("Impossible d'écrire le fichier ") + fileName_ + QStringLiteral(" : ") + why);
 }

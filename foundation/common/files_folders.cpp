@@ -218,7 +218,7 @@ void CopieFichierPrive(const QString& source, const QString& target) {
 void CreerFichierVide(const QString& fileName) {
   QFile f(fileName);
   if (!OuvrirFichierPrive(f, QIODevice::WriteOnly | QIODevice::Truncate))
-    throw Error(QStringLiteral("Impossible de créer le fichier ") + fileName + QStringLiteral(" : ") + f.errorString());
+    throw Error(QStringLiteral("Impossible de créer le fichier ") + fileName + QStringLiteral(" : ") + RaisonEchecFichier(f));
 }
 
 std::int64_t TailleFichier(const QString& fileName) {
@@ -232,10 +232,10 @@ void AjouteLignesFichier(const QString& fileName, const QStringList& lines) {
   if (lines.isEmpty()) return;
   QFile f(fileName);
   if (!OuvrirFichierPrive(f, QIODevice::WriteOnly | QIODevice::Append))
-    throw Error(QStringLiteral("Impossible d'ouvrir le fichier ") + fileName + QStringLiteral(" : ") + f.errorString());
+    throw Error(QStringLiteral("Impossible d'ouvrir le fichier ") + fileName + QStringLiteral(" : ") + RaisonEchecFichier(f));
   for (const QString& line : lines) {
     if (f.write(Win1252::encode(line) + "\r\n") < 0 || !f.flush())
-      throw Error(QStringLiteral("Impossible d'écrire dans le fichier ") + fileName + QStringLiteral(" : ") + f.errorString());
+      throw Error(QStringLiteral("Impossible d'écrire dans le fichier ") + fileName + QStringLiteral(" : ") + RaisonEchecFichier(f));
   }
 }
 

@@ -1,4 +1,5 @@
 #include "foundation/common/files_folders.h"
+#include "foundation/common/delimited_text.h"
 #include "platform/base/errors.h"
 #include "platform/base/win1252.h"
 #include <QtCore/QDir>
@@ -8,6 +9,7 @@
 #include "platform/testing/test_support.h"
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <functional>
 
 namespace {
 void writeFile(const QString& path, const QByteArray& bytes) {
@@ -191,6 +193,32 @@ TEST_F(FilesFolders, AjouteLignesFichierWritesAnsiWithCrLf) {
   AjouteLignesFichier(path("log.txt"), {U("a"), U("€")});
   EXPECT_EQ(readFile(path("log.txt")), QByteArray("\xE9l\xE8ve\r\na\r\n\x80\r\n"));
   EXPECT_THROW(AjouteLignesFichier(path("no/such/folder/x.txt"), {U("x")}), Error);
+}
+
+// A file that cannot be made says why in the user's words, whichever
+// writer was asked.
+TEST_F(FilesFolders, AFileThatCannotBeMadeSaysWhyInFrench) {
+  const QString absent = path("no/such/folder/x.txt");
+  const struct {
+    const char* debut;
+    std::function<void()> ecrire;
+  } cas[] = {
+      {"Impossible de créer le fichier ", [&] { CreerFichierVide(absent); }},
+      {"Impossible d'ouvrir le fichier ", [&] { AjouteLignesFichier(absent, {U("x")}); }},
+      {"Impossible de créer le fichier ", [&] { DelimitedWriter w(absent, QLatin1Char(';')); }},
+  };
+  int vus = 0;
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.debut);
+    try {
+      c.ecrire();
+      ADD_FAILURE() << "no exception";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.message(), U(c.debut) + absent + U(" : le dossier n'existe pas"));
+    }
+    ++vus;
+  }
+  EXPECT_EQ(vus, 3);
 }
 
 TEST_F(FilesFolders, ChargeFichierTexteUtf8TakesEachLineAsItCan) {

@@ -71,7 +71,7 @@ void EcrireFichierOctets(const QString& fileName, const QByteArray& bytes, Acces
   QSaveFile file(fileName);
   const bool ouvert = acces == AccesFichier::Usuel ? file.open(QIODevice::WriteOnly) : OuvrirFichierPrive(file);
   if (!ouvert || file.write(bytes) != bytes.size() || !file.commit())
-    throw Error(QStringLiteral("Impossible d'écrire le fichier %1 : %2").arg(fileName, file.errorString()));
+    throw Error(QStringLiteral("Impossible d'écrire le fichier %1 : %2").arg(fileName, RaisonEchecFichier(file)));
 }
 
 void EcrireFichierEncode(const QString& fileName, const QString& text, EncodageFichier encodage, AccesFichier acces) {

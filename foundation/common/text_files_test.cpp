@@ -76,6 +76,8 @@ TEST(TextFileWrite, SaysWhichFileItCouldNotWrite) {
     FAIL() << "no exception";
   } catch (const Error& e) {
     EXPECT_TRUE(e.message().startsWith(U("Impossible d'écrire le fichier ") + name + U(" : "))) << e.message().toStdString();
+    // The cause in the user's words, not the system's English.
+    EXPECT_EQ(e.message(), U("Impossible d'écrire le fichier ") + name + U(" : le dossier n'existe pas"));
   }
   EXPECT_FALSE(QFile::exists(name));
 }

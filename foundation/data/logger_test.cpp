@@ -207,6 +207,20 @@ TEST(foundation_settings_QXTextFile, WritesDatesHtmlAndRotates) {
   EXPECT_EQ(GetFileSize64(tmp.path() + U("/trace.txt")), QByteArray("après\r\n").size());
 }
 
+// A trace file that cannot be written says so, and why, in French.
+TEST(foundation_settings_QXTextFile, SaysWhyItCannotWrite) {
+  QTemporaryDir tmp;
+  const QString chemin = tmp.path() + U("/absent/trace.txt");
+  QXTextFile f;
+  f.SetpathFileName(chemin);
+  try {
+    f.WriteText(U("ligne"));
+    FAIL() << "no exception";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.message(), U("Impossible d'écrire le fichier ") + chemin + U(" : le dossier n'existe pas"));
+  }
+}
+
 TEST(foundation_settings_QXListComponents, OwnsItsComponentsOnlyWhenAsked) {
   QPointer<QObject> kept;
   QPointer<QObject> owned;

@@ -36,9 +36,10 @@ void QXTextFile::put(const QString& text, bool withLineEnd) {
   if (!file_.isOpen()) {
     if (OpenOnFirstLine) throw Error(QStringLiteral("Fichier non ouvert : ") + path_);
     if (!OuvrirFichierPrive(file_, QIODevice::WriteOnly | QIODevice::Append))
-      throw Error(file_.errorString() + QStringLiteral(" : ") + path_);
+      throw Error(QStringLiteral("Impossible d'écrire le fichier ") + path_ + QStringLiteral(" : ") + RaisonEchecFichier(file_));
   }
-  if (file_.write(bytes) != bytes.size()) throw Error(file_.errorString() + QStringLiteral(" : ") + path_);
+  if (file_.write(bytes) != bytes.size())
+    throw Error(QStringLiteral("Impossible d'écrire le fichier ") + path_ + QStringLiteral(" : ") + RaisonEchecFichier(file_));
   file_.flush();
   if (!KeepOpen) file_.close();
 }
