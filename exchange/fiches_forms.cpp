@@ -637,6 +637,8 @@ void TVRKWEBResponsableForm::ButtondeleteResponsableClick() {
   ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);
   const auto c = CompteCourant();
   if (!c) return;
+  // The accounts are read again: what was typed on the others is saved first.
+  Enregistrer();
   web_.Desinscrire(c->id);
   Recharger();
 }
@@ -658,6 +660,9 @@ void TVRKWEBResponsableForm::ButtonMailClick() {
   if (web_.IdWeb() == 0) throw Error(S("Vous devez enregistrer votre établissement auprès du service WEB"));
   if (c->login.trimmed().isEmpty() || c->motPasse.trimmed().isEmpty())
     throw Error(S("le login et le mot de passe du responsable doivent être renseignés"));
+  // A login typed that another account holds would never be stored: no mail
+  // carries it.
+  web_.VerifierLogin(*c);
   // A mail typed here is stored on the account.
   if (c->mail.trimmed().isEmpty() && DroitAccorde(DomaineFicheIndiv, ActionDroit::Modifier) &&
       UserInteraction::isRegistered() &&
@@ -724,12 +729,19 @@ void TVRKWEBResponsableForm::Enregistrer() {
 }
 
 void TVRKWEBResponsableForm::done(int result) {
+  const int ligne = GridResp->currentRow();
   try {
     // A cell being typed in is committed when the focus leaves the grid.
     if (QWidget* editeur = GridResp->focusWidget(); editeur && editeur != GridResp) GridResp->setFocus();
     GridResp->setCurrentCell(-1, -1);
     // Nothing could change without the right: nothing is stored.
     if (DroitAccorde(DomaineFicheIndiv, ActionDroit::Modifier)) Enregistrer();
+  } catch (const Error& e) {
+    // A row refused (a login another account holds): the window stays open
+    // with what was typed, to be corrected; the other rows are saved.
+    AfficheMessage(MessageException(e));
+    if (ligne >= 0) GridResp->setCurrentCell(ligne, 0);
+    return;
   } catch (const std::exception& e) {
     AfficheMessage(MessageException(e));
   }
