@@ -154,6 +154,11 @@ void TFGestionEtablissements::AfficherCourant() {
   }
 }
 
+void TFGestionEtablissements::ApresAjout() {
+  // The accounts' edits show the new record's, empty: not those of the one browsed before.
+  AfficherCourant();
+}
+
 void TFGestionEtablissements::verifierIdentifiant(Compte& compte) {
   if (compte.Identifiant->text().trimmed().isEmpty() || compte.Identifiant->IsValid()) return;
   throw TSaisieException(compte.Identifiant, compte.Identifiant->GetLibelleType(true) + S(" est invalide"));

@@ -51,6 +51,7 @@ protected:
   void EcrireControles() override;
   void Valider() override;
   void AfficherCourant() override;
+  void ApresAjout() override;
 
 private:
   void construireCompte(Compte& compte, QGroupBox* groupe, int y, const QString& champId, const QString& champBic);
