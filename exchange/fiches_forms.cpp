@@ -23,6 +23,7 @@
 #include "platform/data/sql_connection.h"
 #include "platform/ui/push_button.h"
 #include "platform/ui/nomme.h"
+#include "platform/db/db_error.h"
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QUrl>
@@ -715,13 +716,17 @@ void TVRKWEBResponsableForm::Enregistrer() {
   // A row refused (a login another account holds) leaves the others saved;
   // its message is shown once every row was tried.
   QStringList refus;
+  loginRefuse_ = false;
   for (int r = 0; r < GridResp->rowCount(); ++r) {
     auto texte = [&](int c) { return GridResp->item(r, c) ? GridResp->item(r, c)->text() : QString(); };
     if (!GridResp->item(r, 0)) continue;
     try {
       web_.Enregistrer(TResponsablesWeb::Compte{GridResp->item(r, 0)->data(Qt::UserRole).toInt(), texte(0), texte(1),
                                                 texte(2), texte(3), texte(4).toInt()});
+    } catch (const DbError& e) {
+      refus << texte(0) + S(" : ") + MessageException(e);
     } catch (const Error& e) {
+      loginRefuse_ = true;
       refus << texte(0) + S(" : ") + MessageException(e);
     }
   }
@@ -737,11 +742,13 @@ void TVRKWEBResponsableForm::done(int result) {
     // Nothing could change without the right: nothing is stored.
     if (DroitAccorde(DomaineFicheIndiv, ActionDroit::Modifier)) Enregistrer();
   } catch (const Error& e) {
-    // A row refused (a login another account holds): the window stays open
-    // with what was typed, to be corrected; the other rows are saved.
     AfficheMessage(MessageException(e));
-    if (ligne >= 0) GridResp->setCurrentCell(ligne, 0);
-    return;
+    // A login another account holds: the window stays open with what was
+    // typed, to be corrected; the other rows are saved.
+    if (loginRefuse_) {
+      if (ligne >= 0) GridResp->setCurrentCell(ligne, 0);
+      return;
+    }
   } catch (const std::exception& e) {
     AfficheMessage(MessageException(e));
   }

@@ -276,6 +276,26 @@ TEST_F(FichesFormsTest, PortalAccountsRefusedLoginKeepsTheWindowOpenWithWhatWasT
             U("doublonmarc7/marc.doublon-d'aubigné@familles.example"));
 }
 
+// A row the database itself refuses is said at the closing and the window
+// closes all the same: only a login the user can correct keeps it open.
+TEST_F(FichesFormsTest, PortalAccountsRowTheDatabaseRefusesIsSaidAndTheWindowCloses) {
+  TResponsablesWeb web;
+  web.Enregistrer(F::RespMarc);
+  exec(U("create exception E_TEST_REFUS 'refusé par le test'"));
+  exec(U("create trigger T_TEST_REFUS for RESPONSABLEWEB before update as begin "
+         "if (new.MAIL is distinct from old.MAIL) then exception E_TEST_REFUS; end"));
+  TVRKWEBResponsableForm w;
+  w.show();
+  w.EditSearch->setText(U("DOUBLON"));
+  ASSERT_TRUE(w.CompteCourant());
+  w.GridResp->item(w.GridResp->currentRow(), 2)->setText(U("marc@familles.example"));
+  ui.shown.clear();
+  w.done(0);
+  ASSERT_EQ(ui.texts().size(), 1);
+  EXPECT_TRUE(ui.texts().first().contains(U("refusé par le test"))) << ui.texts().first().toStdString();
+  EXPECT_FALSE(w.isVisible());
+}
+
 // Unregistering a guardian reads the accounts again: what was typed on the
 // other rows is saved first, not lost with the reading.
 TEST_F(FichesFormsTest, PortalAccountsUnregisteringKeepsWhatWasTypedOnTheOtherRows) {
