@@ -35,6 +35,7 @@ public:
   QGroupBox* GroupTresor;
   QGroupBox* GroupDft;
   Compte Tresor, Dft;
+  TDBEdit* EditCode;
   TDBEdit* EditCodePostal;
   QGroupBox* GroupGrille;
   TDBRadioGroup* RadioGrille;
@@ -47,6 +48,7 @@ public:
   void CodePostalChange(const QString& texte);
 
 protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void Verifier() override;
   void EcrireControles() override;
   void Valider() override;

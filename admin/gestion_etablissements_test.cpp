@@ -140,6 +140,27 @@ TEST_F(EtablissementsTest, NewEstablishmentTakesNoAccountOfTheOneShownBefore) {
             U("10071750000000300011122/FR7630004008190001234560119"));
 }
 
+// The code, one character, is selected whole on entry and on a click: the
+// letter typed then replaces it.
+TEST_F(EtablissementsTest, CodeIsSelectedWholeOnEntryAndOnAClick) {
+  auto* f = ouvrir();
+  aller(2);
+  f->NavFrame1->Modifier->click();
+  ASSERT_EQ(f->EditCode->text(), U("C"));
+  f->EditDesignation->setFocus();
+  f->EditCode->setFocus(Qt::TabFocusReason);
+  QCoreApplication::processEvents();
+  QTest::keyClicks(f->EditCode, U("T"));
+  EXPECT_EQ(f->EditCode->text(), U("T")) << "on entry";
+  f->EditCode->setCursorPosition(1);
+  QTest::mouseClick(f->EditCode, Qt::LeftButton);
+  QCoreApplication::processEvents();
+  QTest::keyClicks(f->EditCode, U("L"));
+  EXPECT_EQ(f->EditCode->text(), U("L")) << "on a click";
+  f->NavFrame1->Valider->click();
+  EXPECT_EQ(texte(U("select CODE from ETABLISSEMENT where ID = 2")), U("L"));
+}
+
 class PremierEtablissementTest : public EtablissementsTest {
 protected:
   void prepare() override {
