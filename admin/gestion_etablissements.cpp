@@ -20,6 +20,7 @@
 #include "platform/data/field.h"
 #include "platform/ui/db_controls.h"
 #include "platform/ui/db_edit.h"
+#include <QtCore/QTimer>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -32,7 +33,7 @@ TFGestionEtablissements::TFGestionEtablissements(const Creation& creation)
   resize(760, 560);
   PanelIdentite->setGeometry(8, 95, 744, 456);
   EditDesignation->setGeometry(100, 10, 360, 22);
-  AjouterChamp(QStringLiteral("Code"), QStringLiteral("CODE"), 480, 10, 50, 60);
+  EditCode = AjouterChamp(QStringLiteral("Code"), QStringLiteral("CODE"), 480, 10, 50, 60);
   AjouterChamp(S("Numéro National"), QStringLiteral("NUMERO"), 10, 38, 120, 120);
   AjouterChamp(S("Agent comptable"), QStringLiteral("AGENT_COMPTABLE"), 10, 66, 120, 220);
   AjouterChamp(S("Chef d'établissement"), QStringLiteral("CHEF_ETABLISSEMENT"), 370, 66, 140, 220);
@@ -152,6 +153,18 @@ void TFGestionEtablissements::AfficherCourant() {
     }
     c->AffichageRIB->setText(rib);
   }
+}
+
+bool TFGestionEtablissements::eventFilter(QObject* watched, QEvent* event) {
+  // The code, one character, is selected whole on entry and on a click: the letter typed replaces it.
+  if (watched == EditCode && (event->type() == QEvent::FocusIn || event->type() == QEvent::MouseButtonRelease))
+    QTimer::singleShot(0, EditCode, &QLineEdit::selectAll);
+  return TFEditeurReference::eventFilter(watched, event);
+}
+
+void TFGestionEtablissements::ApresAjout() {
+  // The accounts' edits show the new record's, empty: not those of the one browsed before.
+  AfficherCourant();
 }
 
 void TFGestionEtablissements::verifierIdentifiant(Compte& compte) {

@@ -35,6 +35,7 @@ public:
   QGroupBox* GroupTresor;
   QGroupBox* GroupDft;
   Compte Tresor, Dft;
+  TDBEdit* EditCode;
   TDBEdit* EditCodePostal;
   QGroupBox* GroupGrille;
   TDBRadioGroup* RadioGrille;
@@ -47,10 +48,12 @@ public:
   void CodePostalChange(const QString& texte);
 
 protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void Verifier() override;
   void EcrireControles() override;
   void Valider() override;
   void AfficherCourant() override;
+  void ApresAjout() override;
 
 private:
   void construireCompte(Compte& compte, QGroupBox* groupe, int y, const QString& champId, const QString& champBic);

@@ -111,6 +111,56 @@ TEST_F(EtablissementsTest, PostalCodeKeepsDigitsOnly) {
   EXPECT_EQ(texte(U("select CODE_POSTAL from ETABLISSEMENT where ID = 1")), U("75013"));
 }
 
+// A new establishment starts without accounts: the identifiers shown for
+// the establishment browsed before are not carried into it.
+TEST_F(EtablissementsTest, NewEstablishmentTakesNoAccountOfTheOneShownBefore) {
+  auto* f = ouvrir();
+  aller(2);
+  exec(U("update ETABLISSEMENT set CLE_RIB2 = 'FR7630004008190001234560119' where ID = 2"));
+  f->RafraichirMaster();
+  aller(2);
+  ASSERT_FALSE(f->Tresor.Identifiant->text().isEmpty());
+  ASSERT_FALSE(f->Dft.Identifiant->text().isEmpty());
+  ASSERT_FALSE(f->Dft.AffichageRIB->text().isEmpty());
+  f->NavFrame1->Ajouter->click();
+  int vus = 0;
+  for (TFGestionEtablissements::Compte* c : {&f->Tresor, &f->Dft}) {
+    EXPECT_EQ(c->Identifiant->text(), QString()) << c->ChampIdentifiant.toStdString();
+    EXPECT_EQ(c->AffichageRIB->text(), QString()) << c->ChampIdentifiant.toStdString();
+    ++vus;
+  }
+  EXPECT_EQ(vus, 2);
+  taper(f->EditDesignation, U("Lycee professionnel Marie-Therese d'Argencon"));
+  f->NavFrame1->Valider->click();
+  ASSERT_EQ(f->NavFrame1->Etat, 0) << prompts.texts().join(U("|")).toStdString();
+  EXPECT_EQ(scalar(U("select count(*) from ETABLISSEMENT where DESIGNATION = 'Lycee professionnel Marie-Therese "
+                     "d''Argencon' and CLE_RIB is null and CLE_RIB2 is null")).toInt(),
+            1);
+  EXPECT_EQ(texte(U("select CLE_RIB || '/' || CLE_RIB2 from ETABLISSEMENT where ID = 2")),
+            U("10071750000000300011122/FR7630004008190001234560119"));
+}
+
+// The code, one character, is selected whole on entry and on a click: the
+// letter typed then replaces it.
+TEST_F(EtablissementsTest, CodeIsSelectedWholeOnEntryAndOnAClick) {
+  auto* f = ouvrir();
+  aller(2);
+  f->NavFrame1->Modifier->click();
+  ASSERT_EQ(f->EditCode->text(), U("C"));
+  f->EditDesignation->setFocus();
+  f->EditCode->setFocus(Qt::TabFocusReason);
+  QCoreApplication::processEvents();
+  QTest::keyClicks(f->EditCode, U("T"));
+  EXPECT_EQ(f->EditCode->text(), U("T")) << "on entry";
+  f->EditCode->setCursorPosition(1);
+  QTest::mouseClick(f->EditCode, Qt::LeftButton);
+  QCoreApplication::processEvents();
+  QTest::keyClicks(f->EditCode, U("L"));
+  EXPECT_EQ(f->EditCode->text(), U("L")) << "on a click";
+  f->NavFrame1->Valider->click();
+  EXPECT_EQ(texte(U("select CODE from ETABLISSEMENT where ID = 2")), U("L"));
+}
+
 class PremierEtablissementTest : public EtablissementsTest {
 protected:
   void prepare() override {

@@ -23,6 +23,7 @@
 #include "platform/data/sql_connection.h"
 #include "platform/ui/push_button.h"
 #include "platform/ui/nomme.h"
+#include "platform/db/db_error.h"
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QUrl>
@@ -637,6 +638,8 @@ void TVRKWEBResponsableForm::ButtondeleteResponsableClick() {
   ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);
   const auto c = CompteCourant();
   if (!c) return;
+  // The accounts are read again: what was typed on the others is saved first.
+  Enregistrer();
   web_.Desinscrire(c->id);
   Recharger();
 }
@@ -658,6 +661,9 @@ void TVRKWEBResponsableForm::ButtonMailClick() {
   if (web_.IdWeb() == 0) throw Error(S("Vous devez enregistrer votre établissement auprès du service WEB"));
   if (c->login.trimmed().isEmpty() || c->motPasse.trimmed().isEmpty())
     throw Error(S("le login et le mot de passe du responsable doivent être renseignés"));
+  // A login typed that another account holds would never be stored: no mail
+  // carries it.
+  web_.VerifierLogin(*c);
   // A mail typed here is stored on the account.
   if (c->mail.trimmed().isEmpty() && DroitAccorde(DomaineFicheIndiv, ActionDroit::Modifier) &&
       UserInteraction::isRegistered() &&
@@ -710,13 +716,17 @@ void TVRKWEBResponsableForm::Enregistrer() {
   // A row refused (a login another account holds) leaves the others saved;
   // its message is shown once every row was tried.
   QStringList refus;
+  loginRefuse_ = false;
   for (int r = 0; r < GridResp->rowCount(); ++r) {
     auto texte = [&](int c) { return GridResp->item(r, c) ? GridResp->item(r, c)->text() : QString(); };
     if (!GridResp->item(r, 0)) continue;
     try {
       web_.Enregistrer(TResponsablesWeb::Compte{GridResp->item(r, 0)->data(Qt::UserRole).toInt(), texte(0), texte(1),
                                                 texte(2), texte(3), texte(4).toInt()});
+    } catch (const DbError& e) {
+      refus << texte(0) + S(" : ") + MessageException(e);
     } catch (const Error& e) {
+      loginRefuse_ = true;
       refus << texte(0) + S(" : ") + MessageException(e);
     }
   }
@@ -724,12 +734,21 @@ void TVRKWEBResponsableForm::Enregistrer() {
 }
 
 void TVRKWEBResponsableForm::done(int result) {
+  const int ligne = GridResp->currentRow();
   try {
     // A cell being typed in is committed when the focus leaves the grid.
     if (QWidget* editeur = GridResp->focusWidget(); editeur && editeur != GridResp) GridResp->setFocus();
     GridResp->setCurrentCell(-1, -1);
     // Nothing could change without the right: nothing is stored.
     if (DroitAccorde(DomaineFicheIndiv, ActionDroit::Modifier)) Enregistrer();
+  } catch (const Error& e) {
+    AfficheMessage(MessageException(e));
+    // A login another account holds: the window stays open with what was
+    // typed, to be corrected; the other rows are saved.
+    if (loginRefuse_) {
+      if (ligne >= 0) GridResp->setCurrentCell(ligne, 0);
+      return;
+    }
   } catch (const std::exception& e) {
     AfficheMessage(MessageException(e));
   }

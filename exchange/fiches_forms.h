@@ -138,6 +138,8 @@ private:
   std::unique_ptr<TSendMail> mail_;
   bool triDescendant_ = true;
   bool chargement_ = false;
+  // The last Enregistrer refused a login another account holds.
+  bool loginRefuse_ = false;
 };
 
 // Registers the two windows (called by EnregistrerFenetresEchanges).

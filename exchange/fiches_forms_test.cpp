@@ -235,6 +235,126 @@ TEST_F(FichesFormsTest, APortalAccountsMailTheDatabaseRefusesIsSaidAndTheLoginMa
   EXPECT_EQ(ui.lastText(), U("Le mail a été envoyé"));
 }
 
+// A login another account holds is refused at the closing: the window stays
+// open with what was typed on that row, the other rows are saved, and once
+// the login is mended the closing saves it all.
+TEST_F(FichesFormsTest, PortalAccountsRefusedLoginKeepsTheWindowOpenWithWhatWasTyped) {
+  TResponsablesWeb web;
+  const QString loginPaul = web.Enregistrer(F::RespPaul);
+  web.Enregistrer(F::RespMarc);
+  TVRKWEBResponsableForm w;
+  w.show();
+  auto ligne = [&](int id) {
+    for (int r = 0; r < w.GridResp->rowCount(); ++r)
+      if (w.GridResp->item(r, 0)->data(Qt::UserRole).toInt() == id) return r;
+    return -1;
+  };
+  const int marc = ligne(F::RespMarc), paul = ligne(F::RespPaul);
+  ASSERT_GE(marc, 0);
+  ASSERT_GE(paul, 0);
+  w.GridResp->item(marc, 1)->setText(loginPaul);
+  w.GridResp->item(marc, 2)->setText(U("marc.doublon-d'aubigné@familles.example"));
+  w.GridResp->item(paul, 2)->setText(U("paul.nouveau@familles.example"));
+  ui.answers.clear();
+  w.done(0);
+  ASSERT_EQ(ui.texts().filter(U("Ce login existe déjà")).size(), 1) << ui.texts().join(U("\n")).toStdString();
+  EXPECT_TRUE(w.isVisible()) << "the window stays open on the refusal";
+  const int marcApres = ligne(F::RespMarc);
+  ASSERT_GE(marcApres, 0);
+  EXPECT_EQ(w.GridResp->item(marcApres, 1)->text(), loginPaul);
+  EXPECT_EQ(w.GridResp->item(marcApres, 2)->text(), U("marc.doublon-d'aubigné@familles.example"));
+  EXPECT_EQ(scalar(U("select MAIL from RESPONSABLEWEB where ID = ?"), {F::RespPaul}).toString(),
+            U("paul.nouveau@familles.example"));
+  EXPECT_TRUE(scalar(U("select MAIL from RESPONSABLEWEB where ID = ?"), {F::RespMarc}).isNull());
+  // The login mended, the closing saves the row and closes.
+  w.GridResp->item(marcApres, 1)->setText(U("doublonmarc7"));
+  ui.shown.clear();
+  w.done(0);
+  EXPECT_EQ(ui.texts(), QStringList());
+  EXPECT_FALSE(w.isVisible());
+  EXPECT_EQ(scalar(U("select LOGIN || '/' || MAIL from RESPONSABLEWEB where ID = ?"), {F::RespMarc}).toString(),
+            U("doublonmarc7/marc.doublon-d'aubigné@familles.example"));
+}
+
+// A row the database itself refuses is said at the closing and the window
+// closes all the same: only a login the user can correct keeps it open.
+TEST_F(FichesFormsTest, PortalAccountsRowTheDatabaseRefusesIsSaidAndTheWindowCloses) {
+  TResponsablesWeb web;
+  web.Enregistrer(F::RespMarc);
+  exec(U("create exception E_TEST_REFUS 'refusé par le test'"));
+  exec(U("create trigger T_TEST_REFUS for RESPONSABLEWEB before update as begin "
+         "if (new.MAIL is distinct from old.MAIL) then exception E_TEST_REFUS; end"));
+  TVRKWEBResponsableForm w;
+  w.show();
+  w.EditSearch->setText(U("DOUBLON"));
+  ASSERT_TRUE(w.CompteCourant());
+  w.GridResp->item(w.GridResp->currentRow(), 2)->setText(U("marc@familles.example"));
+  ui.shown.clear();
+  w.done(0);
+  ASSERT_EQ(ui.texts().size(), 1);
+  EXPECT_TRUE(ui.texts().first().contains(U("refusé par le test"))) << ui.texts().first().toStdString();
+  EXPECT_FALSE(w.isVisible());
+}
+
+// Unregistering a guardian reads the accounts again: what was typed on the
+// other rows is saved first, not lost with the reading.
+TEST_F(FichesFormsTest, PortalAccountsUnregisteringKeepsWhatWasTypedOnTheOtherRows) {
+  TResponsablesWeb web;
+  web.Enregistrer(F::RespPaul);
+  web.Enregistrer(F::RespMarc);
+  TVRKWEBResponsableForm w;
+  w.show();
+  auto ligne = [&](int id) {
+    for (int r = 0; r < w.GridResp->rowCount(); ++r)
+      if (w.GridResp->item(r, 0)->data(Qt::UserRole).toInt() == id) return r;
+    return -1;
+  };
+  ASSERT_GE(ligne(F::RespPaul), 0);
+  ASSERT_GE(ligne(F::RespMarc), 0);
+  w.GridResp->item(ligne(F::RespPaul), 2)->setText(U("paul.l'héritier-de-saint-andré@familles.example"));
+  w.GridResp->setCurrentCell(ligne(F::RespMarc), 0);
+  w.ButtondeleteResponsableClick();
+  EXPECT_EQ(ligne(F::RespMarc), -1);
+  ASSERT_GE(ligne(F::RespPaul), 0);
+  EXPECT_EQ(w.GridResp->item(ligne(F::RespPaul), 2)->text(), U("paul.l'héritier-de-saint-andré@familles.example"));
+  EXPECT_EQ(scalar(U("select MAIL from RESPONSABLEWEB where ID = ?"), {F::RespPaul}).toString(),
+            U("paul.l'héritier-de-saint-andré@familles.example"));
+  EXPECT_EQ(scalar(U("select count(*) from RESPONSABLEWEB where ID = ?"), {F::RespMarc}).toInt(), 0);
+}
+
+// The login mail carries what the account will store: a login typed that
+// another account holds is refused before any mail goes; one accepted is
+// mailed, and stored by the closing.
+TEST_F(FichesFormsTest, PortalAccountsLoginMailSendsOnlyWhatIsStored) {
+  TransportMailEnregistreur envois;
+  TResponsablesWeb web;
+  const QString loginPaul = web.Enregistrer(F::RespPaul);
+  web.Enregistrer(F::RespMarc);
+  exec(U("update VRKWEB set IDWEB = 6320"));
+  exec(U("update RESPONSABLEWEB set MAIL = 'marc@familles.example' where ID = ?"), {F::RespMarc});
+  TVRKWEBResponsableForm w;
+  w.show();
+  w.EditSearch->setText(U("DOUBLON"));
+  ASSERT_TRUE(w.CompteCourant());
+  ASSERT_EQ(w.CompteCourant()->id, F::RespMarc);
+  const int marc = w.GridResp->currentRow();
+  w.GridResp->item(marc, 1)->setText(loginPaul);
+  EXPECT_THROW(w.ButtonMailClick(), Error);
+  EXPECT_EQ(envois.Journal.size(), 0) << "no mail with a login another account holds";
+  w.GridResp->setCurrentCell(marc, 0);
+  w.GridResp->item(marc, 1)->setText(U("doublonmarc42"));
+  w.GridResp->item(marc, 3)->setText(U("mdp42x"));
+  w.ButtonMailClick();
+  ASSERT_EQ(envois.Journal.size(), 1);
+  EXPECT_TRUE(envois.Journal[0].Message.Msg.contains(U("Login        : doublonmarc42")));
+  EXPECT_TRUE(envois.Journal[0].Message.Msg.contains(U("Mot de passe : mdp42x")));
+  ui.shown.clear();
+  w.done(0);
+  EXPECT_EQ(ui.texts(), QStringList());
+  EXPECT_EQ(scalar(U("select LOGIN || '/' || PASS_WORD from RESPONSABLEWEB where ID = ?"), {F::RespMarc}).toString(),
+            U("doublonmarc42/mdp42x"));
+}
+
 // The accounts grid's cells take no more than their columns hold (login 100,
 // mail 150, password 10): a text typed longer keeps the column's size and
 // is saved so, never cut nor refused by the engine at the closing.

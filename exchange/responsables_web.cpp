@@ -134,10 +134,19 @@ bool TResponsablesWeb::LoginPris(Transaction& tr, int compte, const QString& log
              .toInt() > 0;
 }
 
+void TResponsablesWeb::verifierLogin(Transaction& tr, const Compte& c) {
+  if (!c.login.trimmed().isEmpty() && LoginPris(tr, c.id, c.login))
+    throw Error(S("Ce login existe déjà : \"") + c.login + S("\""));
+}
+
+void TResponsablesWeb::VerifierLogin(const Compte& c) {
+  WriteGuard g(cx());
+  verifierLogin(g.transaction(), c);
+}
+
 void TResponsablesWeb::Enregistrer(const Compte& c) {
   WriteGuard g(cx());
-  if (!c.login.trimmed().isEmpty() && LoginPris(g.transaction(), c.id, c.login))
-    throw Error(S("Ce login existe déjà : \"") + c.login + S("\""));
+  verifierLogin(g.transaction(), c);
   executeSql(g.transaction(), S("update RESPONSABLEWEB set LOGIN = ?, MAIL = ?, PASS_WORD = ?, ACTIF = ? where ID = ?"),
              {c.login, c.mail, c.motPasse, c.actif, c.id});
   g.commit();

@@ -68,6 +68,8 @@ public:
   // True when an account other than `compte` holds `login`, compared as the
   // portal compares them: in lower case, the spaces around it aside.
   static bool LoginPris(Transaction& tr, int compte, const QString& login);
+  // Raises "Ce login existe déjà : "login"" when another account holds it.
+  void VerifierLogin(const Compte& compte);
   // Adds the pupils; returns those already on the account (refused by the key).
   QList<int> AjouterEleves(int compte, const QList<int>& eleves);
   void SupprimerEleve(int compte, int eleve);
@@ -82,6 +84,7 @@ public:
   void EnvoyerMailLogin(const Compte& compte, TSendMail& mail);
 
 private:
+  void verifierLogin(Transaction& tr, const Compte& compte);
   SqlConnection& cx();
   SqlConnection* connexion_;
 };

@@ -337,7 +337,10 @@ void TMailFormCourrier::done(int result) {
     try {
       fermeture();
     } catch (const std::exception& e) {
+      // Nothing was stored: the dialog stays open with what was typed.
+      fermee_ = false;
       AfficheMessageErreur(MessageException(e));
+      return;
     }
   }
   TFormModale::done(result);

@@ -19,6 +19,7 @@
 #include "platform/testing/screenshot.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/db_controls.h"
+#include <QtCore/QDir>
 #include <QtCore/QJsonArray>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractItemView>
@@ -158,6 +159,38 @@ TEST_F(MailFormCourrierTest, ClosingWithChangesAsksThenSaves) {
     EXPECT_EQ(int(ui.shown.size()), vus);
   }
   EXPECT_EQ(scalar("select PORT from PARAM_MAIL where COMPUTER_NAME = ?", {GetNomOrdinateur()}).toInt(), 587);
+}
+
+// Settings neither the table nor the file would take: the closing says so
+// and the dialog stays open with what was typed; once the file can be
+// written, closing asks again and stores it.
+TEST_F(MailFormCourrierTest, ClosingWhoseSaveFailsKeepsTheDialogOpenWithWhatWasTyped) {
+  exec("create exception PARAM_MAIL_REFUS 'refusé'");
+  exec("create trigger PARAM_MAIL_REFUS for PARAM_MAIL before insert or update as begin exception PARAM_MAIL_REFUS; end");
+  const QString fichier = TSendMail::CheminFichierConfig();
+  ASSERT_TRUE(QDir().mkpath(fichier)) << "a folder where the file would go";
+  TMailFormCourrier f;
+  f.show();
+  f.EditHost->setFocus();
+  f.EditHost->selectAll();
+  QTest::keyClicks(f.EditHost, U("smtp.lycee-jean-moulin-d-aix.example"));
+  ui.answers = {MsgButton::Oui};
+  f.ButtonAnnuler->click();
+  ASSERT_GE(ui.texts().size(), 2);
+  EXPECT_EQ(ui.texts()[ui.texts().size() - 2], U("Voulez vous sauver la configuration"));
+  EXPECT_TRUE(ui.lastText().startsWith(U("Impossible d'écrire le fichier "))) << ui.lastText().toStdString();
+  EXPECT_TRUE(f.isVisible()) << "the dialog stays open";
+  EXPECT_EQ(f.EditHost->text(), U("smtp.lycee-jean-moulin-d-aix.example"));
+  EXPECT_EQ(valeur(f, "host"), U("smtp.lycee-jean-moulin-d-aix.example"));
+  ASSERT_TRUE(QDir(fichier).removeRecursively());
+  ui.shown.clear();
+  ui.answers = {MsgButton::Oui};
+  f.ButtonAnnuler->click();
+  EXPECT_EQ(ui.texts(), QStringList{U("Voulez vous sauver la configuration")});
+  EXPECT_FALSE(f.isVisible());
+  EXPECT_EQ(scalar("select count(*) from PARAM_MAIL").toInt(), 0);
+  TSendMail lu;
+  EXPECT_EQ(lu.Host, U("smtp.lycee-jean-moulin-d-aix.example")) << "read back from the file";
 }
 
 TEST_F(MailFormCourrierTest, AConsultOnlyProfileNeitherSavesNorIsOfferedToSaveOnClosing) {
