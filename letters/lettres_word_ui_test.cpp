@@ -22,6 +22,7 @@
 #include "platform/testing/screenshot.h"
 #include "platform/testing/test_support.h"
 #include <QtCore/QDir>
+#include <QtCore/QPointer>
 #include <QtCore/QStandardPaths>
 #include <QtGui/QClipboard>
 #include <QtGui/QPainter>
@@ -246,6 +247,15 @@ TEST_F(WordUiTest, ThePickerOfAWindowShownModallyTakesTheUsersClicks) {
   QTest::mouseClick(f->BoutonFermer, Qt::LeftButton);
   EXPECT_TRUE(WaitUntil([&] { return fins == 1; }));
   EXPECT_FALSE(c->EnCours());
+
+  // The editor closed while its picker is open: both go.
+  auto* autre = new QDialog;
+  auto* c2 = new TInsererTokensControler(new QFrame(autre));
+  c2->Lancer();
+  QPointer<TFormChoixJetons> f2 = c2->Fenetre();
+  ASSERT_FALSE(f2.isNull());
+  delete autre;
+  EXPECT_TRUE(WaitUntil([&] { return f2.isNull(); }));
 }
 
 TEST_F(WordUiTest, TheTokenPickerCopiesWordTokensAndTellsWhenItCloses) {
