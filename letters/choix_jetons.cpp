@@ -135,7 +135,10 @@ void TInsererTokensControler::Lancer() {
     fenetre_->activateWindow();
     return;
   }
-  fenetre_ = new TFormChoixJetons(QApplication::activeWindow());
+  // The window of the page that opens it: a letters editor shown modally
+  // lets its own windows take the user's clicks, not the others.
+  QWidget* proprietaire = qobject_cast<QWidget*>(parent());
+  fenetre_ = new TFormChoixJetons(proprietaire ? proprietaire->window() : QApplication::activeWindow());
   fenetre_->setAttribute(Qt::WA_DeleteOnClose);
   connect(fenetre_, &TFormChoixJetons::Ferme, this, [this] {
     fenetre_ = nullptr;

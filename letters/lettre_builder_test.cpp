@@ -398,6 +398,27 @@ TEST_F(FusionTest, CriteriaInsideAnRtfLetterAndTheirTokenWithoutValue) {
   }
 }
 
+// The tokens the criteria name stay in their lines; those of the letter
+// after the block get their values.
+TEST_F(FusionTest, TheLetterAfterASelectionBlockGetsItsTokensValues) {
+  struct Cas {
+    QStringList modele;
+    QString attendu;
+  };
+  const QList<Cas> cas = {
+      {{U("[SEL]"), U("[NOM] = \"ALPHA\""), U("[CAT] <> \"\""), U("[FSEL]"), U("Madame [NOM], régime [CAT]")},
+       U("[SEL]\n[NOM] = \"ALPHA\"\n[CAT] <> \"\"\n[FSEL]\nMadame ALPHA, régime FORFAIT 4 JOURS")},
+      {{U("\\pard [SEL]\\par"), U("\\pard [nom] = \"ALPHA\"\\par"), U("\\pard [fsel] \\par"), U("[PNOM] [NOM]")},
+       U("\\pard [SEL]\\par\n\\pard [nom] = \"ALPHA\"\\par\n\\pard [fsel] \\par\nJean ALPHA")},
+  };
+  for (const Cas& c : cas) {
+    auto b = builder(Fusion::Jean);
+    bool produite = false;
+    EXPECT_EQ(fusionner(*b, c.modele, &produite), c.attendu) << c.modele.join(U("|")).toStdString();
+    EXPECT_TRUE(produite);
+  }
+}
+
 // The letters run's criteria filter: a second builder on the run's rows.
 TEST_F(FusionTest, ACriteriaBuilderWorksOnTheRunsRows) {
   TDMLettreBuilder run;

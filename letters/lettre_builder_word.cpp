@@ -426,7 +426,11 @@ void TWordControler::EnregistrerSous(const QString& fichier) {
     throw Error(QStringLiteral("Impossible d'écrire le fichier « %1 »").arg(QDir::toNativeSeparators(fichier)));
 }
 
-void TWordControler::FermerDocument(bool) {}
+void TWordControler::FermerDocument(bool) {
+  // Closed: nothing is saved from it any more.
+  ouvert_ = false;
+  document_.clear();
+}
 
 ImageDocx TWordControler::InsererImage(PaquetDocx& paquet, const QString& partie, const QImage& image, int hauteur) {
   QByteArray png;

@@ -127,6 +127,7 @@ public:
   void OuvrirDocument(const QString& fichier);
   // Copies the open document to `fichier`.
   void EnregistrerSous(const QString& fichier);
+  // Forgets the open document.
   void FermerDocument(bool verifier);
   const QString& DocumentCourant() const { return document_; }
   bool Ouvert() const { return ouvert_; }

@@ -319,6 +319,12 @@ bool TDMLettreBuilder::ligneSelection(int& p, bool& fin, bool& resultat) {
   if (op1 == 115) {
     etat_ = 3;
     p = int(l.size());
+    // The letter goes on after the block's end: its tokens are searched from
+    // there, not in the criteria lines, which stay as written.
+    int debut = 0, fin = 0;
+    if (trouver(QLatin1Char('[') + nomOperande_ + QLatin1Char(']'), curseur_, debut, fin) ||
+        trouver(nomOperande_, curseur_, debut, fin))
+      curseur_ = fin;
     return true;
   }
   fin = true;

@@ -473,6 +473,48 @@ TEST_F(LettresPersUiTest, WordPageExtractsSavesDeletesAndConvertsAnRtfModel) {
   EXPECT_FALSE(lignes.join(U("\n")).contains(U("[PRENOM]"))) << lignes.join(U(" | ")).toStdString();
 }
 
+// "Enregistrer le fichier" stores the document of the model it was opened
+// for: never in another model chosen since, nor a second time once saved.
+TEST_F(LettresPersUiTest, AWordDocumentIsStoredOnlyInTheModelItWasOpenedFor) {
+  if (Soffice().isEmpty()) GTEST_SKIP() << "no document converter";
+  SkinProgramme skin;
+  constexpr int convocation = 701;  // a Word model without its document yet
+  const QByteArray invitation = DocxDeTest({P({R("Invitation [PRENOM]")})});
+  exec(U("update LETTRES set WORDFILE = ? where ID = ?"), {invitation, LettresPers::Invitation});
+  TFLettresPers2& e = ouvrir();
+  TWordFrame& w = *e.WordFrame1;
+  const QByteArray modifie = DocxDeTest({P({R("Invitation modifiée [PRENOM]")})});
+  auto modifierInvitation = [&] {
+    aller(LettresPers::Invitation);
+    w.ButtonModifierDoc->click();
+    QFile o(lettres->GetNomFichierWord());
+    ASSERT_TRUE(o.open(QIODevice::WriteOnly));
+    o.write(modifie);
+  };
+  auto wordfile = [&](int id) { return valeur(U("select WORDFILE from LETTRES where ID = %1").arg(id)); };
+  struct Cas {
+    const char* nom;
+    bool enregistreAvant;  // saved in its own model before the other model is chosen
+  };
+  int vus = 0;
+  for (const Cas& c : {Cas{"opened, then another model chosen", false}, Cas{"saved, then another model chosen", true}}) {
+    SCOPED_TRACE(c.nom);
+    exec(U("update LETTRES set WORDFILE = ? where ID = ?"), {invitation, LettresPers::Invitation});
+    modifierInvitation();
+    if (c.enregistreAvant) {
+      w.ButtonSaveWordFile->click();
+      EXPECT_EQ(wordfile(LettresPers::Invitation).toByteArray(), modifie);
+    }
+    aller(convocation);
+    ASSERT_EQ(lettres->GetIdLettreSelectionnee(), convocation);
+    w.ButtonSaveWordFile->click();
+    EXPECT_NE(wordfile(convocation).toByteArray(), modifie) << "the invitation's document stored in the convocation";
+    exec(U("update LETTRES set WORDFILE = null where ID = ?"), {convocation});
+    ++vus;
+  }
+  EXPECT_EQ(vus, 2);
+}
+
 TEST_F(LettresPersUiTest, RegisteredForTheMenu) {
   EnregistrerFenetresLettres();
   const FabriqueFenetre* fab = TrouverClasseFenetre(U("TFLettresPers2"));

@@ -22,6 +22,7 @@
 #include "platform/testing/screenshot.h"
 #include "platform/testing/test_support.h"
 #include <QtCore/QDir>
+#include <QtCore/QPointer>
 #include <QtCore/QStandardPaths>
 #include <QtGui/QClipboard>
 #include <QtGui/QPainter>
@@ -30,6 +31,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QButtonGroup>
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStackedWidget>
@@ -218,6 +220,42 @@ TEST_F(WordUiTest, PdfPagesPrintOnAPrinterAndAnUnknownPrinterIsRefused) {
             U("Imprimante introuvable : Imprimante absente"));
   EXPECT_EQ(MessageErreur([&] { ImprimerPagesPdf(tmp.path() + U("/absent.pdf"), printer); }),
             U("Impossible de lire le fichier « ") + tmp.path() + U("/absent.pdf »"));
+}
+
+// The letters editor is shown modally: the picker opened from its Word page
+// takes the user's clicks, whatever window was active a moment before.
+TEST_F(WordUiTest, ThePickerOfAWindowShownModallyTakesTheUsersClicks) {
+  SkinProgramme skin;
+  QDialog editeur;
+  editeur.setWindowModality(Qt::ApplicationModal);
+  auto* page = new QFrame(&editeur);
+  editeur.resize(400, 300);
+  editeur.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&editeur));
+  // The message shown before the picker was closed: no window is active.
+  QApplication::setActiveWindow(nullptr);
+  auto* c = new TInsererTokensControler(page);
+  int fins = 0;
+  c->OnFin = [&] { ++fins; };
+  c->Lancer();
+  TFormChoixJetons* f = c->Fenetre();
+  ASSERT_NE(f, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+  // A modal window blocks every other window but its own children.
+  ASSERT_NE(f->parentWidget(), nullptr);
+  EXPECT_EQ(f->parentWidget()->window(), &editeur);
+  QTest::mouseClick(f->BoutonFermer, Qt::LeftButton);
+  EXPECT_TRUE(WaitUntil([&] { return fins == 1; }));
+  EXPECT_FALSE(c->EnCours());
+
+  // The editor closed while its picker is open: both go.
+  auto* autre = new QDialog;
+  auto* c2 = new TInsererTokensControler(new QFrame(autre));
+  c2->Lancer();
+  QPointer<TFormChoixJetons> f2 = c2->Fenetre();
+  ASSERT_FALSE(f2.isNull());
+  delete autre;
+  EXPECT_TRUE(WaitUntil([&] { return f2.isNull(); }));
 }
 
 TEST_F(WordUiTest, TheTokenPickerCopiesWordTokensAndTellsWhenItCloses) {

@@ -129,8 +129,10 @@ void TWordFrame::AfficherModele(int id) {
 }
 
 void TWordFrame::ModiFierDoc() {
-  const QString fichier = ExtraireFichierWord(lettres());
+  TLettresDM& m = lettres();
+  const QString fichier = ExtraireFichierWord(m);
   controleur_->OuvrirDocument(fichier);
+  modeleDocument_ = m.GetIdLettreSelectionnee();
   OpenTokens();
 }
 
@@ -149,14 +151,18 @@ void TWordFrame::OpenTokens() {
 void TWordFrame::SaveWordFileToBase() {
   TLettresDM& m = lettres();
   const QString fichier = m.GetNomFichierWord();
-  try {
-    controleur_->EnregistrerSous(fichier);
-  } catch (const std::exception&) {
-    // No document open here: the file the user saved in the word processor
-    // under the model's name is taken as it is.
+  // The open document is this model's only when it was opened for it: the
+  // document of another model chosen since is neither stored here nor closed.
+  if (controleur_->Ouvert() && modeleDocument_ == m.GetIdLettreSelectionnee()) {
+    try {
+      controleur_->EnregistrerSous(fichier);
+    } catch (const std::exception&) {
+      // The file the user saved in the word processor under the model's
+      // name is taken as it is.
+    }
+    controleur_->VerifierConnexion();
+    controleur_->FermerDocument(false);
   }
-  controleur_->VerifierConnexion();
-  controleur_->FermerDocument(false);
   StockerFichierWord(m, fichier);
   LoadWordFileFrombase();
 }
@@ -168,6 +174,7 @@ void TWordFrame::OpenWord() {
 
 void TWordFrame::OpenFile(const QString& fichier) {
   controleur_->OuvrirDocument(fichier);
+  modeleDocument_ = lettres().GetIdLettreSelectionnee();
   OpenTokens();
 }
 

@@ -60,4 +60,5 @@ private:
   TWordControler* controleur_;
   QPointer<TInsererTokensControler> lanceur_;
   QString fichierCharge_;
+  int modeleDocument_ = 0;  // the model the open document was opened for
 };
