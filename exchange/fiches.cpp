@@ -664,6 +664,8 @@ std::optional<QString> TImportDonneesIndividus::loginUnique(Transaction& tr, int
   while (prisParAutre(l)) {
     if (++suffixe > 7) return std::nullopt;
     l += QString::number(suffixe);
+    // No room left in the column for the suffix: the login is taken.
+    if (l.size() > LongueurLogin) return std::nullopt;
   }
   // Later lines of this window see it as taken; the individual's former login is free.
   if (const auto ancien = logins_->parId.constFind(id); ancien != logins_->parId.constEnd())
@@ -746,7 +748,7 @@ void TImportDonneesIndividus::Importer(ModeDonnees mode, const QString& fichier,
           Log << S("Erreur : Ligne non importée : Le mot de passe dépasse %1 caractères. ").arg(LongueurMotPasse) + brute;
           continue;
         }
-        if (champ(2).size() > 30) {
+        if (champ(2).size() > LongueurLogin) {
           Log << S("Erreur : Ligne non importée : Le login dépasse 30 caractères. ") + brute;
           continue;
         }

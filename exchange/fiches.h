@@ -126,6 +126,8 @@ QList<QPair<int, QString>> AidesImportables(SqlConnection& connexion);
 
 // The width of INDIVIDU.MOT_PASSE: a longer password rejects its line.
 constexpr int LongueurMotPasse = 10;
+// INDIVIDU.SESSION: a login and the suffix that makes it unique.
+constexpr int LongueurLogin = 30;
 
 class TImportDonneesIndividus {
 public:

@@ -305,6 +305,25 @@ TEST_F(FichesTest, ALoginStillTakenAfterTheSeventhSuffixIsNotWritten) {
   EXPECT_TRUE(imp.Log.contains(U("- Login déjà attribué : SEUL TOM - pris"))) << imp.Log.join(U("\n")).toStdString();
 }
 
+// A taken login gets its suffix within the column's 30 characters: one of
+// 29 becomes its 30 with "1"; one of 30 has no room for it and is reported
+// taken, the individual left as he was.
+TEST_F(FichesTest, ALoginWithoutRoomForItsSuffixIsReportedTaken) {
+  const QString l29 = QString(29, QLatin1Char('a'));
+  const QString l30 = QString(30, QLatin1Char('b'));
+  exec("insert into INDIVIDU (ID, NOM, PRENOM, STATUT, \"SESSION\") values (632500, 'PRIS', 'Un', 1, ?)", {l29});
+  exec("insert into INDIVIDU (ID, NOM, PRENOM, STATUT, \"SESSION\") values (632501, 'PRIS', 'Deux', 1, ?)", {l30});
+  TImportDonneesIndividus imp;
+  imp.Importer(ModeDonnees::Logins, ecrire({U("SEUL;Tom;") + l30 + U(";x"), U("DOUBLON;Hugo;") + l29 + U(";y")}),
+               OptionsDonnees{});
+  const QString log = imp.Log.join(U("\n"));
+  SCOPED_TRACE(log.toStdString());
+  EXPECT_TRUE(col("INDIVIDU", F::Tom, "\"SESSION\"").isNull());
+  EXPECT_TRUE(imp.Log.contains(U("- Login déjà attribué : SEUL TOM - ") + l30));
+  EXPECT_EQ(col("INDIVIDU", F::Hugo, "\"SESSION\"").toString(), l29 + U("1"));
+  EXPECT_FALSE(log.contains(U("Erreur individu")));
+}
+
 // A login held in another case or with spaces around it is the same login
 // for the portal: the file's one gets a suffix, as for an identical one.
 TEST_F(FichesTest, ALoginHeldInAnotherCaseOrWithSpacesAroundIsTaken) {

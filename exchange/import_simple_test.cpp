@@ -536,6 +536,34 @@ TEST_F(ImportYPareoTest, TheOptionsAllowTheChanges) {
   EXPECT_EQ(col("INDIVIDU", I::Garde, "BADGE").toInt(), 830602);
 }
 
+// An IBAN is one however the file groups its characters: written in groups
+// of four (33 characters for a French one) the learner is imported and his
+// guardian holds the account.
+TEST_F(ImportYPareoTest, AnIbanWrittenInGroupsIsTheGuardiansAccount) {
+  struct Cas {
+    const char* nom;
+    const char* iban;
+  };
+  const Cas cas[] = {{"IBANGROUPES", "FR76 3000 6000 0112 3456 7890 189"},
+                     {"IBANESPACES", "FR76  3000 6000 0112 3456 7890 189 "},
+                     {"IBANCOLLE", "FR7630006000011234567890189"}};
+  QStringList lignes;
+  for (const Cas& c : cas)
+    lignes << U(c.nom) + U(";Zoé;;Garnier;Hélène;4 rue Haute;;69001;Lyon;0478000000;;;") + U(c.iban);
+  TImportYPareo& y = importer(lignes, options());
+  int vus = 0;
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    const int id = idDe(c.nom, "Zoé", I::EtabA);
+    ASSERT_NE(id, 0);
+    const int resp = col("INDIVIDU", id, "RESPONSABLE").toInt();
+    EXPECT_EQ(col("RESPONSABLE", resp, "RIB").toString(), U("FR7630006000011234567890189"));
+    ++vus;
+  }
+  EXPECT_EQ(vus, 3);
+  EXPECT_EQ(y.Log, (QStringList{U("Début importation"), U("Fin importation")}));
+}
+
 // The provisional establishment is saved, renamed, with the import; a
 // failed import leaves no trace of it; showing it takes no id.
 TEST_F(ImportYPareoTest, TheNewEstablishmentIsSavedWithTheImportOnly) {

@@ -5,6 +5,7 @@
 #include "platform/base/errors.h"
 #include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
+#include <QtCore/QRegularExpression>
 #include <algorithm>
 #include <iterator>
 
@@ -38,10 +39,13 @@ void TImportYPareo::LireFichier(const QString& chemin) {
     // a division is kept cut, which the log says.
     const int n = i + 1;
     const QString tel = p[9].size() == 9 ? S("0") + p[9] : p[9];
+    // An IBAN is often written in groups of four: its blanks are no part of it.
+    QString iban = p.value(12);
+    iban.remove(QRegularExpression(S("\\s")));
     const ValeurTropLongue codes[] = {{n, S("matricule"), p[2], LargeurMatricule},
                                       {n, S("code postal"), p[7], 10},
                                       {n, S("téléphone"), tel, 16},
-                                      {n, S("IBAN"), p.value(12), 30}};
+                                      {n, S("IBAN"), iban, 30}};
     const auto tropLong = std::find_if(std::begin(codes), std::end(codes),
                                        [](const ValeurTropLongue& v) { return v.valeur.size() > v.largeur; });
     if (tropLong != std::end(codes)) {
@@ -61,7 +65,7 @@ void TImportYPareo::LireFichier(const QString& chemin) {
     l.telResp = tel;
     l.Regime = CouperEtDire(n, S("régime"), maj(p[10]), LargeurRegime, Log);
     l.Division = CouperEtDire(n, S("division"), maj(p[11]), LargeurDivision, Log);
-    if (p.size() > 12) l.IBAN = p[12];
+    if (p.size() > 12) l.IBAN = iban;
     Lignes << l;
   }
 }

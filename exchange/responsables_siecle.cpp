@@ -40,6 +40,10 @@ const char* const kColonnesFinancieres[] = {"TIRE_BENEFICIAIRE", "MODE", "RIB", 
                                             "DOMICILIATION", "ORGANISME"};
 const char* const kColonnesCiviles[] = {"RESPONSABLE", "ADRESSE1", "ADRESSE2", "CODE_POSTAL",
                                         "VILLE", "TELEPHONE", "TELECOPIE", "MAIL"};
+// RESPONSABLE.RESPONSABLE and TIRE_BENEFICIAIRE: a name and first name of the
+// file may together hold more (the payer's 60 + 60, the second guardian's
+// 150 + 100).
+constexpr int LargeurNomResponsable = 100;
 }  // namespace
 
 TResponsablesSiecle::TResponsablesSiecle(TImportSiecle& import) : import_(import) {
@@ -222,15 +226,18 @@ void TResponsablesSiecle::ImporterResponsable(LigneImportSiecle& l, bool bourse)
     const OptionsImportSiecle& o = import_.Options();
     if (!nouveau && !o.civiles && !o.financieres) return;
 
-    const QString payeur = !val(l, "Nom resp. financ.").isEmpty()
-                               ? val(l, "Nom resp. financ.") + QLatin1Char(' ') + val(l, "Prénom resp. financ.")
-                               : val(l, "Nom resp.") + QLatin1Char(' ') + val(l, "Prénom resp.");
+    const QString payeurLu = !val(l, "Nom resp. financ.").isEmpty()
+                                 ? val(l, "Nom resp. financ.") + QLatin1Char(' ') + val(l, "Prénom resp. financ.")
+                                 : val(l, "Nom resp.") + QLatin1Char(' ') + val(l, "Prénom resp.");
+    // The payer as his column keeps him (a longer one would refuse the
+    // pupil's whole line).
+    const QString payeur = payeurLu.left(LargeurNomResponsable);
     const QString nom = val(l, "Nom resp.") + QLatin1Char(' ') + val(l, "Prénom resp.");
     const QString nomStocke = majuscules(r.value(QStringLiteral("RESPONSABLE")));
     const QString tireStocke = majuscules(r.value(QStringLiteral("TIRE_BENEFICIAIRE")));
     if (tireStocke.isEmpty() || o.financieres ||
         (nomStocke != payeur.trimmed().toUpper() && nomStocke == tireStocke))
-      r[QStringLiteral("TIRE_BENEFICIAIRE")] = payeur;
+      r[QStringLiteral("TIRE_BENEFICIAIRE")] = couperNom(l, QStringLiteral("tireur"), payeurLu);
 
     if (nouveau || o.civiles || nomStocke.isEmpty()) {
       r[QStringLiteral("RESPONSABLE")] = nom;
@@ -262,6 +269,14 @@ void TResponsablesSiecle::ImporterResponsable(LigneImportSiecle& l, bool bourse)
   } catch (const std::exception& e) {
     journaliser(individu(l) + QStringLiteral(" : ") + MessageException(e));
   }
+}
+
+QString TResponsablesSiecle::couperNom(LigneImportSiecle& l, const QString& champ, const QString& nom) {
+  // A name is still the guardian's cut to its column, which the log says.
+  QStringList coupes;
+  const QString r = CouperEtDire(numeroLigne(l), champ, nom, LargeurNomResponsable, coupes);
+  for (const QString& c : coupes) journaliser(c + QStringLiteral(" : ") + individu(l));
+  return r;
 }
 
 void TResponsablesSiecle::AffecterAdresse(LigneImportSiecle& l, Ligne& r) {
@@ -407,7 +422,8 @@ void TResponsablesSiecle::ImporterResponsable2(LigneImportSiecle& l) {
       nouveau = true;
     }
     if (!nouveau && !import_.Options().civiles) return;
-    const QString nom = val(l, "Nom de famille resp. légal2") + QLatin1Char(' ') + val(l, "Prénom resp. légal2");
+    const QString nom = couperNom(l, QStringLiteral("responsable"),
+                                  val(l, "Nom de famille resp. légal2") + QLatin1Char(' ') + val(l, "Prénom resp. légal2"));
     r[QStringLiteral("RESPONSABLE")] = nom;
     r[QStringLiteral("TIRE_BENEFICIAIRE")] = nom;
     r[QStringLiteral("TELEPHONE")] = FormaterTelephone(val(l, "Tel maison resp. légal2"));

@@ -94,6 +94,9 @@ private:
   void AffecterIBAN(LigneImportSiecle& l, Ligne& r, const QString& iban, const QString& bic);
   void AffecterBanque(LigneImportSiecle& l, Ligne& r);
   void AffecterAdresse(LigneImportSiecle& l, Ligne& r);
+  // A guardian's or payer's name at the width of RESPONSABLE's name columns,
+  // the cut logged (`champ` names it).
+  QString couperNom(LigneImportSiecle& l, const QString& champ, const QString& nom);
   // The organisation of a bank code: created from CODE_BANQUE when its
   // name is not one yet, then taken when one carries the code.
   void OrganismeDeBanque(Transaction& tr, Ligne& r, const QString& codeBanque);

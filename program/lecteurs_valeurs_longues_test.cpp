@@ -292,6 +292,60 @@ const std::vector<Lecteur>& Lecteurs() {
        },
        {2, QStringLiteral("adresse"), Adresse60, 50},
        false},
+      {"SiecleNomDuSecondResponsable",
+       [](LecteursTest& t) {
+         Ecole::Siecle::Ajouter(t.base());
+         QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+         TFichierSiecle f(&t.connexion());
+         f.ModeSiecle();
+         f.NomFichier = t.fichier(QStringLiteral("eleves.csv"),
+                                  {QStringLiteral("INE;nom;Prénom 1;Division;Régime;Nom de famille resp. légal2;"
+                                                  "Prénom resp. légal2"),
+                                   QStringLiteral("070999999AA;BLANCHET;Emma;5EME 1;DP4;") + texte(60, 'N') +
+                                       QLatin1Char(';') + texte(45, 'P')});
+         f.ChargerFichier();
+         for (auto& r : f.RegimeSconetVRK()) r.rid = Ecole::Regime::Forfait4;
+         TImportSiecle import(f, &t.connexion());
+         TResponsablesSiecle responsables(import);
+         OptionsImportSiecle o;
+         o.etablissement = Ecole::Siecle::Etablissement;
+         o.typeEtablissement = 1;
+         o.premierBadge = Ecole::Siecle::BadgePris1;
+         o.progression = [](int, int) { return true; };
+         import.Importer(o);
+         return Lu{import.Journal,
+                   t.valeur(QStringLiteral("select max(r.RESPONSABLE) from RESPONSABLE r join INDIVIDU i on "
+                                           "i.RESPONSABLE2 = r.ID where i.MATRICULE = '070999999AA'"))};
+       },
+       {2, QStringLiteral("responsable"), texte(60, 'N') + QLatin1Char(' ') + texte(45, 'P'), 100},
+       false},
+      {"SiecleTireurDuPayeur",
+       [](LecteursTest& t) {
+         Ecole::Siecle::Ajouter(t.base());
+         QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+         TFichierSiecle f(&t.connexion());
+         f.ModeSiecle();
+         f.NomFichier = t.fichier(QStringLiteral("eleves.csv"),
+                                  {QStringLiteral("INE;nom;Prénom 1;Division;Régime;Nom resp.;Prénom resp.;"
+                                                  "Nom resp. financ.;Prénom resp. financ."),
+                                   QStringLiteral("070999999AA;BLANCHET;Emma;5EME 1;DP4;BLANC;Alice;") +
+                                       texte(60, 'N') + QLatin1Char(';') + texte(60, 'P')});
+         f.ChargerFichier();
+         for (auto& r : f.RegimeSconetVRK()) r.rid = Ecole::Regime::Forfait4;
+         TImportSiecle import(f, &t.connexion());
+         TResponsablesSiecle responsables(import);
+         OptionsImportSiecle o;
+         o.etablissement = Ecole::Siecle::Etablissement;
+         o.typeEtablissement = 1;
+         o.premierBadge = Ecole::Siecle::BadgePris1;
+         o.progression = [](int, int) { return true; };
+         import.Importer(o);
+         return Lu{import.Journal,
+                   t.valeur(QStringLiteral("select max(TIRE_BENEFICIAIRE) from RESPONSABLE where RESPONSABLE = "
+                                           "'BLANC Alice'"))};
+       },
+       {2, QStringLiteral("tireur"), texte(60, 'N') + QLatin1Char(' ') + texte(60, 'P'), 100},
+       false},
       {"ApbMatricule",
        [](LecteursTest& t) {
          TDataModuleImport dm(nullptr, &t.connexion());
@@ -501,7 +555,7 @@ INSTANTIATE_TEST_SUITE_P(Lecteurs, LecteursTest, ::testing::ValuesIn(Lecteurs())
 // The table holds every reader that cuts a value to a column, each once by
 // name: the count is the list of docs/exchange.md.
 TEST(LecteursTable, EveryReaderIsInTheTable) {
-  EXPECT_EQ(Lecteurs().size(), 28u);
+  EXPECT_EQ(Lecteurs().size(), 30u);
   QSet<QString> noms;
   for (const Lecteur& l : Lecteurs()) noms << QString::fromLatin1(l.nom);
   EXPECT_EQ(noms.size(), qsizetype(Lecteurs().size()));

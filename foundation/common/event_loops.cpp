@@ -57,6 +57,11 @@ public:
 
   bool eventFilter(QObject* cible, QEvent* e) override {
     if (!entreeUtilisateur(*e) || (repondant != nullptr && descendDe(cible, repondant))) return false;
+    // The window system's input reaches a window first, which hands it to
+    // the widget under the pointer or with the focus: it is held there, so
+    // that the answering widget's own gets through. The window manager's
+    // close is the window's.
+    if (cible->isWindowType() && e->type() != QEvent::Close) return false;
     if (e->type() == QEvent::Close) {
       e->ignore();
       // Once per window: the window, then its widget, may both hear of it.

@@ -96,3 +96,45 @@ TEST(ExceptionBoundary, GuardedClickIgnoresASecondClickWhileTheFirstRuns) {
   plain.click();
   EXPECT_EQ(plainRuns, 2);
 }
+
+// A run that lets only its "Stop" answer: the user's clicks come through the
+// window system, to the window first and from it to the button under the
+// pointer. "Stop" is honoured while the run goes on; a click on another
+// button waits until the run's handler has returned.
+TEST(ExceptionBoundary, AStopClickedOnTheScreenAnswersTheRunningHandler) {
+  RecordingUserInteraction ui;
+  QWidget fenetre;
+  auto* lancer = new QPushButton(QStringLiteral("Lancer l'importation"), &fenetre);
+  auto* stop = new QPushButton(QStringLiteral("Stop"), &fenetre);
+  auto* autre = new QPushButton(QStringLiteral("Suivant"), &fenetre);
+  auto* l = new QVBoxLayout(&fenetre);
+  for (QPushButton* b : {lancer, stop, autre}) l->addWidget(b);
+  fenetre.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&fenetre));
+  bool arret = false, arretPendant = false;
+  int autres = 0, autresPendant = -1, tours = 0;
+  QObject::connect(stop, &QPushButton::clicked, stop, [&] { arret = true; });
+  QObject::connect(autre, &QPushButton::clicked, autre, [&] { ++autres; });
+  const auto cliquer = [&](QPushButton* b) {
+    QTest::mouseClick(fenetre.windowHandle(), Qt::LeftButton, {}, b->mapTo(&fenetre, b->rect().center()));
+  };
+  QObject::connect(lancer, &QPushButton::clicked, lancer, GuardedClick([&] {
+                     QMetaObject::invokeMethod(
+                         stop,
+                         [&] {
+                           cliquer(autre);
+                           cliquer(stop);
+                         },
+                         Qt::QueuedConnection);
+                     // The run's lines, each letting the "Stop" answer.
+                     for (; tours < 50 && !arret; ++tours) RunPendingEventsAnswering(stop);
+                     arretPendant = arret;
+                     autresPendant = autres;
+                   }));
+  lancer->click();
+  EXPECT_TRUE(arretPendant);
+  EXPECT_LT(tours, 50);
+  EXPECT_EQ(autresPendant, 0);
+  for (int i = 0; i < 20 && autres == 0; ++i) QTest::qWait(10);
+  EXPECT_EQ(autres, 1);
+}
