@@ -15,6 +15,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev util-linux mount
   # Qt 6 (Core, Gui, Widgets, PrintSupport, Network, Xml, Test)
   qt6-base-dev qt6-base-dev-tools libgl-dev
+  # Qt's own texts in French (file dialogs, standard buttons, context menus)
+  qt6-translations-l10n
   # Qt 6 Multimedia (the webcam) and the image plugins (TIFF pictures of the
   # photo drop folder)
   qt6-multimedia-dev qt6-image-formats-plugins

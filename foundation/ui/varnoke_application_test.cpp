@@ -5,6 +5,9 @@
 #include "foundation/ui/qt_user_interaction.h"
 #include "platform/testing/recording_user_interaction.h"
 #include <QtCore/QTimer>
+#include <QtWidgets/QDialogButtonBox>
+#include <QtWidgets/QFileDialog>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QLineEdit>
 #include <gtest/gtest.h>
 
@@ -33,6 +36,19 @@ TEST(VarnokeApplication, ExceptionsLeavingEventHandlersAndSlotsAreShown) {
   QTimer::singleShot(50, qApp, &QCoreApplication::quit);
   QCoreApplication::exec();
   EXPECT_EQ(ui.texts(), (QStringList{QStringLiteral("Connexion perdue"), QStringLiteral("Absence de nom")}));
+}
+
+// Qt's own windows speak French: the file dialog the imports and backups
+// open, and the standard buttons.
+TEST(VarnokeApplication, QtsOwnTextsAreInFrench) {
+  QFileDialog d(nullptr, QStringLiteral("Fichier"));
+  d.setOption(QFileDialog::DontUseNativeDialog);
+  d.setAcceptMode(QFileDialog::AcceptOpen);
+  QStringList textes;
+  for (const auto* b : d.findChildren<QPushButton*>()) textes << b->text();
+  EXPECT_TRUE(textes.contains(QStringLiteral("&Ouvrir"))) << textes.join(QLatin1Char('|')).toStdString();
+  QDialogButtonBox boutons(QDialogButtonBox::Cancel);
+  EXPECT_EQ(boutons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Annuler"));
 }
 
 int main(int argc, char** argv) {

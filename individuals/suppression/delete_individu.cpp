@@ -2,6 +2,7 @@
 #include "foundation/common/messages.h"
 #include "foundation/data/dataset_attachment.h"
 #include "foundation/data/liaison_dataset.h"
+#include "foundation/data/logger.h"
 #include "foundation/data/sans_triggers.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "individuals/suppression/soldes_resto.h"
@@ -377,6 +378,19 @@ void TDeleteIndividuDataMod::SauvegarderIndividu(int id, bool supprimer) {
 
 int TDeleteIndividuDataMod::SauvegarderIndividus(DataSet& individus) {
   std::optional<TDeleteIndividuDataMod> dm;
+  QList<int> ids;
+  // Not going on: every one listed stays, so none keeps a backup that would
+  // list him among the deleted (the restore window offers those).
+  auto abandonner = [&] {
+    for (int id : ids) {
+      try {
+        if (dm) dm->SupprimerSauvegarde(id);
+      } catch (const std::exception& e) {
+        LogError(QStringLiteral("Suppression de la sauvegarde de l'individu ") + QString::number(id), e);
+      }
+    }
+    return 2;
+  };
   try {
     dm.emplace();
     if (!TablesSupPresentes()) return 1;
@@ -384,24 +398,26 @@ int TDeleteIndividuDataMod::SauvegarderIndividus(DataSet& individus) {
     {
       ProgressionEnCours progression(QStringLiteral("Sauvegarde en cours ..."), individus.RecordCount());
       for (individus.First(); !individus.Eof(); individus.Next()) {
-        dm->SauvegarderIndividu(individus.FieldByName(QStringLiteral("ID")).AsInteger(), false);
+        const int id = individus.FieldByName(QStringLiteral("ID")).AsInteger();
+        ids << id;
+        dm->SauvegarderIndividu(id, false);
         progression.Position(individus.RecNo());
         erreurs = erreurs || dm->ErreurSauvegarde();
       }
     }
     if (!erreurs) return 1;
     if (affichageLignes) affichageLignes(dm->GetErreurs(), QStringLiteral("Liste des erreurs de sauvegarde"));
-    return AfficheMessageDlg(QStringLiteral("Il y a eu des erreurs lors de la sauvegarde des individus avant "
-                                            "suppression, Voulez vous continuer  ?"),
-                             MessageKind::Question, MsgButton::Oui | MsgButton::Non) == ModalResult::mrNo
-               ? 2
-               : 1;
+    if (AfficheMessageDlg(QStringLiteral("Il y a eu des erreurs lors de la sauvegarde des individus avant "
+                                         "suppression, Voulez vous continuer  ?"),
+                          MessageKind::Question, MsgButton::Oui | MsgButton::Non) == ModalResult::mrNo)
+      return abandonner();
+    return 1;
   } catch (const std::exception& e) {
     // An unexpected failure (the progress window is closed, the module
     // freed): some may not be saved, so no one is deleted.
     AfficheMessage(QStringLiteral("La sauvegarde des individus avant suppression a échoué : ") + MessageException(e) +
                    QStringLiteral("\rLa suppression est annulée."));
-    return 2;
+    return abandonner();
   }
 }
 

@@ -289,6 +289,9 @@ TEST_F(SuppressionTest, SaveOfASelectionAsksOnlyAfterErrors) {
                                         "Voulez vous continuer  ?")});
     EXPECT_EQ(memo.last(), U("Liste des erreurs de sauvegarde"));
     EXPECT_EQ(memo.filter(U("BOURSES")).size(), 2);  // the preparation's line and the copy's
+    // Not going on: no one is deleted, so no backup lists him among the
+    // deleted ones.
+    EXPECT_EQ(compte(U("select count(*) from SUP_INDIVIDU where ID = 400")), c.attendu == 1 ? 1 : 0) << c.reponse;
   }
   EXPECT_EQ(compte(U("select count(*) from INDIVIDU where ID = 400")), 1);
   EXPECT_EQ(ui.progressDepth, 0);
