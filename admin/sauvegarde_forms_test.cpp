@@ -3,6 +3,8 @@
 #include "admin/restauration_form.h"
 #include "admin/save_restore_form.h"
 #include "admin/sauvegarde_form.h"
+#include "app/session/droits_actions.h"
+#include "app/session/login_consultation_test_support.h"
 #include "app/window_classes.h"
 #include "foundation/common/messages.h"
 #include "foundation/data/server_module_fixture.h"
@@ -15,10 +17,13 @@
 #include "foundation/ui/show_message_form.h"
 #include "foundation/ui/skin_test_support.h"
 #include "platform/db/schema_runner.h"
+#include "platform/testing/school_droits.h"
+#include <QtCore/QDirIterator>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -349,6 +354,88 @@ TEST_F(admin_SauvegardeForms, TheRestoresEndMessagesForAWrongArchiveAnotherSchoo
           << question.toStdString();
     EXPECT_EQ(designation(), U("Avant restauration")) << c.nom;
   }
+}
+
+// A profile without the backup and restore functions sees both windows
+// with their "OK" disabled; the action reached all the same (a key, a
+// script) is refused before any question, dialog, file or copy, and the
+// database stays as it was.
+TEST_F(admin_SauvegardeForms, AConsultOnlyProfileNeitherBacksUpNorRestores) {
+  const QString gbz = sauvegarde();
+  exec(U("update ETABLISSEMENT set DESIGNATION = 'Gardée' where ID = 610501"));
+  exec(U("update PARAMETRES_GENERAUX set USE_LOGIN = 1"));
+  Ecole::Droits::AjouterConsultation(*db);
+  LoginConsultation consultation(*db);
+  ASSERT_TRUE(DMLogin && DMLogin->LoginActif());
+  seul();
+  ui.shown.clear();
+  const auto fichiers = [this] {
+    QStringList l;
+    QDirIterator it(tmp.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+      const QFileInfo f(it.next());
+      l << f.absoluteFilePath() + U(" ") + QString::number(f.size());
+    }
+    l.sort();
+    return l;
+  };
+  // A window the refused action would open (the typed confirmation, a file
+  // dialog) is noted and closed, so that a missing refusal fails, not hangs.
+  QStringList modales;
+  QList<QWidget*> fenetres;  // the two windows under test
+  QTimer garde;
+  garde.setInterval(50);
+  QObject::connect(&garde, &QTimer::timeout, [&] {
+    if (QWidget* m = QApplication::activeModalWidget(); m && !fenetres.contains(m)) {
+      modales << QString::fromLatin1(m->metaObject()->className());
+      if (auto* d = qobject_cast<QDialog*>(m)) d->reject();
+      else m->close();
+    }
+  });
+  garde.start();
+  int dialogues = 0;
+
+  TFRestauration restauration;
+  fenetres << &restauration;
+  restauration.Dialogues.Ouvrir = [&](const QString&, const QString&) {
+    ++dialogues;
+    return gbz;
+  };
+  restauration.show();
+  ASSERT_TRUE(ui.shown.isEmpty()) << ui.lastText().toStdString();
+  EXPECT_FALSE(restauration.Valider->isEnabled());
+  restauration.ComboBoxPath->setCurrentIndex(restauration.ComboBoxPath->findText(TRestaurationBase::EntreeGbz));
+  const QStringList avantRestauration = fichiers();
+  restauration.Valider->setEnabled(true);
+  restauration.Valider->click();
+  QTest::qWait(200);
+  ASSERT_EQ(ui.shown.size(), 1) << ui.texts().join(U(" / ")).toStdString();
+  EXPECT_EQ(ui.lastText(), MessageFonctionRefusee(FonctionRestauration));
+  EXPECT_NE(ui.shown.last().kind, U("ask"));
+  EXPECT_EQ(fichiers(), avantRestauration);
+  restauration.close();
+
+  ui.shown.clear();
+  TFSauvegarde sauvegarde;
+  fenetres << &sauvegarde;
+  sauvegarde.Dialogues.Enregistrer = [&](const QString&, const QString&, const QString&) {
+    ++dialogues;
+    return tmp.path() + U("/consultation.gbz");
+  };
+  sauvegarde.show();
+  EXPECT_FALSE(sauvegarde.Valider->isEnabled());
+  const QStringList avantSauvegarde = fichiers();
+  sauvegarde.Valider->setEnabled(true);
+  sauvegarde.Valider->click();
+  QTest::qWait(200);
+  ASSERT_EQ(ui.shown.size(), 1) << ui.texts().join(U(" / ")).toStdString();
+  EXPECT_EQ(ui.lastText(), MessageFonctionRefusee(FonctionSauvegarde));
+  EXPECT_EQ(fichiers(), avantSauvegarde);
+  garde.stop();
+
+  EXPECT_TRUE(modales.isEmpty()) << modales.join(U(" / ")).toStdString();
+  EXPECT_EQ(dialogues, 0);
+  EXPECT_EQ(designation(), U("Gardée"));
 }
 
 TEST_F(admin_SauvegardeForms, ReindexingIsRefusedWithTheProgramsOwnConnectionsThenRuns) {
