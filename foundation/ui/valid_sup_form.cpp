@@ -2,6 +2,7 @@
 #include "foundation/common/messages.h"
 #include "foundation/common/text_routines.h"
 #include "foundation/ui/exception_boundary.h"
+#include "foundation/ui/show_message_form.h"
 #include "foundation/ui/zyl_mask_edit.h"
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -70,7 +71,8 @@ void TFormValidSup::valider() {
 
 bool TFormValidSup::ConfirmerParOUI(const QString& message, const QString& caption) {
   TFormValidSup form;
-  form.SkinLabel1->setText(message);
+  // Its "\r" are line breaks, as in every message window.
+  form.SkinLabel1->setText(TexteAffiche(message));
   if (!caption.isEmpty()) form.setWindowTitle(caption);
   return form.exec() == mrOk;
 }

@@ -2,6 +2,7 @@
 #include "foundation/ui/modal_script.h"
 #include "platform/testing/recording_user_interaction.h"
 #include <QtTest/QTest>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <gtest/gtest.h>
@@ -45,4 +46,35 @@ TEST(FormValidSup, AnnulerOrEscapeRefuses) {
   escape.then("TFormValidSup", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
   EXPECT_FALSE(TFormValidSup::ConfirmerParOUI(QStringLiteral("Purger ?")));
   EXPECT_TRUE(ui.shown.isEmpty());
+}
+
+// The message's "\r" (as the family's texts write their line breaks) start
+// new lines, as every message window of the program shows them, and the
+// longest warning (the restore's) is read whole in the window.
+TEST(FormValidSup, LineBreaksOfTheMessageAreShownAndTheTextFits) {
+  RecordingUserInteraction ui;
+  const QString message = QStringLiteral(
+      "Vous êtes sur le point de restaurer l'intégralité de votre base de données. Cette procédure va détruire les "
+      "données actuelles et est IRREVERSIBLE.  \r\rToutes les modifications faites depuis la sauvegarde qui va être "
+      "restaurée vont être perdues. \r\rPour déclencher la restauration, taper OUI en toutes lettres dans la zone "
+      "ci-dessous, puis cliquer sur \"Valider\"");
+  QString affiche;
+  int hauteur = 0, place = 0;
+  ModalScript script;
+  script.then("TFormValidSup", [&](QWidget* w) {
+    auto* label = child<QLabel>(w, "SkinLabel1");
+    affiche = label->text();
+    hauteur = label->heightForWidth(label->width());
+    place = label->height();
+    child<QPushButton>(w, "Annuler")->click();
+  });
+  EXPECT_FALSE(TFormValidSup::ConfirmerParOUI(message, QStringLiteral("Restauration")));
+  EXPECT_EQ(script.pending(), 0);
+  EXPECT_FALSE(affiche.contains(QLatin1Char('\r')));
+  EXPECT_EQ(affiche.split(QLatin1Char('\n')),
+            (QStringList{message.section(QStringLiteral("\r\r"), 0, 0), QString(),
+                         message.section(QStringLiteral("\r\r"), 1, 1), QString(),
+                         message.section(QStringLiteral("\r\r"), 2, 2)}));
+  EXPECT_GT(hauteur, 0);
+  EXPECT_LE(hauteur, place);
 }
