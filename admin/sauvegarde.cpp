@@ -31,6 +31,16 @@ bool contient(const QString& texte, const char* mot) { return texte.contains(S(m
 // The folder of the main database as the server sees it (General/BaseName's).
 QString dossierServeur(const TVarnokeCSv2Ini& ini) { return WorkstationPaths::FolderOf(ini.BaseName); }
 
+// The base folder's "backup" folder as the disk names it: the backups write
+// into its "BackUp", the same folder where the case of names is ignored.
+QString dossierBackup(const TVarnokeCSv2Ini& ini) {
+  const QDir base(ini.GetBaseFolder());
+  if (base.exists(S("backup"))) return base.filePath(S("backup"));
+  for (const QString& nom : base.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+    if (nom.compare(S("backup"), Qt::CaseInsensitive) == 0) return base.filePath(nom);
+  return base.filePath(S("backup"));
+}
+
 void creerDossier(const QString& dossier, const QString& message) {
   if (!QDir().mkpath(dossier)) throw Error(message);
 }
@@ -519,7 +529,7 @@ void TRestaurationBase::RestaurerBase() {
       return;
     }
     elaguerCopies(ini_.GetBackupFolder(), S("Data.Avant.Restaur.gdb"));
-    elaguerCopies(PathCombine(ini_.GetBaseFolder(), S("backup")), S("DataAvantRestore.gdb"));
+    elaguerCopies(dossierBackup(ini_), S("DataAvantRestore.gdb"));
   };
   bool archive = false;
   try {
@@ -557,7 +567,7 @@ bool TRestaurationBase::restaurerSource(const QString& gbkDistant, const QString
     RestaurerGbk();
   } else if (Entree == EntreeDisqueSimple) {
     const QString choisi =
-        choisir(PathCombine(ini_.GetBaseFolder(), S("backup")), S("data.gdb Zippé (*.ZylZip)|*.ZylZip"));
+        choisir(dossierBackup(ini_), S("data.gdb Zippé (*.ZylZip)|*.ZylZip"));
     // Unzipped beside the database, so that it replaces it by a rename.
     const QString temp = PathCombine(FichierDestination.isEmpty() ? DossierBase : QFileInfo(FichierDestination).absolutePath(),
                                      S("dataTemp.gdb"));
@@ -566,7 +576,7 @@ bool TRestaurationBase::restaurerSource(const QString& gbkDistant, const QString
     RemplacerBase(temp);
   } else if (Entree == EntreeArchive) {
     archive = true;
-    RestaurerArchive(choisir(PathCombine(ini_.GetBaseFolder(), S("backup")),
+    RestaurerArchive(choisir(dossierBackup(ini_),
                              S("Fichiers  base de données Zippés (*.zip)|*.zip")));
   } else {
     const QString dossier = DossierCleSauvegarde(ini_, Entree);
@@ -702,7 +712,7 @@ void TRestaurationBase::RemplacerBase(const QString& fichier) {
   QThread::msleep(500);
   // The way back: no copy of the current database, no replacement. The
   // previous copy is kept under a dated name first (never overwritten).
-  const QString copie = PathCombine(ini_.GetBaseFolder(), S("backup/DataAvantRestore.gdb"));
+  const QString copie = PathCombine(dossierBackup(ini_), S("DataAvantRestore.gdb"));
   const auto garderPrecedente = [&] {
     if (!QFileInfo::exists(copie)) return true;
     const QString datee = copieDatee(QFileInfo(copie).absolutePath(), S("DataAvantRestore.gdb"));
@@ -851,7 +861,7 @@ QString TRestaurationBase::MessageFin() const {
     LogError(S("Version de la base restaurée"), e);
     return S("La restauration n'a pas abouti : la base restaurée ne peut pas être ouverte (") + e.message() +
            S(").\rLes copies de la base d'origine sont dans le dossier ") + ini_.GetBackupFolder() + S(" et ") +
-           PathCombine(ini_.GetBaseFolder(), S("backup")) + S(".\n\rL'application doit maintenant s'arrêter.");
+           dossierBackup(ini_) + S(".\n\rL'application doit maintenant s'arrêter.");
   }
   // Every entry of the archive put back, or the ones that were not named.
   const QString debut =

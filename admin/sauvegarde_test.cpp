@@ -768,6 +768,45 @@ TEST_F(admin_Sauvegarde, SourcesAndDestinationsFromTheBackupSection) {
   EXPECT_TRUE(TSauvegardeBase::ModeSimple(*ini, true));
 }
 
+// The simple backup writes its "data.ZylZip" into the base folder's
+// "BackUp" (the "Disque dur" key's default): the restores that look for it
+// in the base folder's backup folder open their dialog there, whatever the
+// case of its name on a system that tells cases apart.
+TEST_F(admin_Sauvegarde, TheRestoreDialogsOpenInTheFolderTheBackupsAreWrittenTo) {
+  reglages("");
+  {
+    TSauvegardeBase s(*ini, {});
+    s.Entree = U("Disque dur");
+    s.ConnexionsPropres = [] { return 0; };
+    s.SauvegarderSimple();
+    ASSERT_EQ(s.Cible, tmp.path() + U("/BackUp/data.ZylZip"));
+  }
+  seul();
+  QStringList dossiers;
+  int essais = 0;
+  for (const QString& entree : {TRestaurationBase::EntreeDisqueSimple, TRestaurationBase::EntreeArchive}) {
+    SCOPED_TRACE(entree.toStdString());
+    DialoguesFichiers d;
+    d.Ouvrir = [&](const QString& dossier, const QString&) {
+      dossiers << dossier;
+      return QString();  // cancelled: nothing is restored
+    };
+    TRestaurationBase r(*ini, d);
+    r.Entree = entree;
+    try {
+      r.RestaurerBase();
+      ADD_FAILURE() << "not cancelled";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.message(), U("Abandon de la restauration"));
+    }
+    ++essais;
+  }
+  EXPECT_EQ(essais, 2);
+  EXPECT_EQ(dossiers, (QStringList{tmp.path() + U("/BackUp"), tmp.path() + U("/BackUp")}));
+  EXPECT_FALSE(QFileInfo::exists(tmp.path() + U("/backup")));
+  EXPECT_EQ(dump(dbPath), avant);
+}
+
 // No floppy drive here: every floppy entry says so and does nothing.
 TEST_F(admin_Sauvegarde, FloppyEntriesAnswerThatThereIsNoDrive) {
   reglages("Disquette=" + QFile::encodeName(tmp.path() + U("/d")) + "\r\nCle=a:\\sauve\r\n");
