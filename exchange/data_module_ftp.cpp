@@ -6,6 +6,7 @@
 #include "platform/data/field.h"
 #include "platform/data/update_delta.h"
 #include <QtCore/QFileInfo>
+#include <algorithm>
 
 namespace {
 const QString SelectConfig = QStringLiteral("select * from OGIL_FTP_CONFIG");
@@ -145,6 +146,9 @@ void TDataModuleFTP::EnvoyerParCurl(const LigneConfigFTP& ligne, bool log) {
 void TDataModuleFTP::EnvoyerLog(const QString& uai) {
   const std::vector<LigneConfigFTP> lignes = LireConfig();
   if (lignes.empty()) throw Error(QStringLiteral("Il n'y a pas de configuration FTP"));
+  // A log that no server takes is not "sent".
+  if (std::none_of(lignes.begin(), lignes.end(), [](const LigneConfigFTP& l) { return l.notactif == 0 && l.zyl == 1; }))
+    throw Error(QStringLiteral("Fichier log non envoyé : aucun serveur actif n'est désigné pour le recevoir"));
   TLogger* journal = ApplicationLog();
   if (!journal) throw Error(QStringLiteral("Il n'y a pas de fichier log à envoyer"));
   const QString copie = journal->CopyLogFile();

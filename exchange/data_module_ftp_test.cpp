@@ -158,6 +158,25 @@ TEST_F(DataModuleFtpTest, FailuresPerServerAndWhenNoServerReceived) {
   EXPECT_FALSE(texteJournal().contains(U("mauvais")));
 }
 
+// A configuration whose only server of the log is inactive (or that has
+// none marked zyl): the log reaches nobody, and the caller hears it rather
+// than "sent".
+TEST_F(DataModuleFtpTest, ALogNoServerTakesIsNotSent) {
+  TransferServer region(Protocole::Ftp), zyl(Protocole::Ftp);
+  ajouterConfig(U("REGION"), region);
+  ajouterConfig(U("ZYL"), zyl, {.zyl = 1, .notactif = 1});
+  LogMessage(U("Exportation terminée"));
+  TDataModuleFTP ftp;
+  try {
+    ftp.EnvoyerLog(U("0340001A"));
+    ADD_FAILURE() << "the log reached nobody: no error";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.message(), U("Fichier log non envoyé : aucun serveur actif n'est désigné pour le recevoir"));
+  }
+  EXPECT_TRUE(QDir(region.Racine()).isEmpty());
+  EXPECT_TRUE(QDir(zyl.Racine()).isEmpty());
+}
+
 // The first contact with an SFTP server records its key (logged); a server
 // with another key on the same address is refused and receives nothing.
 TEST_F(DataModuleFtpTest, SftpHostKeyRecordedThenAChangedKeyRefused) {
