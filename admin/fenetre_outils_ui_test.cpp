@@ -527,6 +527,46 @@ TEST_F(ConsoleUiTest, RequestsAddedSavedOnCloseReloadedAndDeleted) {
   EXPECT_EQ(ui.lastText(), S("Sélectionner un traitement"));
 }
 
+// A designation is the name of its request's file: one holding a
+// character a file name cannot hold is refused and asked again, and one
+// whose file is another request's is that request ("existe déjà"), so that
+// no request saved over another's file is lost when the window closes.
+TEST_F(ConsoleUiTest, ADesignationThatWouldShareAnotherRequestsFileIsAskedAgain) {
+  {
+    TFormSQL f(nullptr, dossier);
+    montrer(f);
+    TSQLFrame& c = *f.SQLFrame1;
+    const auto ajouter = [&](const QString& memo, const QStringList& saisies) {
+      c.MemoSQL->setPlainText(memo);
+      ModalScript script;
+      for (const QString& saisie : saisies)
+        script.then("TGetValeurForm", [saisie](QWidget* w) {
+          auto* v = static_cast<TGetValeurForm*>(w);
+          v->Edit->setText(saisie);
+          v->Valider->click();
+        });
+      c.ButtonAddRequest->click();
+      EXPECT_EQ(script.pending(), 0);
+    };
+    ajouter(S("select count(*) from INDIVIDU"), {S("Élèves actifs")});
+    // "/" cannot be in a file name: said, then asked again; the empty answer stops.
+    ajouter(S("select count(*) from RESPONSABLE"), {S("Élèves/actifs"), QString()});
+    EXPECT_TRUE(ui.texts().join(S("\n")).contains(S("ne peut pas contenir"))) << ui.texts().join(S("\n")).toStdString();
+    // The same file as "Élèves actifs" (blanks around dropped): the existing one, "Non" stops.
+    ui.answers.push_back(MsgButton::Non);
+    ajouter(S("select count(*) from DIVISION"), {S(" Élèves actifs ")});
+    EXPECT_EQ(ui.lastText(), S("Cette désignation existe déjà, voulez vous en saisir une autre !"));
+    EXPECT_EQ(c.ListBoxSQL->count(), 1);
+    f.ButtonFermer->click();
+  }
+  TFormSQL f(nullptr, dossier);
+  TSQLFrame& c = *f.SQLFrame1;
+  ASSERT_EQ(c.ListBoxSQL->count(), 1);
+  c.ListBoxSQL->setCurrentRow(0);
+  c.ListBoxSQLClick();
+  EXPECT_EQ(c.MemoSQL->toPlainText(), S("select count(*) from INDIVIDU"));
+}
+
 TEST_F(ConsoleUiTest, SelectionExportedAsCsv) {
   TFormSelectSQL f;
   EXPECT_EQ(f.windowTitle(), S("Selection"));
