@@ -11,6 +11,7 @@
 #include "foundation/common/constants.h"
 #include "foundation/common/date_routines.h"
 #include "foundation/common/messages.h"
+#include "foundation/common/files_folders.h"
 #include "foundation/data/dataset_export.h"
 #include "foundation/data/dbexpress_connection.h"
 #include "foundation/data/global_connection.h"
@@ -38,6 +39,7 @@
 #include "platform/db/transaction.h"
 #include "platform/ui/ligne_boutons.h"
 #include <QtCore/QDir>
+#include <algorithm>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTimer>
@@ -278,7 +280,18 @@ void TSQLFrame::AjouterRequeteClick() {
   for (;;) {
     const QString designation = SaisirTexte(S("Requête"), S("Saisissez la désignation du traitement"));
     if (designation.isEmpty()) return;
-    if (console_.IndexRequete(designation) >= 0) {
+    // The designation names the request's file.
+    if (NomFichierValide(designation) != designation) {
+      AfficheMessage(S("La désignation ne peut pas contenir les caractères \" / < > ? \\ |"));
+      continue;
+    }
+    // Another request's file (the same name once its blanks around are
+    // dropped) would be written over: that request.
+    const QString fichier = console_.FichierRequete(designation);
+    const bool memeFichier = std::any_of(console_.Requetes.begin(), console_.Requetes.end(), [&](const TRequeteSQL& r) {
+      return !fichier.isEmpty() && console_.FichierRequete(r.Designation) == fichier;
+    });
+    if (console_.IndexRequete(designation) >= 0 || memeFichier) {
       if (Confirmer(S("Cette désignation existe déjà, voulez vous en saisir une autre !"))) continue;
       return;
     }

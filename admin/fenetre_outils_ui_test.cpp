@@ -471,6 +471,46 @@ TEST_F(ConsoleUiTest, AConsultOnlyProfileReadsButWritesNothing) {
             S("612000:CONSOLE A"));
 }
 
+// A text the console takes for a select (its "select" in the first five
+// characters) writes nothing under a profile without the tools' right
+// either: a write behind a comment holding the word, a generator moved, a
+// selectable procedure that inserts. Each is refused before it runs.
+TEST_F(ConsoleUiTest, AConsultOnlyProfileWritesNothingThroughATextTakenForASelect) {
+  exec(S("insert into RESPONSABLE (ID, RESPONSABLE) values (612000, 'CONSOLE A')"));
+  const int finance = scalar(S("select min(ID) from FINANCES")).toInt();
+  ASSERT_GT(finance, 0);
+  const int historique = scalar(S("select count(*) from H_FINANCE")).toInt();
+  const qint64 generateur = scalar(S("select gen_id(SERVICE, 0) from rdb$database")).toLongLong();
+  Ecole::Droits::AjouterConsultation(*db);
+  LoginConsultation consultation(*db);
+  TFormSQL f(nullptr, dossier);
+  TSQLFrame& c = *f.SQLFrame1;
+  brancher(c);
+  const QString ecritures[] = {
+      S("/*select*/ delete from RESPONSABLE where ID = 612000"),
+      S("select gen_id(SERVICE, 7) from rdb$database"),
+      S("select ID from H_COPY_FINANCE(") + QString::number(finance) + S(", 1)"),
+  };
+  int essais = 0;
+  for (const QString& sql : ecritures) {
+    ui.shown.clear();
+    resultats.clear();
+    c.MemoSQL->setPlainText(sql);
+    c.Executer->click();
+    EXPECT_TRUE(resultats.isEmpty()) << sql.toStdString();
+    EXPECT_FALSE(ui.lastText().isEmpty()) << sql.toStdString();
+    ++essais;
+  }
+  EXPECT_EQ(essais, 3);
+  EXPECT_EQ(scalar(S("select count(*) from RESPONSABLE where ID = 612000")).toInt(), 1);
+  EXPECT_EQ(scalar(S("select gen_id(SERVICE, 0) from rdb$database")).toLongLong(), generateur);
+  EXPECT_EQ(scalar(S("select count(*) from H_FINANCE")).toInt(), historique);
+  // A plain select still shows its rows.
+  c.MemoSQL->setPlainText(S("select ID from RESPONSABLE where ID = 612000"));
+  c.Executer->click();
+  EXPECT_EQ(resultats, QStringList{S("1 enregistrements | select ID from RESPONSABLE where ID = 612000 ")});
+}
+
 // A request the database refuses (not SQL, an unknown column, an unknown
 // table) is said in French, followed by what the engine answered, which is
 // what the user corrects; nothing is shown as rows, the hourglass is off.
@@ -581,6 +621,46 @@ TEST_F(ConsoleUiTest, RequestsAddedSavedOnCloseReloadedAndDeleted) {
   EXPECT_FALSE(QFile::exists(fichier));
   QTest::keyClick(c.ListBoxSQL, Qt::Key_Delete);
   EXPECT_EQ(ui.lastText(), S("Sélectionner un traitement"));
+}
+
+// A designation is the name of its request's file: one holding a
+// character a file name cannot hold is refused and asked again, and one
+// whose file is another request's is that request ("existe déjà"), so that
+// no request saved over another's file is lost when the window closes.
+TEST_F(ConsoleUiTest, ADesignationThatWouldShareAnotherRequestsFileIsAskedAgain) {
+  {
+    TFormSQL f(nullptr, dossier);
+    montrer(f);
+    TSQLFrame& c = *f.SQLFrame1;
+    const auto ajouter = [&](const QString& memo, const QStringList& saisies) {
+      c.MemoSQL->setPlainText(memo);
+      ModalScript script;
+      for (const QString& saisie : saisies)
+        script.then("TGetValeurForm", [saisie](QWidget* w) {
+          auto* v = static_cast<TGetValeurForm*>(w);
+          v->Edit->setText(saisie);
+          v->Valider->click();
+        });
+      c.ButtonAddRequest->click();
+      EXPECT_EQ(script.pending(), 0);
+    };
+    ajouter(S("select count(*) from INDIVIDU"), {S("Élèves actifs")});
+    // "/" cannot be in a file name: said, then asked again; the empty answer stops.
+    ajouter(S("select count(*) from RESPONSABLE"), {S("Élèves/actifs"), QString()});
+    EXPECT_TRUE(ui.texts().join(S("\n")).contains(S("ne peut pas contenir"))) << ui.texts().join(S("\n")).toStdString();
+    // The same file as "Élèves actifs" (blanks around dropped): the existing one, "Non" stops.
+    ui.answers.push_back(MsgButton::Non);
+    ajouter(S("select count(*) from DIVISION"), {S(" Élèves actifs ")});
+    EXPECT_EQ(ui.lastText(), S("Cette désignation existe déjà, voulez vous en saisir une autre !"));
+    EXPECT_EQ(c.ListBoxSQL->count(), 1);
+    f.ButtonFermer->click();
+  }
+  TFormSQL f(nullptr, dossier);
+  TSQLFrame& c = *f.SQLFrame1;
+  ASSERT_EQ(c.ListBoxSQL->count(), 1);
+  c.ListBoxSQL->setCurrentRow(0);
+  c.ListBoxSQLClick();
+  EXPECT_EQ(c.MemoSQL->toPlainText(), S("select count(*) from INDIVIDU"));
 }
 
 TEST_F(ConsoleUiTest, SelectionExportedAsCsv) {

@@ -159,6 +159,14 @@ int ReecrireDossierPhotos(TZylClientDataSet& requete, const QString& ancien, con
     if (apres != avant) changements.append({requete.Fields(0).AsInteger(), apres});
   }
   requete.Close();
+  // INDIVIDU.PHOTO_FILENAME holds 255 characters: a path the new folder
+  // makes longer is said before any is rewritten, never cut.
+  constexpr int largeurChemin = 255;
+  for (const auto& [id, chemin] : changements)
+    if (chemin.size() > largeurChemin)
+      throw Error(S("Le chemin de la photo de l'individu ") + QString::number(id) + S(" deviendrait « ") + chemin +
+                  S(" » de ") + QString::number(chemin.size()) + S(" caractères, ") + QString::number(largeurChemin) +
+                  S(" au plus : aucun chemin n'a été changé."));
   requete.InWriteTransaction([&] {
     for (const auto& [id, chemin] : changements)
       Executer(requete, S("update INDIVIDU set PHOTO_FILENAME = :P where ID = :ID"), {chemin, id});

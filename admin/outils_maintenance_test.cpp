@@ -126,6 +126,27 @@ TEST_F(OutilsMaintenanceTest, PhotoFoldersListedOnceAndRewrittenCaseInsensitivel
   EXPECT_EQ(scalar(U("select PHOTO_FILENAME from INDIVIDU where ID = 611012")).toString(), U("D:\\Autres\\X\\611012.jpg"));
 }
 
+// A new folder that would make a photo's path longer than the column holds
+// (255): refused before anything is written, in French, naming the
+// individual and the lengths; no path is cut and none is rewritten.
+TEST_F(OutilsMaintenanceTest, APhotoPathTooLongForItsColumnIsRefusedBeforeAnyRewrite) {
+  const QString avant = scalar(U("select list(ID || '=' || PHOTO_FILENAME, '|') from (select ID, PHOTO_FILENAME from "
+                                 "INDIVIDU where PHOTO_FILENAME is not null order by ID)")).toString();
+  const QString nouveau = S("E:\\Établissement Jean-de-La-Fontaine d'Aubigné\\") + QString(220, QLatin1Char('x'));
+  try {
+    ReecrireDossierPhotos(requete, U("C:\\Photos\\2024"), nouveau);
+    ADD_FAILURE() << "no refusal";
+  } catch (const Error& e) {
+    EXPECT_TRUE(e.message().contains(U("611010"))) << e.message().toStdString();
+    EXPECT_TRUE(e.message().contains(U("255"))) << e.message().toStdString();
+    EXPECT_TRUE(e.message().startsWith(U("Le chemin de la photo"))) << e.message().toStdString();
+  }
+  EXPECT_NE(reponses.lastText(), S("Traitement terminé"));
+  EXPECT_EQ(scalar(U("select list(ID || '=' || PHOTO_FILENAME, '|') from (select ID, PHOTO_FILENAME from "
+                     "INDIVIDU where PHOTO_FILENAME is not null order by ID)")).toString(),
+            avant);
+}
+
 TEST_F(OutilsMaintenanceTest, HomonymousDivisionsMergeIntoTheFirstByCycleAndPrimeEntree) {
   ASSERT_TRUE(existe("INDIVIDU", O::SansDivision));
   // The empty division has an access rule (with a reader) and a fee: they

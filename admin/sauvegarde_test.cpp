@@ -1504,6 +1504,95 @@ TEST(admin_SauvegardeServeur, AFailedFetchOffersTheSimpleBackup) {
   att->detach();
 }
 
+// The rebuild of a database on a server (a "host:path" connection) never
+// lets the server restore over the database itself: reached through the
+// server's share, the restore is written beside the database
+// ("<base>.part", as the server names it) and renamed onto it once whole;
+// out of reach, the rebuild is refused before anything runs and the
+// database is left as it was.
+TEST(admin_SauvegardeServeur, ARebuildOnAServerNeverRestoresOverTheDatabase) {
+  TestFirebirdServer server;
+  if (!server.missing().isEmpty()) GTEST_SKIP() << server.missing().toStdString();
+  ASSERT_TRUE(server.failure().isEmpty()) << server.failure().toStdString();
+  RecordingUserInteraction ui;
+  const QString db = TestDb::copyTemplate(server.folder());
+  const QString port = server.server().section(QLatin1Char('/'), 1);
+  QTemporaryDir home;
+  const QString partages = home.path() + U("/partages");
+  QDir().mkpath(partages + U("/127.1/VarnokeCSv2"));
+  qputenv("VARNOKE_HOME", QFile::encodeName(home.path()));
+  EcrireRegistreStr(RacineRegistre::CurrentUser, CleVarnokeCSv2, U("InstallPath"), home.path());
+  QFile f(home.path() + U("/VarnokeCSv2.ini"));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("[General]\r\nBaseServer=127.1\r\nDBPort=" + port.toUtf8() + "\r\nBaseName=" + QFile::encodeName(db) +
+          "\r\nUserName=SYSDBA\r\nPassword=masterkey\r\nDBAUserName=SYSDBA\r\nDBAPassword=masterkey\r\n[Backup]\r\n"
+          "Disque dur=" + QFile::encodeName(home.path() + U("/sauve")) + "\r\n");
+  f.close();
+  const auto etablissements = [&](bool creer = false) {
+    ConnectionOptions o;
+    o.database = server.connectionString(db);
+    o.user = TestFirebirdServer::AdminUser;
+    o.password = TestFirebirdServer::AdminPassword;
+    auto att = Attachment::attach(o);
+    QStringList lignes;
+    if (creer) {
+      Transaction tr(*att);
+      executeSql(tr, U("insert into ETABLISSEMENT (ID, DESIGNATION) values (61, 'Collège Jean-de-La-Fontaine')"));
+      tr.commit();
+    }
+    {
+      Transaction tr(*att, Isolation::ReadOnly);
+      Statement st(tr, U("select ID, DESIGNATION from ETABLISSEMENT order by ID"));
+      st.open();
+      while (st.next()) lignes << st.value(0).toString() + U("|") + st.value(1).toString();
+    }
+    att->detach();
+    return lignes;
+  };
+  const QStringList avant = etablissements(true);
+  ASSERT_EQ(avant.size(), 1);
+  QStringList ecrits;
+  TsaveRestore::SuiviLignes() = [&](const QString& fichier, const QString&) {
+    if (!ecrits.contains(fichier)) ecrits << fichier;
+  };
+  struct Remettre {
+    ~Remettre() {
+      TsaveRestore::SuiviLignes() = nullptr;
+      qunsetenv("VARNOKE_SHARES");
+    }
+  } remettre;
+  int cas = 0;
+  for (const bool partage : {false, true}) {
+    SCOPED_TRACE(partage ? "share" : "no share");
+    ++cas;
+    const QString lien = partages + U("/127.1/VarnokeCSv2/database");
+    QFile::remove(lien);
+    if (partage) ASSERT_TRUE(QFile::link(server.folder(), lien));
+    qputenv("VARNOKE_SHARES", QFile::encodeName(partages));
+    TVarnokeCSv2Ini ini(nullptr, home.path(), true);
+    ini.NoSave = true;
+    ASSERT_FALSE(ini.IsLocalServer());
+    ecrits.clear();
+    ui.shown.clear();
+    ui.answers.clear();
+    // The copy the share cannot make is gone past (a "Oui").
+    ui.answers.push_back(MsgButton::Oui);
+    QStringList log;
+    if (partage) {
+      EXPECT_NO_THROW(TsaveRestore::ReconstruireBase(&log, ini)) << log.join(U("\n")).toStdString();
+      EXPECT_TRUE(ecrits.contains(db + U(".part"))) << ecrits.join(U(" ")).toStdString();
+      EXPECT_TRUE(log.last() == U("Reconnexion OK et MAJ InfoBase")) << log.join(U("\n")).toStdString();
+    } else {
+      EXPECT_THROW(TsaveRestore::ReconstruireBase(&log, ini), Error);
+      EXPECT_TRUE(ecrits.isEmpty()) << ecrits.join(U(" ")).toStdString();
+    }
+    EXPECT_FALSE(ecrits.contains(db)) << ecrits.join(U(" ")).toStdString();
+    EXPECT_FALSE(QFileInfo::exists(db + U(".part")));
+    EXPECT_EQ(etablissements(), avant);
+  }
+  EXPECT_EQ(cas, 2);
+}
+
 // The grants on a real server, with passwords: the workstation's two
 // accounts (General/UserName with its database password, the administrator
 // with General/DBAPassword); each account's tables are then usable by the other.

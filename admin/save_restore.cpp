@@ -194,14 +194,26 @@ void TsaveRestore::ReconstruireBase(QStringList* log, TVarnokeCSv2Ini& ini, bool
   s.Log = log ? log : &local;
   s.ChargerIni(ini);
   s.BackupFile = PathCombine(ini.GetBaseFolder(), S("data.gbk"));
+  // The restore is written beside the database and renamed onto it by this
+  // workstation: the database must be within its reach, here or through
+  // the server's share. Out of reach, the server would restore over the
+  // database itself, and a restore that fails or is stopped would leave
+  // part of one: nothing is run.
+  const bool ici = ini.BaseServer.isEmpty() || ini.IsLocalServer();
+  const QString baseAtteinte = ici ? s.DatabaseName : ini.GetDatabaseCopyPath();
+  if (!ici && !QFileInfo(baseAtteinte).isFile())
+    throw Error(S("La base de données du serveur n'est pas accessible depuis ce poste (") +
+                QDir::toNativeSeparators(baseAtteinte) +
+                S(") : la réindexation ne peut pas la remplacer sans risque. Lancez la réindexation sur le serveur."));
   const auto maintenant = [] { return DateTime::now().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")); };
   s.Log->append(S("Sauvegarde/restauration de la base lancée à : ") + maintenant());
   s.Log->append(S("Attention : l'opération peut prendre plusieurs minutes"));
   s.Valider(reparer);
   // The backup beside the database: written whole under a temporary name
-  // (owner-only) when the workstation reaches it.
-  const bool atteinte = ini.BaseServer.isEmpty() || ini.IsLocalServer();
-  if (atteinte) s.Atteint = MemeChemin;
+  // (owner-only) when the workstation reaches it; the restore through the
+  // share, on a server.
+  if (ici) s.Atteint = MemeChemin;
+  else s.Atteint = [&s, baseAtteinte](const QString& serveur) { return serveur == s.DatabaseName ? baseAtteinte : QString(); };
   s.Sauvegarder();
 
   const QString copie = PathCombine(ini.GetBackupFolder(), S("data.gdb"));

@@ -87,7 +87,9 @@ public:
   // The full cycle (the re-indexing of the database): validation, backup
   // into "data.gbk" beside the database, a dated copy of the database in the
   // backup folder, then the restore in place, which needs the database
-  // alone. `log` (not null) receives the progress lines. With `reparer` the
+  // alone; on a server, the database reached through its share (without
+  // it, the cycle is refused before it runs). `log` (not null) receives the
+  // progress lines. With `reparer` the
   // validation repairs the errors it finds. A copy that cannot be made asks
   // whether to go on; "Non" raises "… Restauration abandonnée.".
   static void ReconstruireBase(QStringList* log, bool reparer = false);
