@@ -432,10 +432,17 @@ bool TImportSiecle::bourseDeLaLigne(Transaction& tr, int ligne, int id, int etat
     nouvelle = true;
   }
   auto ecrire = [etat](QVariant& actuel, int valeur) { Remplissage::remplirEntier(actuel, valeur, etat); };
-  if (val(ligne, "Doublement").toUpper() == QLatin1String("OUI")) bourse.redoublant = 1;
-  else if (etat != 4) bourse.redoublant = 0;
+  // A column the file does not have tells nothing: a stored value stays (a
+  // new record takes the file's empty value, 0, as before).
+  const auto colonne = [this, nouvelle](const char* titre) {
+    return nouvelle || fichier_.AColonne(QString::fromUtf8(titre));
+  };
+  if (colonne("Doublement")) {
+    if (val(ligne, "Doublement").toUpper() == QLatin1String("OUI")) bourse.redoublant = 1;
+    else if (etat != 4) bourse.redoublant = 0;
+  }
   // TAUX: the college rate, else the college step, each only from 0 to 3.
-  if (options_.bourses || zero(bourse.taux)) {
+  if ((colonne("Taux bourse clg.") || colonne("Echelon bourse clg.")) && (options_.bourses || zero(bourse.taux))) {
     const Nombre taux = lireNombre(val(ligne, "Taux bourse clg."));
     if (taux.sorte != Nombre::PasNombre) {
       if (taux.sorte == Nombre::Valeur && taux.valeur >= 0 && taux.valeur <= 3) {
@@ -449,11 +456,11 @@ bool TImportSiecle::bourseDeLaLigne(Transaction& tr, int ligne, int id, int etat
       }
     }
   }
-  if (options_.bourses || zero(bourse.part)) {
+  if (colonne("Parts bourse nat.") && (options_.bourses || zero(bourse.part))) {
     const Nombre part = lireNombre(val(ligne, "Parts bourse nat."));
     if (part.sorte != Nombre::PasNombre) ecrire(bourse.part, part.sorte == Nombre::Valeur ? part.valeur : 0);
   }
-  if (avecEchelon_ && (options_.bourses || zero(bourse.echelon))) {
+  if (avecEchelon_ && colonne("Echelon bourse nat.") && (options_.bourses || zero(bourse.echelon))) {
     const Nombre echelon = lireNombre(val(ligne, "Echelon bourse nat."));
     if (echelon.sorte != Nombre::PasNombre) {
       int e = echelon.sorte == Nombre::Valeur ? echelon.valeur : 0;

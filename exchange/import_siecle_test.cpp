@@ -18,8 +18,8 @@ class ImportSiecleTest : public SiecleTest {
 protected:
   // The lines after the header, each "INE;nom;Prénom 1;Prénom 2;Division;
   // Régime;Sexe;Date;Commune;Taux;Echelon clg;Parts;Echelon nat;Doublement".
-  void charger(const QStringList& lignes) {
-    QStringList tout{U(kEntete)};
+  void charger(const QStringList& lignes, const char* entete = kEntete) {
+    QStringList tout{U(entete)};
     tout << lignes;
     fichier = lire(ecrire(U("eleves.csv"), tout));
     for (auto& r : fichier->RegimeSconetVRK()) {
@@ -329,6 +329,37 @@ TEST_F(ImportSiecleTest, ScholarshipValues) {
   EXPECT_EQ(bourse(S::Pasteur, "TAUX").toInt(), 2);  // kept: not 0
   EXPECT_EQ(bourse(S::Pasteur, "PART").toInt(), 2);
   EXPECT_EQ(bourse(S::Pasteur, "ECHELON").toInt(), 1);  // was 0: filled
+}
+
+// A scholarship column the file does not have tells nothing: the stored
+// value stays (a file without the national step set every step to 0).
+TEST_F(ImportSiecleTest, ScholarshipColumnsTheFileLacksLeaveTheStoredValues) {
+  const struct {
+    const char* entete;
+    const char* ligne;
+    const char* attendu;  // TAUX/PART/ECHELON/REDOUBLANT
+  } cas[] = {
+      {"INE;nom;Prénom 1;Prénom 2;Division;Régime;Sexe;Date de naissance;Commune de naissance;Doublement",
+       "070123456AB;PASTEUR;Louis;;5EME 1;DP4;M;;;non", "2/3/1/0"},
+      {"INE;nom;Prénom 1;Prénom 2;Division;Régime;Sexe;Date de naissance;Commune de naissance;Parts bourse nat.",
+       "070123456AB;PASTEUR;Louis;;5EME 1;DP4;M;;;4", "2/4/1/1"},
+      {"INE;nom;Prénom 1;Prénom 2;Division;Régime;Sexe;Date de naissance;Commune de naissance;Echelon bourse clg.;"
+       "Echelon bourse nat.",
+       "070123456AB;PASTEUR;Louis;;5EME 1;DP4;M;;;3;2", "3/3/2/1"},
+  };
+  int vus = 0;
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.entete);
+    exec(U("update BOURSE_INDIV set TAUX = 2, PART = 3, ECHELON = 1, REDOUBLANT = 1 where ID = ?"), {S::BoursePasteur});
+    charger({U(c.ligne)}, c.entete);
+    importer();
+    EXPECT_EQ(scalar(U("select TAUX || '/' || PART || '/' || ECHELON || '/' || REDOUBLANT from BOURSE_INDIV where ID = ?"),
+                     {S::BoursePasteur})
+                  .toString(),
+              U(c.attendu));
+    ++vus;
+  }
+  EXPECT_EQ(vus, 3);
 }
 
 // An older database may hold two scholarship records for one pupil: the
