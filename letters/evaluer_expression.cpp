@@ -216,10 +216,12 @@ void TCalcul::AjouterCaractere(QChar c, bool calcul) {
     texteEcrit_ += c;
     if (!calcul) return;
     if (c == QLatin1Char('-')) {
-      // A minus after a number is a subtraction, blanks between them or not.
+      // A minus after a number or a closing parenthesis is a subtraction,
+      // blanks between them or not ("(1+2)-3" read as "(1+2)±3" gave 33).
       int fin = int(expression_.size());
       while (fin > 0 && expression_[fin - 1].isSpace()) --fin;
-      if (fin > 0 && expression_[fin - 1].isDigit()) expression_ += QLatin1Char('-');
+      if (fin > 0 && (expression_[fin - 1].isDigit() || expression_[fin - 1] == QLatin1Char(')')))
+        expression_ += QLatin1Char('-');
       else if (expression_.endsWith(QLatin1Char('+'))) expression_.back() = QLatin1Char('-');
       else if (expression_.endsWith(QLatin1Char('-')) || expression_.endsWith(kSigne)) expression_.back() = QLatin1Char('+');
       else expression_ += kSigne;

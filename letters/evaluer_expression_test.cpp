@@ -113,6 +113,9 @@ TEST(EvaluerExpressionTest, FormulasOfALetter) {
       {"-[DIX]*1,255", "\xC2\xB1" "10.00*1,255", "-12,55"},
       {"3*0,415", "3*0,415", "1,25"},
       {"[DIX]*1,255+0,125", "10.00*1,255+0,125", "12,68"},
+      // A minus after a closing parenthesis is a subtraction too.
+      {"(1+2)-3", "(1+2)-3", "0,00"},
+      {"([DIX]+[SLD]) - [AIDESF]", "(10.00+100.00) - 30.00", "80,00"},
   };
   for (const auto& c : cas) {
     const TCalcul f = formule(U(c.texte), jetons);
