@@ -41,6 +41,18 @@ double lireNombre(const QString& texte) {
   return v;
 }
 
+// The value with 15 significant digits, written out with '.' and without
+// an exponent: the decimal number a computed double stands for.
+QString quinzeChiffres(double v) {
+  char tampon[400];
+  auto r = std::to_chars(tampon, tampon + sizeof tampon, v, std::chars_format::scientific, 14);
+  double arrondi = 0;
+  std::from_chars(tampon, r.ptr, arrondi);
+  if (arrondi == 0) arrondi = 0;  // no "-0"
+  r = std::to_chars(tampon, tampon + sizeof tampon, arrondi, std::chars_format::fixed);
+  return QString::fromLatin1(tampon, int(r.ptr - tampon));
+}
+
 // A base raised to an exponent, as the letters have always computed it;
 // e^(a × ln b) through pow, which keeps the last digit (2^3 is 8, not
 // 7,999999999999998).
@@ -204,10 +216,12 @@ void TCalcul::AjouterCaractere(QChar c, bool calcul) {
     texteEcrit_ += c;
     if (!calcul) return;
     if (c == QLatin1Char('-')) {
-      // A minus after a number is a subtraction, blanks between them or not.
+      // A minus after a number or a closing parenthesis is a subtraction,
+      // blanks between them or not ("(1+2)-3" read as "(1+2)±3" gave 33).
       int fin = int(expression_.size());
       while (fin > 0 && expression_[fin - 1].isSpace()) --fin;
-      if (fin > 0 && expression_[fin - 1].isDigit()) expression_ += QLatin1Char('-');
+      if (fin > 0 && (expression_[fin - 1].isDigit() || expression_[fin - 1] == QLatin1Char(')')))
+        expression_ += QLatin1Char('-');
       else if (expression_.endsWith(QLatin1Char('+'))) expression_.back() = QLatin1Char('-');
       else if (expression_.endsWith(QLatin1Char('-')) || expression_.endsWith(kSigne)) expression_.back() = QLatin1Char('+');
       else expression_ += kSigne;
@@ -261,9 +275,11 @@ QString TCalcul::Resultat() const {
     // Rounded once, half up to the cent, from the value's own digits: the
     // third decimal decides, so the digits after it are left out before
     // the amount is read (read whole, it would be rounded to four decimals
-    // first, and 0,124951 would show 0,13). A value beyond the amounts has
-    // no amount to show either.
-    QString chiffres = QString(r).replace(QLatin1Char(','), QLatin1Char('.'));
+    // first, and 0,124951 would show 0,13). The value is first written with
+    // its 15 significant digits, the decimal value the binary one stands
+    // for (10 × 1,255 computes 12,549999999999999, which is 12,55). A value
+    // beyond the amounts has no amount to show either.
+    QString chiffres = quinzeChiffres(lireNombre(r));
     if (const qsizetype point = chiffres.indexOf(QLatin1Char('.')); point >= 0) chiffres.truncate(point + 4);
     const std::optional<Money> m = Money::parse(chiffres);
     if (!m) return erreur;

@@ -82,7 +82,8 @@ TEST(EvaluerExpressionTest, FormulasOfALetter) {
   const QMap<QString, Money> jetons{{U("SLD"), Money::fromInt(100)},
                                     {U("AIDESF"), Money::fromInt(30)},
                                     {U("NEG"), Money::fromInt(-5)},
-                                    {U("GROS"), *Money::parse(u"1234.5678")}};
+                                    {U("GROS"), *Money::parse(u"1234.5678")},
+                                    {U("DIX"), Money::fromInt(10)}};
   const struct {
     const char* texte;
     const char* expression;
@@ -106,6 +107,15 @@ TEST(EvaluerExpressionTest, FormulasOfALetter) {
       {"[SLD]*0.0012495", "100.00*0.0012495", "0,12"},
       {"-[SLD]*0.0012495", "\xC2\xB1" "100.00*0.0012495", "-0,12"},
       {"[SLD]*0.00125", "100.00*0.00125", "0,13"},
+      // A third decimal the binary product misses by a hair (10 × 1,255 is
+      // 12,549999999999999 in a double) is the decimal one: half up from it.
+      {"[DIX]*1,255", "10.00*1,255", "12,55"},
+      {"-[DIX]*1,255", "\xC2\xB1" "10.00*1,255", "-12,55"},
+      {"3*0,415", "3*0,415", "1,25"},
+      {"[DIX]*1,255+0,125", "10.00*1,255+0,125", "12,68"},
+      // A minus after a closing parenthesis is a subtraction too.
+      {"(1+2)-3", "(1+2)-3", "0,00"},
+      {"([DIX]+[SLD]) - [AIDESF]", "(10.00+100.00) - 30.00", "80,00"},
   };
   for (const auto& c : cas) {
     const TCalcul f = formule(U(c.texte), jetons);

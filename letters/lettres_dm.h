@@ -17,6 +17,9 @@
 
 class TZylClientDataSet;
 
+// The width of LETTRES.CRITERES.
+constexpr int LongueurMaxCriteres = 1024;
+
 class TLettresDM : public QObject {
 public:
   explicit TLettresDM(QObject* owner = nullptr);

@@ -186,7 +186,11 @@ QString FormuleEssai(const QString& formule) {
         continue;
       }
     }
-    if (c == QLatin1Char('-') && (r.isEmpty() || !r.back().isDigit())) r += QChar(0xB1);
+    // A minus after a number or a closing parenthesis, blanks between them
+    // or not, is a subtraction, as in the letter; any other is a sign.
+    const QString avant = r.trimmed();
+    if (c == QLatin1Char('-') && (avant.isEmpty() || (!avant.back().isDigit() && avant.back() != QLatin1Char(')'))))
+      r += QChar(0xB1);
     else r += c;
   }
   return r;

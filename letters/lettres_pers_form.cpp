@@ -822,8 +822,12 @@ void TFLettresPers2::NavFrame1ValiderClick() {
   try {
     ConvertirJetons(*Editor->document(), SensJetons::Stockage);
     ConvertirJetons(*RichEditCriteres->document(), SensJetons::Stockage);
+    // CRITERES holds 1024 characters of the stored form.
+    const QString criteres = RichEditCriteres->toPlainText();
+    if (criteres.size() > LongueurMaxCriteres)
+      throw TSaisieException(RichEditCriteres, S("Les critères de sélection ne doivent pas faire plus de 1024 caractères"));
     const int genre = m.HasWordFile() ? BoutonsIsWord->checkedId() : -1;
-    EnregistrerModele(m, designation, RichEditCriteres->toPlainText(), GetRtfString(Editor), genre);
+    EnregistrerModele(m, designation, criteres, GetRtfString(Editor), genre);
   } catch (...) {
     ConvertirJetons(*Editor->document(), SensJetons::Affichage);
     ConvertirJetons(*RichEditCriteres->document(), SensJetons::Affichage);

@@ -639,3 +639,42 @@ TEST_F(LettresPersUiTest, AnEmptyBulletedTextPrintsAndPreviews) {
 }
 
 }  // namespace
+
+// CRITERES holds 1024 characters of the stored form: longer criteria are
+// said in French on the criteria, nothing is written and what was typed stays.
+TEST_F(LettresPersUiTest, CriteriaLongerThanTheirColumnAreSaidAndNothingIsWritten) {
+  TFLettresPers2& e = ouvrir();
+  QStringList lignes;
+  for (int i = 0; i < 100; ++i) lignes << U("[SOLDEFORF] < 0");
+  const QString debut = lignes.join(QLatin1Char('\n')) + QLatin1Char('\n');  // stored: 100 × 9 + 100 = 1000
+  const struct {
+    int chiffres;
+    bool accepte;
+  } cas[] = {{24, true}, {25, false}};
+  int vus = 0;
+  for (const auto& c : cas) {
+    e.NavFrame1->Ajouter->click();
+    const int id = e.IdAffiche;
+    e.DBEditDesignation->insert(U("critères %1").arg(c.chiffres));
+    const QString tape = debut + QString(c.chiffres, QLatin1Char('1'));
+    e.RichEditCriteres->setPlainText(tape);
+    ASSERT_GT(tape.size(), 1024) << "the shown form is longer than the column";
+    ui.shown.clear();
+    e.NavFrame1->Valider->click();
+    const QString stocke = valeur(U("select CRITERES from LETTRES where ID = %1").arg(id)).toString();
+    if (c.accepte) {
+      EXPECT_FALSE(e.ModeEdition());
+      EXPECT_EQ(stocke.size(), 1024);
+      EXPECT_TRUE(stocke.startsWith(U("[SLD] < 0\n[SLD] < 0\n")));
+    } else {
+      EXPECT_EQ(ui.lastText(), U("Les critères de sélection ne doivent pas faire plus de 1024 caractères"));
+      EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(e.RichEditCriteres));
+      EXPECT_TRUE(e.ModeEdition());
+      EXPECT_EQ(e.RichEditCriteres->toPlainText(), tape) << "kept as typed, in the shown form";
+      EXPECT_FALSE(valeur(U("select count(*) from LETTRES where ID = %1").arg(id)).toInt());
+      e.NavFrame1->Annuler->click();
+    }
+    ++vus;
+  }
+  EXPECT_EQ(vus, 2);
+}

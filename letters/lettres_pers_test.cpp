@@ -150,10 +150,15 @@ TEST_F(LettresPersBase, QuarterNodesFromTheCurrentQuarterAndTheWallets) {
 
 TEST(LettresPersFormule, TrialRewritesMarksAndSigns) {
   EXPECT_EQ(FormuleEssai(U("[MTBRUT]-[REMORDRE]")), U("2-3"));
-  EXPECT_EQ(FormuleEssai(U("-[MT]*(-2)+[SLD] - 1")), QString::fromUtf8("±2*(±2)+3 ± 1"));
+  EXPECT_EQ(FormuleEssai(U("-[MT]*(-2)+[SLD] - 1")), QString::fromUtf8("±2*(±2)+3 - 1"));
   EXPECT_EQ(VerifierFormule(U("[MTBRUT]-[REMORDRE]")),
             U("Les marques ont été remplacées par des valeurs quelconques.\r\r Résultat : 2-3 = -1"));
   EXPECT_EQ(VerifierFormule(U("([MT]+1")), U("Erreur d'expression (Erreur de parenthèses)"));
+  // A minus after a number and blanks is a subtraction, as in the letter.
+  EXPECT_EQ(VerifierFormule(U("[SLD] - 1")),
+            U("Les marques ont été remplacées par des valeurs quelconques.\r\r Résultat : 2 - 1 = 1"));
+  EXPECT_EQ(VerifierFormule(U("([MT]+1)-1")),
+            U("Les marques ont été remplacées par des valeurs quelconques.\r\r Résultat : (2+1)-1 = 2"));
 }
 
 TEST(LettresPersAide, HelpLinesListEveryRow) {

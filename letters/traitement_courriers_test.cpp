@@ -421,3 +421,16 @@ TEST_F(TraitementMailTest, AnArchivedLetterMailedAgainKeepsNoAddressForAConsultO
   EXPECT_EQ(scalar(U("select MAIL from RESPONSABLE where ID = 605002")).toString(), U("marc.bleu@example.fr"));
 }
 }  // namespace
+
+// More individuals picked than the engine takes in one list (1500): every one
+// of them still gets his letter.
+TEST_F(TraitementTest, ManyIndividualsPickedAreAllSelected) {
+  QList<int> ids;
+  for (int i = 0; i < 2400; ++i) ids << 900000 + i;  // picked, then deleted by another workstation
+  ids << Courriers::Tous;
+  TTraitementCourriers::Options o = options(Courriers::Avis, false);
+  o.Where = TTraitementCourriers::ClauseWhere(ids, {}, true);
+  ASSERT_TRUE(executer(o));
+  EXPECT_EQ(imprimes, (QStringList{U("Bonjour Tim BLEU,"), U("Bonjour Léo ROUGE,"), U("Bonjour Zoé VERT,")}));
+  EXPECT_EQ(ui.lastText(), U("Traitement terminé. 3 lettre(s) en cours d'impression ..."));
+}

@@ -63,3 +63,30 @@ TEST(DatasetListBoxItems, RemovalsKeepTheListsParallelAndAssignFillsTheBlanks) {
   EXPECT_EQ(copy.Fieldname, "DIVISION");
   EXPECT_EQ(copy.FieldLabel, "Divisions");
 }
+
+// The database takes at most 1500 values in one "in" list: a longer pick is
+// written as lists of 1000 joined by "or", every item in exactly one.
+TEST(DatasetListBoxCondition, ALongPickIsWrittenAsListsTheDatabaseTakes) {
+  DatasetListBox list;
+  list.Fieldname = QStringLiteral("INDIVIDU.ID");
+  for (int i = 1; i <= 2400; ++i) list.Items().Add(QString::number(i), QStringLiteral("x"));
+  const QString condition = list.GetSQLCondition(false);
+  ASSERT_TRUE(condition.startsWith(QStringLiteral(" (INDIVIDU.ID in (1,"))) << condition.left(40).toStdString();
+  ASSERT_TRUE(condition.endsWith(QStringLiteral(",2400))")));
+  const QStringList listes = condition.mid(2, condition.size() - 3).split(QStringLiteral(" or "));
+  ASSERT_EQ(listes.size(), 3);
+  int vus = 0;
+  for (const QString& l : listes) {
+    ASSERT_TRUE(l.startsWith(QStringLiteral("INDIVIDU.ID in ("))) << l.left(30).toStdString();
+    const QStringList ids = l.mid(16, l.size() - 17).split(QLatin1Char(','));
+    EXPECT_LE(ids.size(), 1000);
+    for (const QString& id : ids) EXPECT_EQ(id.toInt(), ++vus);
+  }
+  EXPECT_EQ(vus, 2400);
+  // 1000 or fewer: one list, as before.
+  DatasetListBox court;
+  court.Fieldname = QStringLiteral("INDIVIDU.ID");
+  for (int i = 1; i <= 1000; ++i) court.Items().Add(QString::number(i), QStringLiteral("x"));
+  EXPECT_FALSE(court.GetSQLCondition(true).contains(QStringLiteral(" or ")));
+  EXPECT_TRUE(court.GetSQLCondition(true).startsWith(QStringLiteral(" and  INDIVIDU.ID in (1,2,")));
+}
