@@ -1,4 +1,5 @@
 #include "admin/outils_forms.h"
+#include "foundation/common/sql_values.h"
 #include "admin/outils_maintenance.h"
 #include "admin/outils_reparations.h"
 #include "app/data/cdm.h"
@@ -308,11 +309,7 @@ void TFormSuppression::remplirIndividus(const QList<TIndividuListe>& individus, 
   if (!individus.isEmpty()) {
     QList<int> ids;
     for (const TIndividuListe& i : individus) ids << i.Id;
-    cds_->OpenSQL(SQLListeIndividus(S(" where ") + [&] {
-      QStringList l;
-      for (int id : ids) l << QString::number(id);
-      return S("i.id in (") + l.join(QLatin1Char(',')) + S(")");
-    }()));
+    cds_->OpenSQL(SQLListeIndividus(S(" where ") + ConditionIdsEnListes(S("i.id"), ids)));
     for (cds_->First(); !cds_->Eof(); cds_->Next())
       details.insert(cds_->FieldByName(S("ID")).AsInteger(),
                      {cds_->FieldByName(S("BADGE")).AsString(), cds_->FieldByName(S("NOMPRENOM")).AsString(),

@@ -131,6 +131,24 @@ TEST_F(OutilsFormsTest, DivisionOptionsListTheIndividualsByBalance) {
   EXPECT_FALSE(colonne(f.GridItems, 0).contains(U("DIV VIDE OUTIL")));
 }
 
+// A division of more individuals than the engine takes in one list of
+// values: all of them listed with their details.
+TEST_F(OutilsFormsTest, ADivisionOfAWholeSchoolListsAllItsIndividuals) {
+  exec(U("execute block as declare i integer = 0; begin while (i < 1600) do begin "
+         "insert into INDIVIDU (ID, NOM, PRENOM, BADGE, MODELEBADGE, DIVISION, STATUT, ETABLISSEMENT, SEXE) "
+         "values (930000 + :i, 'NOMBREUX', 'Élève ' || :i, null, 0, %1, 1, 1, 2); i = i + 1; end end")
+           .arg(O::DivisionVide));
+  TFormSuppression f;
+  montrer(f);
+  f.Choisir(TTypeItem::division);
+  ASSERT_TRUE(f.Positionner(f.GridItems, O::DivisionVide));
+  const int vus = int(reponses.shown.size());
+  f.RadioSupprimerIndividus->click();
+  f.RadiosSolde[0]->click();  // every balance: the list with each one's details
+  EXPECT_EQ(int(reponses.shown.size()), vus) << reponses.lastText().toStdString();
+  EXPECT_EQ(colonne(f.GridIndividus, 1).filter(U("NOMBREUX Élève ")).size(), 1600);
+}
+
 TEST_F(OutilsFormsTest, RightsHideTheButtons) {
   TFormSuppression f;
   TDroitsSuppression d;

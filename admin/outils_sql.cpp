@@ -1,4 +1,5 @@
 #include "admin/outils_sql.h"
+#include "foundation/common/sql_values.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/date_time.h"
 #include "platform/base/errors.h"
@@ -43,14 +44,8 @@ QList<int> Entiers(TZylClientDataSet& ds, const QString& sql, const QVariantList
 }
 
 QString ConditionIds(const QString& champ, const QList<int>& ids) {
-  if (ids.isEmpty()) return QStringLiteral("1 = 2");
-  QStringList listes;
-  for (qsizetype debut = 0; debut < ids.size(); debut += 1000) {
-    QStringList morceau;
-    for (qsizetype i = debut; i < ids.size() && i < debut + 1000; ++i) morceau << QString::number(ids[i]);
-    listes << champ + QStringLiteral(" in (") + morceau.join(QLatin1Char(',')) + QLatin1Char(')');
-  }
-  return QLatin1Char('(') + listes.join(QStringLiteral(" or ")) + QLatin1Char(')');
+  const QString condition = ConditionIdsEnListes(champ, ids);
+  return condition.startsWith(QLatin1Char('(')) ? condition : QLatin1Char('(') + condition + QLatin1Char(')');
 }
 
 }  // namespace OutilsSql

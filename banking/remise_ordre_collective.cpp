@@ -1,4 +1,5 @@
 #include "banking/remise_ordre_collective.h"
+#include "foundation/common/sql_values.h"
 #include "access/acces_exception.h"
 #include "access/custom_allow_acces.h"
 #include "banking/remise_ordre.h"
@@ -101,9 +102,7 @@ QString TRemiseOrdreCollective::ConditionSelection() const {
     if (c.isEmpty()) return QString();
     return c.startsWith(S("and "), Qt::CaseInsensitive) ? S(" ") + c : S(" and ") + c;
   }
-  QStringList ids;
-  for (int id : IndividusChoisis) ids << QString::number(id);
-  return S(" and INDIVIDU.id in (") + ids.join(QLatin1Char(',')) + S(")");
+  return S(" and ") + ConditionIdsEnListes(S("INDIVIDU.id"), IndividusChoisis);
 }
 
 QString TRemiseOrdreCollective::TexteConfirmation() const {

@@ -359,6 +359,17 @@ protected:
   }
 };
 
+// A whole school picked: more values than the engine takes in one list.
+TEST_F(CollectiveTest, AWholeSchoolPickedIsOneRun) {
+  auto r = run();
+  for (int i = 1; i < 1600; ++i) r->IndividusChoisis << 900000 + i;
+  prompts.answers.push_back(MsgButton::Oui);
+  ASSERT_TRUE(r->Executer()) << prompts.lastText().toStdString();
+  EXPECT_EQ(ordres(R::Anne), 1);
+  EXPECT_EQ(ordres(R::Fanny), 1);
+  EXPECT_EQ(ordres(R::Carla), 0) << "tickets: never selected";
+}
+
 TEST_F(CollectiveTest, FlatRateIndividualsOnlyValuedAtTheirOwnTariff) {
   auto r = run();
   prompts.answers.push_back(MsgButton::Oui);

@@ -52,16 +52,7 @@ QString TTraitementCourriers::ClauseWhere(const QList<int>& individus, const QSt
                                           bool avecNoCourrier) {
   QString where;
   if (!individus.isEmpty()) {
-    // The engine takes at most 1500 values in one list: a longer pick is
-    // written as lists of 1000 joined by "or".
-    QStringList listes;
-    for (qsizetype debut = 0; debut < individus.size(); debut += 1000) {
-      QStringList ids;
-      for (qsizetype i = debut; i < individus.size() && i < debut + 1000; ++i) ids << IntToSQL(individus[i]);
-      listes << QStringLiteral("INDIVIDU.id in (") + ids.join(QLatin1Char(',')) + QLatin1Char(')');
-    }
-    where = QStringLiteral(" where ") +
-            (listes.size() == 1 ? listes.first() : QLatin1Char('(') + listes.join(QStringLiteral(" or ")) + QLatin1Char(')'));
+    where = QStringLiteral(" where ") + ConditionIdsEnListes(QStringLiteral("INDIVIDU.id"), individus);
   } else {
     QStringList c;
     for (const QString& s : conditions)

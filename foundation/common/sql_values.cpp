@@ -88,3 +88,14 @@ QString VarToSqlValue(const QVariant& value) {
 }
 
 QString IntToSQL(std::int64_t id) { return id == 0 ? QStringLiteral("null") : QString::number(id); }
+
+QString ConditionIdsEnListes(const QString& champ, const QList<int>& ids) {
+  if (ids.isEmpty()) return QStringLiteral("1 = 2");
+  QStringList listes;
+  for (qsizetype debut = 0; debut < ids.size(); debut += 1000) {
+    QStringList morceau;
+    for (qsizetype i = debut; i < ids.size() && i < debut + 1000; ++i) morceau << QString::number(ids[i]);
+    listes << champ + QStringLiteral(" in (") + morceau.join(QLatin1Char(',')) + QLatin1Char(')');
+  }
+  return listes.size() == 1 ? listes.first() : QLatin1Char('(') + listes.join(QStringLiteral(" or ")) + QLatin1Char(')');
+}

@@ -14,3 +14,7 @@ QString VarToQuotedSqlValue(const QVariant& value);
 QString VarToSqlValue(const QVariant& value);
 // An identifier into SQL: "null" for 0.
 QString IntToSQL(std::int64_t id);
+// "champ in (1,2,…)" for the ids (none: "1 = 2"). The engine takes at most
+// 1500 values in one list: past 1000 ids, lists of 1000 joined by "or",
+// between parentheses.
+QString ConditionIdsEnListes(const QString& champ, const QList<int>& ids);

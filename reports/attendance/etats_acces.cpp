@@ -1,4 +1,5 @@
 #include "reports/attendance/etats_acces.h"
+#include "foundation/common/sql_values.h"
 #include "platform/base/date_time.h"
 #include "platform/base/texte_utf8.h"
 #include "platform/data/client_dataset.h"
@@ -199,12 +200,7 @@ Requete RequeteRetards(const ChoixRetards& c) {
   Requete r;
   QString w;
   if (!c.individus.isEmpty()) {
-    QStringList noms;
-    for (int i = 0; i < c.individus.size(); ++i) {
-      noms << S(":INDIVIDU") + QString::number(i);
-      r.valeurs.append({S("INDIVIDU") + QString::number(i), c.individus[i]});
-    }
-    w += S(" and INDIVIDU.id in (") + noms.join(QLatin1Char(',')) + QLatin1Char(')');
+    w += S(" and ") + ConditionIdsEnListes(S("INDIVIDU.id"), c.individus);
   } else {
     w += ConditionsListes(c.conditionsListes);
   }

@@ -181,6 +181,9 @@ TEST_F(EtatsAccesTest, LateTicketsCumulatedAndDetailed) {
   c.individus = {CA::Yves};
   c.tri = 4;
   EXPECT_EQ(lignes(RequeteRetards(c), {U("MOTIF"), U("RETARD_MINUTES")}), (QStringList{U("Train|15"), U("|3")}));
+  // A whole school picked: more values than the engine takes in one list.
+  for (int i = 1; i < 1600; ++i) c.individus << 900000 + i;
+  EXPECT_EQ(lignes(RequeteRetards(c), {U("MOTIF"), U("RETARD_MINUTES")}), (QStringList{U("Train|15"), U("|3")}));
   // The period's last day is taken whole.
   c.individus = {CA::Zoe};
   c.periode = {QDate(2025, 5, 14), QDate(2025, 5, 14)};

@@ -1,4 +1,5 @@
 #include "reports/attendance/etats_passages.h"
+#include "foundation/common/sql_values.h"
 #include "foundation/common/constants.h"
 #include "platform/base/texte_utf8.h"
 #include "platform/data/client_dataset.h"
@@ -251,9 +252,7 @@ Requete RequeteTicketRetard(const ChoixTicketRetard& choix) {
   QString where;
   AjouterPeriode(where, r, S("TR.jour"), choix.periode);
   if (!choix.individus.isEmpty()) {
-    QStringList ids;
-    for (int id : choix.individus) ids << QString::number(id);
-    where += S(" and INDIVIDU.id in (") + ids.join(QLatin1Char(',')) + QLatin1Char(')');
+    where += S(" and ") + ConditionIdsEnListes(S("INDIVIDU.id"), choix.individus);
   } else {
     where += ConditionsListes(choix.conditionsListes);
   }

@@ -256,6 +256,10 @@ TEST_F(EtatsPassagesTest, LateTicketsDetailAndCumulated) {
   c.individus = {PE::Albert};
   c.periode = {QDate(2024, 4, 1), QDate(2024, 4, 30)};
   EXPECT_EQ(colonne(RequeteTicketRetard(c), U("NOMBRE")), QStringList{U("1")});
+  // A whole school picked: more values than the engine takes in one list.
+  for (int i = 1; i < 1600; ++i) c.individus << 900000 + i;
+  EXPECT_EQ(colonne(RequeteTicketRetard(c), U("NOMBRE")), QStringList{U("1")});
+  c.individus = {PE::Albert};
   c.individus.clear();
   EXPECT_EQ(colonne(RequeteTicketRetard(c), U("NOMBRE")), QStringList());
   // "Date" is not offered in cumulated mode.

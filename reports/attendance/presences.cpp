@@ -1,4 +1,5 @@
 #include "reports/attendance/presences.h"
+#include "foundation/common/sql_values.h"
 #include "aids/quotient_familial_params.h"
 #include "foundation/common/amount_routines.h"
 #include "foundation/common/constants.h"
@@ -84,11 +85,7 @@ QString TexteLigne(const QString& t) { return t.isEmpty() ? QString() : t + kFin
 QString ConditionIds(const ListeIds& liste, const QString& champ) {
   if (!liste.restreint) return QString();
   QStringList ou;
-  if (!liste.ids.isEmpty()) {
-    QStringList ids;
-    for (int id : liste.ids) ids << N(id);
-    ou << champ + S(" in (") + ids.join(QLatin1Char(',')) + S(")");
-  }
+  if (!liste.ids.isEmpty()) ou << ConditionIdsEnListes(champ, liste.ids);
   if (liste.nonDefini) ou << champ + S(" is null") << champ + S(" <= 0");
   if (ou.isEmpty()) return S("1=0");
   return S("(") + ou.join(S(" or ")) + S(")");
