@@ -165,6 +165,8 @@ TEST_F(ParamActionsFormTest, TheOtherImmediateActionsNeedTheParametersRight) {
                         "values (608020, 1, 'MARTIN', 'Léa', ?, 'Relance')"),
                       {QVariant::fromValue(DateTime::fromDate(2024, 1, 5))});
   exec(U("update INDIVIDU set QUOTIENT_FAMILIAL_DATE = date '2025-01-31'"));
+  // This computer's skin row is made from it on opening: its box shows.
+  exec(U("update PARAM_APPLI set TYPE_SKIN = 0"));
   demarrerTout();
   EnsureParameters().SetGlobalValue(U("general"), U("retard_ticket"), U("0"));
   Ecole::Droits::AjouterConsultation(*db);
@@ -172,7 +174,13 @@ TEST_F(ParamActionsFormTest, TheOtherImmediateActionsNeedTheParametersRight) {
   const QString quotients = U("select count(*) from INDIVIDU where QUOTIENT_FAMILIAL_DATE = date '2025-01-31'");
   const int individus = scalar(U("select count(*) from INDIVIDU")).toInt();
   ASSERT_GT(individus, 0);
+  const QString modes = U("select count(*) || '/' || list(DESIGNATION) from MODE_REGLEMENT");
+  const QString modesAvant = scalar(modes).toString();
   ouvrir();
+  ASSERT_EQ(EnsureParameters().GetLocalValue(U("general"), U("TYPE_SKIN")), U("0"));
+  const QString parametres = U("select count(*) || '/' || list(\"SECTION\" || NAME || COMPUTER || coalesce(CONTENT, '')) "
+                               "from PARAMETERS");
+  const QString parametresAvant = scalar(parametres).toString();
   bool dateDemandee = false;
   f->DemanderDateQuotient = [&] {
     dateDemandee = true;
@@ -200,7 +208,10 @@ TEST_F(ParamActionsFormTest, TheOtherImmediateActionsNeedTheParametersRight) {
                        Cas{&TFParamGeneraux::TabSheetEtat, "ButtonPurgeEtats"},
                        Cas{&TFParamGeneraux::TabSheet2, "CheckRetardTicket"},
                        Cas{&TFParamGeneraux::TabSheetFinances, "CheckModeIBAN"},
-                       Cas{&TFParamGeneraux::TabSheet2, "ButtonOptionsComplementaires"}}) {
+                       Cas{&TFParamGeneraux::TabSheet2, "ButtonOptionsComplementaires"},
+                       Cas{&TFParamGeneraux::TabSheet2, "ButtonAutresParametres"},
+                       Cas{&TFParamGeneraux::TabSheet2, "CheckTypeSkin"},
+                       Cas{&TFParamGeneraux::TabSheetFinances, "ButtonTerminalCB"}}) {
     SCOPED_TRACE(c.bouton);
     allerA(f.get()->*c.page);
     auto* b = f->findChild<QAbstractButton*>(QString::fromLatin1(c.bouton));
@@ -215,7 +226,7 @@ TEST_F(ParamActionsFormTest, TheOtherImmediateActionsNeedTheParametersRight) {
     ui.answers.clear();
     ++vus;
   }
-  EXPECT_EQ(vus, 7);
+  EXPECT_EQ(vus, 10);
   EXPECT_FALSE(dateDemandee);
   EXPECT_EQ(scalar(quotients).toInt(), individus);
   EXPECT_EQ(BaseCourriers::Lignes(*ini).size(), 1);
@@ -227,7 +238,7 @@ TEST_F(ParamActionsFormTest, TheOtherImmediateActionsNeedTheParametersRight) {
            [] { ParamActions::ValiderQuotientTous(); },
            [] { ParamActions::DefinirDateQuotientTous(QDate(2025, 5, 31)); },
            [] { ParamActions::SetRetardTicket(true); }, [] { ParamActions::SetModeIBANInstallation(true); },
-           [] { EditerOptionsComplementaires(); }}) {
+           [] { EditerOptionsComplementaires(); }, [] { ParamActions::SetTypeSkinPoste(true); }}) {
     try {
       action();
       ADD_FAILURE() << "not refused";
@@ -237,9 +248,13 @@ TEST_F(ParamActionsFormTest, TheOtherImmediateActionsNeedTheParametersRight) {
   }
   EXPECT_EQ(scalar(quotients).toInt(), individus);
   EXPECT_EQ(EnsureParameters().GetGlobalValue(U("general"), U("retard_ticket")), U("0"));
-  EXPECT_EQ(dialogues, 0) << "the further options were shown";
+  EXPECT_EQ(dialogues, 0) << "a dialog that writes was shown (further options, parameters, card terminal)";
   EXPECT_EQ(EnsureParameters().GetGlobalValue(U("general"), U("mode_iban")), QString());
   EXPECT_FALSE(f->CheckModeIBAN->isChecked());
+  EXPECT_EQ(EnsureParameters().GetLocalValue(U("general"), U("TYPE_SKIN")), U("0"));
+  EXPECT_FALSE(f->CheckTypeSkin->isChecked()) << "the stored state shown again";
+  EXPECT_EQ(scalar(parametres).toString(), parametresAvant);
+  EXPECT_EQ(scalar(modes).toString(), modesAvant);
 }
 
 TEST_F(ParamActionsFormTest, FqeBoxNeedsTheOverrideOnlyToUntick) {
@@ -563,6 +578,45 @@ TEST_F(ParamActionsFormTest, HolidayDeletionQuestionWithAnEmptyEnd) {
   d.Fermer->click();
   EXPECT_EQ(scalar(U("select count(*) from CONGE where DESIGNATION = 'Fête du travail 608'")).toInt(), 0);
   EXPECT_EQ(scalar(U("select count(*) from CONGE where DESIGNATION = 'Noël 608'")).toInt(), 1) << "closing applies";
+}
+
+// The holidays are read by the access rules of every workstation: a
+// consult-only profile sees them (from the general parameters' ">") and
+// changes none, by the buttons, the grid, a script or the closing.
+TEST_F(ParamActionsFormTest, HolidaysAreReadOnlyForAConsultOnlyProfile) {
+  demarrerTout();
+  exec(U("insert into CONGE (DEBUT, FIN, TOUS_LES_ANS, DESIGNATION) "
+         "values (date '2025-12-20', date '2026-01-04', 0, 'Vacances de Noël 608')"));
+  Ecole::Droits::AjouterConsultation(*db);
+  LoginConsultation login(*db);
+  const QString conges = U("select count(*) || '/' || list(DEBUT || '-' || coalesce(FIN, '') || DESIGNATION) from CONGE");
+  const QString avant = scalar(conges).toString();
+  {
+    THolidaysForm d;
+    for (QPushButton* b : {d.Ajouter, d.Supprimer}) EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    EXPECT_TRUE(d.Grille->ReadOnly());
+    int refus = 0;
+    for (const auto& action : std::initializer_list<std::function<void()>>{[&] { d.AjouterClick(); },
+                                                                            [&] { d.SupprimerClick(); }}) {
+      ui.answers.push_back(MsgButton::Oui);
+      try {
+        action();
+        ADD_FAILURE() << "not refused";
+      } catch (const Error& e) {
+        EXPECT_EQ(e.message(), MessageFonctionRefusee(FonctionParametres));
+        ++refus;
+      }
+      ui.answers.clear();
+    }
+    EXPECT_EQ(refus, 2);
+    // A row changed in the dataset all the same is not applied on closing.
+    ASSERT_TRUE(d.CongeCDS.Locate(U("DESIGNATION"), U("Vacances de Noël 608"), {}));
+    d.CongeCDS.Edit();
+    d.CongeCDS.FieldByName(U("FIN")).SetAsDateTime(DateTime::fromDate(2026, 1, 31));
+    d.CongeCDS.Post();
+    d.Fermer->click();
+  }
+  EXPECT_EQ(scalar(conges).toString(), avant);
 }
 
 TEST_F(ParamActionsFormTest, SavedDatabasesRegisterClosedWithNoStoresNothing) {

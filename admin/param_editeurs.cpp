@@ -90,17 +90,24 @@ THolidaysForm::THolidaysForm(QWidget* parent) : TFormModale(parent) {
   connect(Ajouter, &QPushButton::clicked, this, GuardedClick([this] { AjouterClick(); }));
   connect(Supprimer, &QPushButton::clicked, this, GuardedClick([this] { SupprimerClick(); }));
   connect(Fermer, &QPushButton::clicked, this, [this] { done(ModalResult::mrCancel); });
+  // The periods are changed by the profiles the general parameters are given to.
+  if (!FonctionAccordee(FonctionParametres)) {
+    for (QPushButton* b : {Ajouter, Supprimer}) b->setEnabled(false);
+    Grille->SetReadOnly(true);
+  }
 }
 
 THolidaysForm::~THolidaysForm() = default;
 
 void THolidaysForm::AjouterClick() {
+  ExigerDroitFonction(FonctionParametres);
   if (CongeCDS.IsEditing()) CongeCDS.Post();
   CongeCDS.Append();
   Grille->setFocus();
 }
 
 void THolidaysForm::SupprimerClick() {
+  ExigerDroitFonction(FonctionParametres);
   if (CongeCDS.IsEmpty()) return;
   const Field& debut = CongeCDS.FieldByName(QStringLiteral("DEBUT"));
   const Field& fin = CongeCDS.FieldByName(QStringLiteral("FIN"));
@@ -111,7 +118,10 @@ void THolidaysForm::SupprimerClick() {
 }
 
 void THolidaysForm::done(int result) {
-  appliquer(CongeCDS);
+  if (FonctionAccordee(FonctionParametres))
+    appliquer(CongeCDS);
+  else
+    abandonner(CongeCDS);
   TFormModale::done(result);
 }
 
