@@ -330,6 +330,26 @@ TEST_F(ResaJoursTest, RowsWithoutReservedDayAreNotStoredAndMissingDaysStopTheSav
   }
 }
 
+// The planning shows the prestation and the reader of each row by name,
+// whatever their service: saved again as shown (a row added beside them),
+// every row keeps its prestation and its reader.
+TEST_F(ResaJoursTest, SavedAsLoadedEveryRowKeepsItsPrestationAndReader) {
+  exec(U("update RESA_JOURS set LECTEUR = 3 where JOUR_RESERVER = 2"));
+  creer();
+  TResaJoursDM planning;
+  QList<TLignePlanning> lignes = planning.Charger();
+  ASSERT_EQ(lignes.size(), 2);
+  EXPECT_EQ(lignes[0].Prestation, U("Réservation déjeuner")) << "a prestation of the reservations";
+  EXPECT_EQ(lignes[1].Lecteur, U("Caisse cafétéria")) << "a reader of the cafeteria";
+  lignes << TLignePlanning{U("Jeudi"), U("Mercredi"), U("23:59"), U("Jeudi"), U("00:00"),
+                           planning.Prestations().value(0).second, {}};
+  planning.Enregistrer(lignes);
+  const QString stockees = U("select list(JOUR_RESERVER || ':' || coalesce(PRESTATION, 0) || ':' || coalesce(LECTEUR, 0), ' ') "
+                             "from (select * from RESA_JOURS order by JOUR_RESERVER)");
+  EXPECT_EQ(scalar(stockees).toString(),
+            U("1:901:0 2:901:3 4:") + QString::number(planning.Prestations().value(0).first) + U(":0"));
+}
+
 // A row the database refuses keeps the previous planning whole.
 TEST_F(ResaJoursTest, ARefusedDuplicateKeepsThePreviousPlanning) {
   exec(U("delete from RESA_JOURS"));
