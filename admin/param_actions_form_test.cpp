@@ -3,6 +3,7 @@
 // wizard and the further options, on a copy of the school (ids 608 000 -
 // 608 999), with the recording interaction and pictures of each dialog.
 #include "admin/data_mod_module.h"
+#include "admin/fenetres_admin.h"
 #include "admin/param_actions.h"
 #include "admin/param_configuration.h"
 #include "admin/param_dialogues.h"
@@ -20,6 +21,7 @@
 #include "finance/lecteur_cheque_magtek_form.h"
 #include "finance/pre_encaissement_dm.h"
 #include "foundation/data/help.h"
+#include "foundation/ui/parameters_form.h"
 #include "foundation/data/parameters.h"
 #include "foundation/ui/modal_script.h"
 #include "foundation/ui/skin_test_support.h"
@@ -578,6 +580,33 @@ TEST_F(ParamActionsFormTest, HolidayDeletionQuestionWithAnEmptyEnd) {
   d.Fermer->click();
   EXPECT_EQ(scalar(U("select count(*) from CONGE where DESIGNATION = 'Fête du travail 608'")).toInt(), 0);
   EXPECT_EQ(scalar(U("select count(*) from CONGE where DESIGNATION = 'Noël 608'")).toInt(), 1) << "closing applies";
+}
+
+// "Configuration › Paramètres" (a menu of every set, the cafeteria one
+// too) opens the settings of every computer: a consult-only profile reads
+// them and changes none; the parameters' profile edits them.
+TEST_F(ParamActionsFormTest, TheParametersWindowOfTheMenuIsReadOnlyWithoutTheRight) {
+  demarrerTout();
+  EnregistrerFenetresAdmin();
+  const FabriqueFenetre* fabrique = TrouverClasseFenetre(U("TFParameters"));
+  ASSERT_TRUE(fabrique && fabrique->Creer);
+  int vus = 0;
+  for (const bool consultation : {false, true}) {
+    SCOPED_TRACE(consultation ? "consultation" : "administrateur");
+    std::unique_ptr<LoginConsultation> login;
+    if (consultation) {
+      Ecole::Droits::AjouterConsultation(*db);
+      login = std::make_unique<LoginConsultation>(*db);
+    }
+    std::unique_ptr<QWidget> w(fabrique->Creer(0, -1));
+    auto* f = qobject_cast<TFParameters*>(w.get());
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->DBGrid->ReadOnly(), consultation);
+    EXPECT_EQ(f->Valider->isEnabled(), !consultation);
+    EXPECT_EQ(f->ButtonDefaut->isEnabled(), !consultation);
+    ++vus;
+  }
+  EXPECT_EQ(vus, 2);
 }
 
 // The holidays are read by the access rules of every workstation: a
