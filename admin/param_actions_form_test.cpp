@@ -673,6 +673,24 @@ TEST_F(ParamActionsFormTest, SavedDatabasesRegisterClosedWithNoStoresNothing) {
             1);
 }
 
+// The path of a local database is typed no longer than the register's
+// column, as the grid's cells are: the reference is stored, never refused
+// by the engine at "Valider".
+TEST_F(ParamActionsFormTest, ALocalDatabasePathStopsAtItsColumnsWidth) {
+  demarrerTout();
+  const QString dossier = U("/sauvegardes/Lycée Jean-Moulin d'Île-de-France/");
+  const QString chemin = dossier + QString(300 - int(dossier.size()) - 4, QLatin1Char('x')) + U(".gdb");
+  ASSERT_EQ(chemin.size(), 300);
+  TSaved_BaseForm d;
+  d.EditFichier->setText(chemin);
+  EXPECT_EQ(d.EditFichier->text(), chemin.left(255));
+  d.AjouterLocale->click();
+  EXPECT_TRUE(d.ValiderClick());
+  EXPECT_EQ(scalar(U("select FILENAME from BASE_SAVED where FILENAME starting with '/sauvegardes/Lycée Jean-Moulin'"))
+                .toString(),
+            chemin.left(255));
+}
+
 TEST_F(ParamActionsFormTest, SavedDatabasesRegisterIsReadOnlyForAConsultOnlyProfile) {
   demarrerTout();
   Ecole::Droits::AjouterConsultation(*db);

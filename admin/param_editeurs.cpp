@@ -141,6 +141,9 @@ TSaved_BaseForm::TSaved_BaseForm(QWidget* parent) : TFormModale(parent) {
   SupprimerReference = NamedPushButton(this, "SupprimerReference", QStringLiteral("-"));
   EditFichier = new QLineEdit(this);
   EditFichier->setObjectName(QStringLiteral("EditFichier"));
+  // Typed no longer than the reference's column, as the grid's cells.
+  if (const Field* f = BaseSavedCDS.FindField(QStringLiteral("FILENAME")); f && f->Size() > 0)
+    EditFichier->setMaxLength(f->Size());
   auto* parcourir = NamedPushButton(this, "Parcourir", QStringLiteral("..."));
   for (QPushButton* p : {AjouterReference, AjouterLocale, SupprimerReference, parcourir}) p->setFixedWidth(36);
   g->addWidget(AjouterReference, 0, 0);
