@@ -49,7 +49,7 @@ public:
   void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
     auto* e = qobject_cast<QLineEdit*>(editor);
     if (!e || (index.column() != 0 && index.column() != 2))
-      return QStyledItemDelegate::setModelData(editor, model, index);
+      return DataSetDelegate::setModelData(editor, model, index);
     if (!e->hasAcceptableInput()) return;
     DateTime valeur;
     if (index.column() == 0) {

@@ -8,10 +8,13 @@
 #include "admin/param_generaux_form.h"
 #include "admin/restauration_form.h"
 #include "admin/save_restore_form.h"
+#include "app/session/droits_actions.h"
 #include "app/session/old_db_connect_list_form.h"
 #include "app/window_classes.h"
 #include "foundation/common/messages.h"
 #include "foundation/ui/parameters_form.h"
+#include "foundation/ui/zyl_db_grid.h"
+#include <QtWidgets/QPushButton>
 
 void EnregistrerFenetresAdmin() {
   EnregistrerFGestionStatut();
@@ -29,6 +32,18 @@ void EnregistrerFenetresAdmin() {
   EnregistrerFenetreOutilsConsole();
   EnregistrerFenetresInfosProgrammes();
   EnregistrerFenetresSauvegarde();
-  // "Configuration › Paramètres": the settings table of every computer.
-  EnregistrerDialogue<TFParameters>("TFParameters");
+  // "Configuration › Paramètres": the settings table of every computer,
+  // changed by the profiles the general parameters are given to; the others
+  // (a menu set the profile rules do not thin) only read it.
+  FabriqueFenetre parametres;
+  parametres.Genre = GenreFenetre::Dialogue;
+  parametres.Creer = [](int, int) -> QWidget* {
+    auto* f = new TFParameters;
+    if (!FonctionAccordee(FonctionParametres)) {
+      f->DBGrid->SetReadOnly(true);
+      for (QPushButton* b : {f->Valider, f->ButtonDefaut}) b->setEnabled(false);
+    }
+    return f;
+  };
+  EnregistrerClasseFenetre(QStringLiteral("TFParameters"), std::move(parametres));
 }

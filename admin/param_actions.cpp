@@ -149,6 +149,8 @@ std::optional<bool> TypeSkinPoste() {
 }
 
 void SetTypeSkinPoste(bool skinSimple) {
+  // A row of the database: the general parameters' right.
+  ExigerDroitFonction(FonctionParametres);
   EnsureParameters().SetLocalValue(S_GENERAL, S_TYPE_SKIN, skinSimple ? QStringLiteral("1") : QStringLiteral("0"));
 }
 

@@ -68,7 +68,7 @@ bool PreEncaissementsUtilisables();
 // has no row yet; nullopt when the computer has no row (the box hides).
 std::optional<bool> TypeSkinPoste();
 // true: the plain skin on this computer (the remedy when the drawn skin
-// blocks the program).
+// blocks the program); switching it needs the parameters' right.
 void SetTypeSkinPoste(bool skinSimple);
 // The global PARAMETERS value general/retard_ticket ("1" or "0").
 bool RetardTicket();

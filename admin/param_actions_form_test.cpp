@@ -3,6 +3,7 @@
 // wizard and the further options, on a copy of the school (ids 608 000 -
 // 608 999), with the recording interaction and pictures of each dialog.
 #include "admin/data_mod_module.h"
+#include "admin/fenetres_admin.h"
 #include "admin/param_actions.h"
 #include "admin/param_configuration.h"
 #include "admin/param_dialogues.h"
@@ -20,6 +21,7 @@
 #include "finance/lecteur_cheque_magtek_form.h"
 #include "finance/pre_encaissement_dm.h"
 #include "foundation/data/help.h"
+#include "foundation/ui/parameters_form.h"
 #include "foundation/data/parameters.h"
 #include "foundation/ui/modal_script.h"
 #include "foundation/ui/skin_test_support.h"
@@ -165,6 +167,8 @@ TEST_F(ParamActionsFormTest, TheOtherImmediateActionsNeedTheParametersRight) {
                         "values (608020, 1, 'MARTIN', 'Léa', ?, 'Relance')"),
                       {QVariant::fromValue(DateTime::fromDate(2024, 1, 5))});
   exec(U("update INDIVIDU set QUOTIENT_FAMILIAL_DATE = date '2025-01-31'"));
+  // This computer's skin row is made from it on opening: its box shows.
+  exec(U("update PARAM_APPLI set TYPE_SKIN = 0"));
   demarrerTout();
   EnsureParameters().SetGlobalValue(U("general"), U("retard_ticket"), U("0"));
   Ecole::Droits::AjouterConsultation(*db);
@@ -172,7 +176,13 @@ TEST_F(ParamActionsFormTest, TheOtherImmediateActionsNeedTheParametersRight) {
   const QString quotients = U("select count(*) from INDIVIDU where QUOTIENT_FAMILIAL_DATE = date '2025-01-31'");
   const int individus = scalar(U("select count(*) from INDIVIDU")).toInt();
   ASSERT_GT(individus, 0);
+  const QString modes = U("select count(*) || '/' || list(DESIGNATION) from MODE_REGLEMENT");
+  const QString modesAvant = scalar(modes).toString();
   ouvrir();
+  ASSERT_EQ(EnsureParameters().GetLocalValue(U("general"), U("TYPE_SKIN")), U("0"));
+  const QString parametres = U("select count(*) || '/' || list(\"SECTION\" || NAME || COMPUTER || coalesce(CONTENT, '')) "
+                               "from PARAMETERS");
+  const QString parametresAvant = scalar(parametres).toString();
   bool dateDemandee = false;
   f->DemanderDateQuotient = [&] {
     dateDemandee = true;
@@ -200,7 +210,10 @@ TEST_F(ParamActionsFormTest, TheOtherImmediateActionsNeedTheParametersRight) {
                        Cas{&TFParamGeneraux::TabSheetEtat, "ButtonPurgeEtats"},
                        Cas{&TFParamGeneraux::TabSheet2, "CheckRetardTicket"},
                        Cas{&TFParamGeneraux::TabSheetFinances, "CheckModeIBAN"},
-                       Cas{&TFParamGeneraux::TabSheet2, "ButtonOptionsComplementaires"}}) {
+                       Cas{&TFParamGeneraux::TabSheet2, "ButtonOptionsComplementaires"},
+                       Cas{&TFParamGeneraux::TabSheet2, "ButtonAutresParametres"},
+                       Cas{&TFParamGeneraux::TabSheet2, "CheckTypeSkin"},
+                       Cas{&TFParamGeneraux::TabSheetFinances, "ButtonTerminalCB"}}) {
     SCOPED_TRACE(c.bouton);
     allerA(f.get()->*c.page);
     auto* b = f->findChild<QAbstractButton*>(QString::fromLatin1(c.bouton));
@@ -215,7 +228,7 @@ TEST_F(ParamActionsFormTest, TheOtherImmediateActionsNeedTheParametersRight) {
     ui.answers.clear();
     ++vus;
   }
-  EXPECT_EQ(vus, 7);
+  EXPECT_EQ(vus, 10);
   EXPECT_FALSE(dateDemandee);
   EXPECT_EQ(scalar(quotients).toInt(), individus);
   EXPECT_EQ(BaseCourriers::Lignes(*ini).size(), 1);
@@ -227,7 +240,7 @@ TEST_F(ParamActionsFormTest, TheOtherImmediateActionsNeedTheParametersRight) {
            [] { ParamActions::ValiderQuotientTous(); },
            [] { ParamActions::DefinirDateQuotientTous(QDate(2025, 5, 31)); },
            [] { ParamActions::SetRetardTicket(true); }, [] { ParamActions::SetModeIBANInstallation(true); },
-           [] { EditerOptionsComplementaires(); }}) {
+           [] { EditerOptionsComplementaires(); }, [] { ParamActions::SetTypeSkinPoste(true); }}) {
     try {
       action();
       ADD_FAILURE() << "not refused";
@@ -237,9 +250,13 @@ TEST_F(ParamActionsFormTest, TheOtherImmediateActionsNeedTheParametersRight) {
   }
   EXPECT_EQ(scalar(quotients).toInt(), individus);
   EXPECT_EQ(EnsureParameters().GetGlobalValue(U("general"), U("retard_ticket")), U("0"));
-  EXPECT_EQ(dialogues, 0) << "the further options were shown";
+  EXPECT_EQ(dialogues, 0) << "a dialog that writes was shown (further options, parameters, card terminal)";
   EXPECT_EQ(EnsureParameters().GetGlobalValue(U("general"), U("mode_iban")), QString());
   EXPECT_FALSE(f->CheckModeIBAN->isChecked());
+  EXPECT_EQ(EnsureParameters().GetLocalValue(U("general"), U("TYPE_SKIN")), U("0"));
+  EXPECT_FALSE(f->CheckTypeSkin->isChecked()) << "the stored state shown again";
+  EXPECT_EQ(scalar(parametres).toString(), parametresAvant);
+  EXPECT_EQ(scalar(modes).toString(), modesAvant);
 }
 
 TEST_F(ParamActionsFormTest, FqeBoxNeedsTheOverrideOnlyToUntick) {
@@ -565,6 +582,72 @@ TEST_F(ParamActionsFormTest, HolidayDeletionQuestionWithAnEmptyEnd) {
   EXPECT_EQ(scalar(U("select count(*) from CONGE where DESIGNATION = 'Noël 608'")).toInt(), 1) << "closing applies";
 }
 
+// "Configuration › Paramètres" (a menu of every set, the cafeteria one
+// too) opens the settings of every computer: a consult-only profile reads
+// them and changes none; the parameters' profile edits them.
+TEST_F(ParamActionsFormTest, TheParametersWindowOfTheMenuIsReadOnlyWithoutTheRight) {
+  demarrerTout();
+  EnregistrerFenetresAdmin();
+  const FabriqueFenetre* fabrique = TrouverClasseFenetre(U("TFParameters"));
+  ASSERT_TRUE(fabrique && fabrique->Creer);
+  int vus = 0;
+  for (const bool consultation : {false, true}) {
+    SCOPED_TRACE(consultation ? "consultation" : "administrateur");
+    std::unique_ptr<LoginConsultation> login;
+    if (consultation) {
+      Ecole::Droits::AjouterConsultation(*db);
+      login = std::make_unique<LoginConsultation>(*db);
+    }
+    std::unique_ptr<QWidget> w(fabrique->Creer(0, -1));
+    auto* f = qobject_cast<TFParameters*>(w.get());
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->DBGrid->ReadOnly(), consultation);
+    EXPECT_EQ(f->Valider->isEnabled(), !consultation);
+    EXPECT_EQ(f->ButtonDefaut->isEnabled(), !consultation);
+    ++vus;
+  }
+  EXPECT_EQ(vus, 2);
+}
+
+// The holidays are read by the access rules of every workstation: a
+// consult-only profile sees them (from the general parameters' ">") and
+// changes none, by the buttons, the grid, a script or the closing.
+TEST_F(ParamActionsFormTest, HolidaysAreReadOnlyForAConsultOnlyProfile) {
+  demarrerTout();
+  exec(U("insert into CONGE (DEBUT, FIN, TOUS_LES_ANS, DESIGNATION) "
+         "values (date '2025-12-20', date '2026-01-04', 0, 'Vacances de Noël 608')"));
+  Ecole::Droits::AjouterConsultation(*db);
+  LoginConsultation login(*db);
+  const QString conges = U("select count(*) || '/' || list(DEBUT || '-' || coalesce(FIN, '') || DESIGNATION) from CONGE");
+  const QString avant = scalar(conges).toString();
+  {
+    THolidaysForm d;
+    for (QPushButton* b : {d.Ajouter, d.Supprimer}) EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    EXPECT_TRUE(d.Grille->ReadOnly());
+    int refus = 0;
+    for (const auto& action : std::initializer_list<std::function<void()>>{[&] { d.AjouterClick(); },
+                                                                            [&] { d.SupprimerClick(); }}) {
+      ui.answers.push_back(MsgButton::Oui);
+      try {
+        action();
+        ADD_FAILURE() << "not refused";
+      } catch (const Error& e) {
+        EXPECT_EQ(e.message(), MessageFonctionRefusee(FonctionParametres));
+        ++refus;
+      }
+      ui.answers.clear();
+    }
+    EXPECT_EQ(refus, 2);
+    // A row changed in the dataset all the same is not applied on closing.
+    ASSERT_TRUE(d.CongeCDS.Locate(U("DESIGNATION"), U("Vacances de Noël 608"), {}));
+    d.CongeCDS.Edit();
+    d.CongeCDS.FieldByName(U("FIN")).SetAsDateTime(DateTime::fromDate(2026, 1, 31));
+    d.CongeCDS.Post();
+    d.Fermer->click();
+  }
+  EXPECT_EQ(scalar(conges).toString(), avant);
+}
+
 TEST_F(ParamActionsFormTest, SavedDatabasesRegisterClosedWithNoStoresNothing) {
   demarrerTout();
   const int avant = scalar(U("select count(*) from BASE_SAVED")).toInt();
@@ -588,6 +671,24 @@ TEST_F(ParamActionsFormTest, SavedDatabasesRegisterClosedWithNoStoresNothing) {
                      "and DATE_SAVE is not null and ID > 0"))
                 .toInt(),
             1);
+}
+
+// The path of a local database is typed no longer than the register's
+// column, as the grid's cells are: the reference is stored, never refused
+// by the engine at "Valider".
+TEST_F(ParamActionsFormTest, ALocalDatabasePathStopsAtItsColumnsWidth) {
+  demarrerTout();
+  const QString dossier = U("/sauvegardes/Lycée Jean-Moulin d'Île-de-France/");
+  const QString chemin = dossier + QString(300 - int(dossier.size()) - 4, QLatin1Char('x')) + U(".gdb");
+  ASSERT_EQ(chemin.size(), 300);
+  TSaved_BaseForm d;
+  d.EditFichier->setText(chemin);
+  EXPECT_EQ(d.EditFichier->text(), chemin.left(255));
+  d.AjouterLocale->click();
+  EXPECT_TRUE(d.ValiderClick());
+  EXPECT_EQ(scalar(U("select FILENAME from BASE_SAVED where FILENAME starting with '/sauvegardes/Lycée Jean-Moulin'"))
+                .toString(),
+            chemin.left(255));
 }
 
 TEST_F(ParamActionsFormTest, SavedDatabasesRegisterIsReadOnlyForAConsultOnlyProfile) {

@@ -90,17 +90,24 @@ THolidaysForm::THolidaysForm(QWidget* parent) : TFormModale(parent) {
   connect(Ajouter, &QPushButton::clicked, this, GuardedClick([this] { AjouterClick(); }));
   connect(Supprimer, &QPushButton::clicked, this, GuardedClick([this] { SupprimerClick(); }));
   connect(Fermer, &QPushButton::clicked, this, [this] { done(ModalResult::mrCancel); });
+  // The periods are changed by the profiles the general parameters are given to.
+  if (!FonctionAccordee(FonctionParametres)) {
+    for (QPushButton* b : {Ajouter, Supprimer}) b->setEnabled(false);
+    Grille->SetReadOnly(true);
+  }
 }
 
 THolidaysForm::~THolidaysForm() = default;
 
 void THolidaysForm::AjouterClick() {
+  ExigerDroitFonction(FonctionParametres);
   if (CongeCDS.IsEditing()) CongeCDS.Post();
   CongeCDS.Append();
   Grille->setFocus();
 }
 
 void THolidaysForm::SupprimerClick() {
+  ExigerDroitFonction(FonctionParametres);
   if (CongeCDS.IsEmpty()) return;
   const Field& debut = CongeCDS.FieldByName(QStringLiteral("DEBUT"));
   const Field& fin = CongeCDS.FieldByName(QStringLiteral("FIN"));
@@ -111,7 +118,10 @@ void THolidaysForm::SupprimerClick() {
 }
 
 void THolidaysForm::done(int result) {
-  appliquer(CongeCDS);
+  if (FonctionAccordee(FonctionParametres))
+    appliquer(CongeCDS);
+  else
+    abandonner(CongeCDS);
   TFormModale::done(result);
 }
 
@@ -131,6 +141,9 @@ TSaved_BaseForm::TSaved_BaseForm(QWidget* parent) : TFormModale(parent) {
   SupprimerReference = NamedPushButton(this, "SupprimerReference", QStringLiteral("-"));
   EditFichier = new QLineEdit(this);
   EditFichier->setObjectName(QStringLiteral("EditFichier"));
+  // Typed no longer than the reference's column, as the grid's cells.
+  if (const Field* f = BaseSavedCDS.FindField(QStringLiteral("FILENAME")); f && f->Size() > 0)
+    EditFichier->setMaxLength(f->Size());
   auto* parcourir = NamedPushButton(this, "Parcourir", QStringLiteral("..."));
   for (QPushButton* p : {AjouterReference, AjouterLocale, SupprimerReference, parcourir}) p->setFixedWidth(36);
   g->addWidget(AjouterReference, 0, 0);

@@ -36,6 +36,8 @@ public:
 
 protected:
   // Closing posts and applies; an error is shown and the window closes.
+  // Without the general parameters' right the editor only shows the
+  // periods: what was changed is dropped.
   void done(int result) override;
 };
 

@@ -150,6 +150,8 @@ void TFParamGeneraux::brancherActions() {
   connect(bouton("ButtonServices"), &QPushButton::clicked, this,
           GuardedClick([] { ouvrirDialogue(S("TFGestionService"), S("Services")); }));
   connect(bouton("ButtonAutresParametres"), &QPushButton::clicked, this, GuardedClick([this] {
+            // The rows of every workstation: the general parameters' right.
+            ExigerDroitFonction(FonctionParametres);
             TFParameters f(this);
             f.exec();
           }));
@@ -162,7 +164,11 @@ void TFParamGeneraux::brancherActions() {
   CheckTypeSkin->setObjectName(QStringLiteral("CheckTypeSkin"));
   SetTag(CheckTypeSkin, -9);
   insererApres(CheckNoSkin, CheckTypeSkin);
-  connect(CheckTypeSkin, &QCheckBox::clicked, this, GuardedClick([](bool on) { ParamActions::SetTypeSkinPoste(on); }));
+  connect(CheckTypeSkin, &QCheckBox::clicked, this, GuardedClick([this](bool on) {
+            // Refused: the stored state shown again.
+            if (!FonctionAccordee(FonctionParametres)) CheckTypeSkin->setChecked(!on);
+            ParamActions::SetTypeSkinPoste(on);
+          }));
   CheckRetardTicket = immediate("CheckRetardTicket");
   connect(CheckRetardTicket, &QCheckBox::clicked, this, GuardedClick([this](bool on) {
             // Refused: the stored state shown again.
@@ -358,7 +364,11 @@ void TFParamGeneraux::MajCouleurFamille() {
 
 // ---------------------------------------------------------------- "Finances"
 
-void TFParamGeneraux::TerminalCBClick() { ConfigurerTerminalCarte(); }
+void TFParamGeneraux::TerminalCBClick() {
+  // The terminal's payment mode is made for every workstation.
+  ExigerDroitFonction(FonctionParametres);
+  ConfigurerTerminalCarte();
+}
 
 void TFParamGeneraux::LecteurChequesClick() {
   TFormLecteurChequeMagtek f(TFormLecteurChequeMagtek::Reglages{}, this);

@@ -209,10 +209,13 @@ void TParamGenerauxDM::Modifier() {
 QString TParamGenerauxDM::Enregistrer(const TSaisieParamGeneraux& s, const TCadresParamGeneraux& cadres) {
   DataSet& pg = ParamGeneraux();
   DataSet& pb = ParamBourses();
-  // 1. The year and the quarter.
-  if (pg.FieldByName(S_ANNEE).AsInteger() == 0)
+  // 1. The year (1950 to 2100) and the quarter (1 to 3): a value outside
+  // is refused as a missing one.
+  const int annee = pg.FieldByName(S_ANNEE).AsInteger();
+  if (annee < 1950 || annee > 2100)
     throw TSaisieException(QStringLiteral("EditAnnee"), QStringLiteral("l'année courante doit être renseignée"));
-  if (pg.FieldByName(S_TRIMESTRE).AsInteger() == 0)
+  const int trimestre = pg.FieldByName(S_TRIMESTRE).AsInteger();
+  if (trimestre < 1 || trimestre > 3)
     throw TSaisieException(QStringLiteral("EditTrimestre"), QStringLiteral("le trimestre courant doit être renseigné"));
 
   SqlConnection* connexion = GlobalSQLConnection();

@@ -114,7 +114,8 @@ public:
   // with RENUMBADGE 0, PARAM_APPLI; the last two errors ignored).
   void Modifier();
   // "     Valider". Raises TSaisieException("EditAnnee"/"EditTrimestre")
-  // for a missing year or quarter (nothing written, still in edit),
+  // for a missing year or quarter, or one outside 1950-2100 / 1-3 (nothing
+  // written, still in edit),
   // ERefusEnregistrement for a refused row and the error of any other
   // failure (everything rolled back in both cases: the caller cancels).
   // Returns what was not written while the rest was (the school-life and

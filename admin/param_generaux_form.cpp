@@ -951,13 +951,15 @@ void TFParamGeneraux::modeVue() {
   ButtonPassTous->setEnabled(parametres);
   ButtonPassPoste->setEnabled(parametres);
   // The actions that write at once, in this mode too: the slips'
-  // numbering, the late tickets' switch, the IBAN mode, the individuals' quotient dates,
-  // the archives' purges, the further options.
+  // numbering, the late tickets' switch, the IBAN mode, this computer's skin row,
+  // the individuals' quotient dates, the archives' purges, the further options,
+  // the parameters' rows and the card terminal's payment mode.
   CheckNumBordereau->setEnabled(parametres);
   CheckRetardTicket->setEnabled(parametres);
   CheckModeIBAN->setEnabled(parametres);
+  CheckTypeSkin->setEnabled(parametres);
   for (const char* nom : {"ButtonQuotientValider", "ButtonQuotientDate", "ButtonPurgeEtats", "ButtonPurgeCourriers",
-                          "ButtonOptionsComplementaires"})
+                          "ButtonOptionsComplementaires", "ButtonAutresParametres", "ButtonTerminalCB"})
     if (auto* b = findChild<QPushButton*>(QString::fromLatin1(nom))) b->setEnabled(parametres);
   Valider->setEnabled(false);
   Annuler->setEnabled(false);

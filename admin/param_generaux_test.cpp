@@ -201,6 +201,45 @@ TEST_F(ParamGenerauxDMTest, AnEmptyTableGetsRowOneAndNeedsTheYearAndQuarter) {
   EXPECT_EQ(entier(U("select ID from PARAMETRES_GENERAUX where ANNEECOURANTE = 2025")), 1);
 }
 
+// The school year is 1950 to 2100 and the quarter 1 to 3: another value
+// typed (a first installation) is refused as a missing one, still in edit,
+// nothing written; the bounds themselves are taken.
+TEST_F(ParamGenerauxDMTest, AYearOrQuarterOutOfItsRangeIsRefusedAsMissing) {
+  exec(U("delete from PARAMETRES_GENERAUX"));
+  creer();
+  TParamGenerauxDM dm;
+  dm.Ouvrir();
+  const TSaisieParamGeneraux s = dm.LireSaisie();
+  const QString annee = U("l'année courante doit être renseignée");
+  const QString trimestre = U("le trimestre courant doit être renseigné");
+  struct Cas {
+    int annee, trimestre;
+    QString refus;
+  };
+  const Cas cas[] = {{1949, 1, annee}, {2101, 2, annee}, {25, 1, annee},      {2025, 4, trimestre},
+                     {2025, -1, trimestre}, {1950, 3, QString()}, {2100, 1, QString()}};
+  int vus = 0;
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(std::to_string(c.annee) + "/" + std::to_string(c.trimestre));
+    dm.Modifier();
+    dm.ParamGeneraux().FieldByName(U("ANNEECOURANTE")).SetAsInteger(c.annee);
+    dm.ParamGeneraux().FieldByName(U("TRIMESTRECOURANT")).SetAsInteger(c.trimestre);
+    try {
+      dm.Enregistrer(s, {});
+      EXPECT_TRUE(c.refus.isEmpty()) << "saved";
+      EXPECT_EQ(entier(U("select ANNEECOURANTE * 10 + TRIMESTRECOURANT from PARAMETRES_GENERAUX where ID = 1")),
+                c.annee * 10 + c.trimestre);
+    } catch (const TSaisieException& e) {
+      EXPECT_EQ(e.message(), c.refus);
+      EXPECT_TRUE(dm.ParamGeneraux().IsEditing()) << "still in edit";
+      dm.Annuler();
+    }
+    ++vus;
+  }
+  EXPECT_EQ(vus, 7);
+  EXPECT_EQ(entier(U("select ANNEECOURANTE from PARAMETRES_GENERAUX where ID = 1")), 2100);
+}
+
 TEST_F(ParamGenerauxDMTest, StartPasswordsAreStoredAtOnce) {
   creer();
   TParamGenerauxDM dm;
@@ -289,6 +328,26 @@ TEST_F(ResaJoursTest, RowsWithoutReservedDayAreNotStoredAndMissingDaysStopTheSav
     }
     EXPECT_EQ(enBase().size(), 1) << "nothing saved";
   }
+}
+
+// The planning shows the prestation and the reader of each row by name,
+// whatever their service: saved again as shown (a row added beside them),
+// every row keeps its prestation and its reader.
+TEST_F(ResaJoursTest, SavedAsLoadedEveryRowKeepsItsPrestationAndReader) {
+  exec(U("update RESA_JOURS set LECTEUR = 3 where JOUR_RESERVER = 2"));
+  creer();
+  TResaJoursDM planning;
+  QList<TLignePlanning> lignes = planning.Charger();
+  ASSERT_EQ(lignes.size(), 2);
+  EXPECT_EQ(lignes[0].Prestation, U("Réservation déjeuner")) << "a prestation of the reservations";
+  EXPECT_EQ(lignes[1].Lecteur, U("Caisse cafétéria")) << "a reader of the cafeteria";
+  lignes << TLignePlanning{U("Jeudi"), U("Mercredi"), U("23:59"), U("Jeudi"), U("00:00"),
+                           planning.Prestations().value(0).second, {}};
+  planning.Enregistrer(lignes);
+  const QString stockees = U("select list(JOUR_RESERVER || ':' || coalesce(PRESTATION, 0) || ':' || coalesce(LECTEUR, 0), ' ') "
+                             "from (select * from RESA_JOURS order by JOUR_RESERVER)");
+  EXPECT_EQ(scalar(stockees).toString(),
+            U("1:901:0 2:901:3 4:") + QString::number(planning.Prestations().value(0).first) + U(":0"));
 }
 
 // A row the database refuses keeps the previous planning whole.

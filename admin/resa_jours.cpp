@@ -35,10 +35,14 @@ DateTime position(int jour, const QString& heure) {
   return p;
 }
 
-QVariant idDe(const QList<QPair<int, QString>>& liste, const QString& designation) {
+// The id of the designation: in the combo's list first, else among all
+// (the name a loaded row shows, whatever its service).
+QVariant idDe(const QList<QPair<int, QString>>& liste, const QList<QPair<int, QString>>& toutes,
+              const QString& designation) {
   if (designation.trimmed().isEmpty()) return QVariant();
-  for (const auto& [id, nom] : liste)
-    if (nom == designation) return id;
+  for (const QList<QPair<int, QString>>* l : {&liste, &toutes})
+    for (const auto& [id, nom] : *l)
+      if (nom == designation) return id;
   return QVariant();
 }
 }  // namespace
@@ -113,6 +117,8 @@ void TResaJoursDM::Enregistrer(const QList<TLignePlanning>& lignes) {
   }
   const QList<QPair<int, QString>> prestations = Prestations();
   const QList<QPair<int, QString>> lecteurs = Lecteurs();
+  const QList<QPair<int, QString>> toutesPrestations = liste(QStringLiteral("select id, designation from PRESTATION"));
+  const QList<QPair<int, QString>> tousLecteurs = liste(QStringLiteral("select id, designation from LECTEUR"));
   SqlConnection* connexion = dynamic_cast<SqlConnection*>(connection_);
   if (!connexion) connexion = GlobalSQLConnection();
   if (!connexion) throw Error(QStringLiteral("Connexion à la base de données fermée"));
@@ -126,7 +132,8 @@ void TResaJoursDM::Enregistrer(const QList<TLignePlanning>& lignes) {
                                   "values (?, ?, ?, ?, ?)"),
                    {l.jour, QVariant::fromValue(position(l.debutJour, l.texte->DebutHeure)),
                     QVariant::fromValue(position(l.finJour, l.texte->FinHeure)),
-                    idDe(prestations, l.texte->Prestation), idDe(lecteurs, l.texte->Lecteur)});
+                    idDe(prestations, toutesPrestations, l.texte->Prestation),
+                    idDe(lecteurs, tousLecteurs, l.texte->Lecteur)});
     guard.commit();
   } catch (const DbError& e) {
     throw Error(QStringLiteral("Erreur : Plusieurs enregistrements sont identiques, la configuration n'a pas été "

@@ -40,7 +40,8 @@ public:
   QList<QPair<int, QString>> Lecteurs();
 
   // Replaces the stored planning by the rows that have a reserved day, in
-  // one transaction. A row without start or end day raises its message
+  // one transaction. A prestation or reader is found by its designation in
+  // the lists above, else among all (a loaded row keeps its own). A row without start or end day raises its message
   // before anything is written; a row the database refuses rolls the whole
   // save back (the previous planning stays) and raises
   // "Erreur : Plusieurs enregistrements sont identiques, la configuration

@@ -187,10 +187,12 @@ TEST_F(FormesQuotientTest, AmountsTypedInTheGridAreShownAndStoredToTheCent) {
     ASSERT_NE(editeur, nullptr);
     editeur->setText(U(c.tape));
     // Leaving the cell commits what it holds, as a click elsewhere does; the
-    // program's event loop says the refusal (here it reaches the test).
+    // program's event loop says the refusal once the commit is over (here it
+    // reaches the test).
     QString refus;
     try {
       QMetaObject::invokeMethod(grille, "commitData", Q_ARG(QWidget*, editeur));
+      QCoreApplication::processEvents();
     } catch (const std::exception& e) {
       refus = MessageException(e);
     }

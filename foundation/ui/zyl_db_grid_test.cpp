@@ -2,7 +2,9 @@
 #include "foundation/ui/zyl_db_grid.h"
 #include "platform/base/errors.h"
 #include "platform/data/client_dataset.h"
+#include "foundation/ui/exception_boundary.h"
 #include "platform/testing/qt_printers.h"
+#include "platform/testing/recording_user_interaction.h"
 #include "platform/testing/test_support.h"
 #include "platform/testing/wait.h"
 #include "platform/ui/dataset_delegate.h"
@@ -250,6 +252,59 @@ TEST_F(SaisieCellules, TextTypedInACellStopsAtItsFieldsSize) {
     ++vus;
   }
   EXPECT_EQ(vus, 6);
+}
+
+// A value its field refuses (letters in a number) is told, and the cells
+// typed after it still reach the record: the refusal must not leave the
+// view half way through its commit, which would drop every later cell
+// without a word. The program's notify() stops what escapes an event; the
+// test stands in for it.
+TEST_F(SaisieCellules, ARefusedCellLeavesTheNextOnesTyped) {
+  RecordingUserInteraction ui;
+  TZyldbGrid grille;
+  grille.SetDataSet(&ds);
+  grille.SetColonnes({{"NOM", "Nom", 150}, {"CODE", "Code", 60}, {"NOTE", "Note", 60}});
+  grille.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&grille));
+  struct Cas {
+    int colonne;
+    const char* tape;
+    const char* champ;
+    QVariant garde;
+  };
+  const Cas cas[] = {{2, "douze", "NOTE", 12},
+                     {0, "Dupré-Lefèvre", "NOM", U("Dupré-Lefèvre")},
+                     {2, "15", "NOTE", 15},
+                     {1, "XY", "CODE", U("XY")}};
+  int vus = 0;
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.tape);
+    const QModelIndex index = grille.model()->index(0, c.colonne);
+    grille.setCurrentIndex(index);
+    grille.edit(index);
+    auto* editeur = grille.viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editeur, nullptr);
+    editeur->setText(QString::fromUtf8(c.tape));
+    const auto commeNotify = [](const auto& evenements) {
+      try {
+        evenements();
+      } catch (...) {
+        ExceptionBoundary::afficher(std::current_exception());
+      }
+    };
+    commeNotify([&] { QTest::keyClick(editeur, Qt::Key_Return); });
+    for (int i = 0; i < 3; ++i)
+      commeNotify([&] {
+        WaitUntil([&] { return grille.indexWidget(index) == nullptr; });
+        QApplication::processEvents();
+      });
+    EXPECT_EQ(grille.indexWidget(index), nullptr);
+    EXPECT_EQ(ds.FieldByName(QLatin1String(c.champ)).Value(), c.garde);
+    ++vus;
+  }
+  EXPECT_EQ(vus, 4);
+  ASSERT_EQ(ui.shown.size(), 1) << ui.texts().join(U(" | ")).toStdString();
+  EXPECT_FALSE(ui.shown.first().text.isEmpty());
 }
 
 TEST_F(SaisieCellules, ASmallerLimitOfTheEditorStays) {

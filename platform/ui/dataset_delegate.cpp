@@ -2,6 +2,9 @@
 #include "platform/data/field.h"
 #include "platform/ui/dataset_model.h"
 #include <QtCore/QAbstractProxyModel>
+#include <QtCore/QCoreApplication>
+#include <QtCore/QMetaObject>
+#include <exception>
 #include <QtWidgets/QLineEdit>
 
 QWidget* DataSetDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
@@ -9,6 +12,19 @@ QWidget* DataSetDelegate::createEditor(QWidget* parent, const QStyleOptionViewIt
   QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
   LimiterSaisie(editor, index);
   return editor;
+}
+
+void DataSetDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
+  try {
+    QStyledItemDelegate::setModelData(editor, model, index);
+  } catch (...) {
+    // The view marks the editor as being committed until this returns: the
+    // refusal goes on from the event loop, to the application's notify().
+    QCoreApplication* application = QCoreApplication::instance();
+    if (!application) throw;
+    const std::exception_ptr refus = std::current_exception();
+    QMetaObject::invokeMethod(application, [refus] { std::rethrow_exception(refus); }, Qt::QueuedConnection);
+  }
 }
 
 int DataSetDelegate::LongueurMax(const QModelIndex& index) {

@@ -5,7 +5,8 @@
 // by the engine). A smaller limit the editor already has stays.
 //   view.setItemDelegate(new DataSetDelegate(&view));
 // A delegate of its own (a drawing, a mask) derives from it, or calls
-// LimiterSaisie on the editor it makes.
+// LimiterSaisie on the editor it makes. A value the record refuses is told
+// after the cell's commit, never in its middle.
 #include <QtWidgets/QStyledItemDelegate>
 
 class DataSetDelegate : public QStyledItemDelegate {
@@ -14,6 +15,10 @@ public:
   using QStyledItemDelegate::QStyledItemDelegate;
 
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  // A value its field refuses is raised again once the view's commit is
+  // over (where the application tells it): raised inside, it would leave the
+  // view committing for ever, and every cell typed after it would be lost.
+  void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
 
   // The length the cell takes: its field's size for a text field (the model
   // a DataSetModel, or a proxy over one); 0 when nothing limits it.
