@@ -105,6 +105,29 @@ Lu LireGep(LecteursTest& t, const EleveFichierGep& eleve, const QString& garde) 
   return Lu{run.Avertissements() + messages, t.valeur(garde)};
 }
 
+// The SIECLE import of the file's lines into the school's establishment
+// (the details of the guardians when asked): its log, and what the request
+// reads of the value kept.
+Lu LireSiecle(LecteursTest& t, const QStringList& lignes, bool coordonnees, const QString& garde) {
+  Ecole::Siecle::Ajouter(t.base());
+  QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+  TFichierSiecle f(&t.connexion());
+  f.ModeSiecle();
+  f.NomFichier = t.fichier(QStringLiteral("eleves.csv"), lignes);
+  f.ChargerFichier();
+  for (auto& r : f.RegimeSconetVRK()) r.rid = Ecole::Regime::Forfait4;
+  TImportSiecle import(f, &t.connexion());
+  TResponsablesSiecle responsables(import);
+  OptionsImportSiecle o;
+  o.etablissement = Ecole::Siecle::Etablissement;
+  o.typeEtablissement = 1;
+  o.premierBadge = Ecole::Siecle::BadgePris1;
+  o.civiles = o.financieres = coordonnees;
+  o.progression = [](int, int) { return true; };
+  import.Importer(o);
+  return Lu{import.Journal, t.valeur(garde)};
+}
+
 const std::vector<Lecteur>& Lecteurs() {
   static const std::vector<Lecteur> lecteurs = {
       {"OutilBadgesCarte",
@@ -268,81 +291,37 @@ const std::vector<Lecteur>& Lecteurs() {
        false},
       {"SiecleAdresseDuResponsable",
        [](LecteursTest& t) {
-         Ecole::Siecle::Ajouter(t.base());
-         QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
-         TFichierSiecle f(&t.connexion());
-         f.ModeSiecle();
-         f.NomFichier = t.fichier(
-             QStringLiteral("eleves.csv"),
+         return LireSiecle(
+             t,
              {QStringLiteral("INE;nom;Prénom 1;Division;Régime;Nom resp.;Prénom resp.;Ligne 1 Adresse"),
-              QStringLiteral("070999999AA;BLANCHET;Emma;5EME 1;DP4;BLANC;Alice;") + Adresse60});
-         f.ChargerFichier();
-         for (auto& r : f.RegimeSconetVRK()) r.rid = Ecole::Regime::Forfait4;
-         TImportSiecle import(f, &t.connexion());
-         TResponsablesSiecle responsables(import);
-         OptionsImportSiecle o;
-         o.etablissement = Ecole::Siecle::Etablissement;
-         o.typeEtablissement = 1;
-         o.premierBadge = Ecole::Siecle::BadgePris1;
-         o.civiles = o.financieres = true;
-         o.progression = [](int, int) { return true; };
-         import.Importer(o);
-         return Lu{import.Journal,
-                   t.valeur(QStringLiteral("select max(ADRESSE1) from RESPONSABLE where RESPONSABLE = 'BLANC Alice'"))};
+              QStringLiteral("070999999AA;BLANCHET;Emma;5EME 1;DP4;BLANC;Alice;") + Adresse60},
+             true, QStringLiteral("select max(ADRESSE1) from RESPONSABLE where RESPONSABLE = 'BLANC Alice'"));
        },
        {2, QStringLiteral("adresse"), Adresse60, 50},
        false},
       {"SiecleNomDuSecondResponsable",
        [](LecteursTest& t) {
-         Ecole::Siecle::Ajouter(t.base());
-         QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
-         TFichierSiecle f(&t.connexion());
-         f.ModeSiecle();
-         f.NomFichier = t.fichier(QStringLiteral("eleves.csv"),
-                                  {QStringLiteral("INE;nom;Prénom 1;Division;Régime;Nom de famille resp. légal2;"
-                                                  "Prénom resp. légal2"),
-                                   QStringLiteral("070999999AA;BLANCHET;Emma;5EME 1;DP4;") + texte(60, 'N') +
-                                       QLatin1Char(';') + texte(45, 'P')});
-         f.ChargerFichier();
-         for (auto& r : f.RegimeSconetVRK()) r.rid = Ecole::Regime::Forfait4;
-         TImportSiecle import(f, &t.connexion());
-         TResponsablesSiecle responsables(import);
-         OptionsImportSiecle o;
-         o.etablissement = Ecole::Siecle::Etablissement;
-         o.typeEtablissement = 1;
-         o.premierBadge = Ecole::Siecle::BadgePris1;
-         o.progression = [](int, int) { return true; };
-         import.Importer(o);
-         return Lu{import.Journal,
-                   t.valeur(QStringLiteral("select max(r.RESPONSABLE) from RESPONSABLE r join INDIVIDU i on "
-                                           "i.RESPONSABLE2 = r.ID where i.MATRICULE = '070999999AA'"))};
+         return LireSiecle(t,
+                           {QStringLiteral("INE;nom;Prénom 1;Division;Régime;Nom de famille resp. légal2;"
+                                           "Prénom resp. légal2"),
+                            QStringLiteral("070999999AA;BLANCHET;Emma;5EME 1;DP4;") + texte(60, 'N') +
+                                QLatin1Char(';') + texte(45, 'P')},
+                           false,
+                           QStringLiteral("select max(r.RESPONSABLE) from RESPONSABLE r join INDIVIDU i on "
+                                          "i.RESPONSABLE2 = r.ID where i.MATRICULE = '070999999AA'"));
        },
        {2, QStringLiteral("responsable"), texte(60, 'N') + QLatin1Char(' ') + texte(45, 'P'), 100},
        false},
       {"SiecleTireurDuPayeur",
        [](LecteursTest& t) {
-         Ecole::Siecle::Ajouter(t.base());
-         QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
-         TFichierSiecle f(&t.connexion());
-         f.ModeSiecle();
-         f.NomFichier = t.fichier(QStringLiteral("eleves.csv"),
-                                  {QStringLiteral("INE;nom;Prénom 1;Division;Régime;Nom resp.;Prénom resp.;"
-                                                  "Nom resp. financ.;Prénom resp. financ."),
-                                   QStringLiteral("070999999AA;BLANCHET;Emma;5EME 1;DP4;BLANC;Alice;") +
-                                       texte(60, 'N') + QLatin1Char(';') + texte(60, 'P')});
-         f.ChargerFichier();
-         for (auto& r : f.RegimeSconetVRK()) r.rid = Ecole::Regime::Forfait4;
-         TImportSiecle import(f, &t.connexion());
-         TResponsablesSiecle responsables(import);
-         OptionsImportSiecle o;
-         o.etablissement = Ecole::Siecle::Etablissement;
-         o.typeEtablissement = 1;
-         o.premierBadge = Ecole::Siecle::BadgePris1;
-         o.progression = [](int, int) { return true; };
-         import.Importer(o);
-         return Lu{import.Journal,
-                   t.valeur(QStringLiteral("select max(TIRE_BENEFICIAIRE) from RESPONSABLE where RESPONSABLE = "
-                                           "'BLANC Alice'"))};
+         return LireSiecle(t,
+                           {QStringLiteral("INE;nom;Prénom 1;Division;Régime;Nom resp.;Prénom resp.;"
+                                           "Nom resp. financ.;Prénom resp. financ."),
+                            QStringLiteral("070999999AA;BLANCHET;Emma;5EME 1;DP4;BLANC;Alice;") + texte(60, 'N') +
+                                QLatin1Char(';') + texte(60, 'P')},
+                           false,
+                           QStringLiteral("select max(TIRE_BENEFICIAIRE) from RESPONSABLE where RESPONSABLE = "
+                                          "'BLANC Alice'"));
        },
        {2, QStringLiteral("tireur"), texte(60, 'N') + QLatin1Char(' ') + texte(60, 'P'), 100},
        false},
