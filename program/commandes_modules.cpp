@@ -57,9 +57,11 @@ void SupprimerIndividuTest(const std::function<int()>& choisir) {
   const QString nom = requete.GetSQLString(QStringLiteral("select NOM from INDIVIDU where ID = ") + QString::number(id));
   if (!ConfirmerSuppressionIndividu(nom)) return;
   dm.SauvegarderIndividu(id, true);
-  if (dm.ErreurSauvegarde())
+  if (dm.ErreurSauvegarde()) {
+    // He stays: his backup would list him among the deleted.
+    dm.SupprimerSauvegarde(id);
     TFMemoInfo::ShowMemoInfoLines(dm.GetErreurs(), QStringLiteral("Liste des erreurs de sauvegarde"));
-  else
+  } else
     AfficheMessage(QStringLiteral("Traitement terminé"));
 }
 

@@ -272,6 +272,7 @@ TEST_F(CommandesModulesTest, TheTestDeletionListsTheBackupErrorsAndKeepsTheIndiv
   EXPECT_EQ(message, U("Liste des erreurs de sauvegarde"));
   EXPECT_FALSE(ui.texts().contains(U("Traitement terminé")));
   EXPECT_EQ(compte(U("select count(*) from INDIVIDU where ID = 400")), 1) << "a backup with errors never deletes";
+  EXPECT_EQ(compte(U("select count(*) from SUP_INDIVIDU where ID = 400")), 0) << "nor lists him among the deleted";
 }
 
 // "DeleteIndividu" of the developer's "Test" menu, shown under a debugger to
