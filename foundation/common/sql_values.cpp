@@ -89,13 +89,17 @@ QString VarToSqlValue(const QVariant& value) {
 
 QString IntToSQL(std::int64_t id) { return id == 0 ? QStringLiteral("null") : QString::number(id); }
 
-QString ConditionIdsEnListes(const QString& champ, const QList<int>& ids) {
-  if (ids.isEmpty()) return QStringLiteral("1 = 2");
+QString ConditionEnListes(const QString& champ, const QStringList& valeursSql) {
+  if (valeursSql.isEmpty()) return QStringLiteral("1 = 2");
   QStringList listes;
-  for (qsizetype debut = 0; debut < ids.size(); debut += 1000) {
-    QStringList morceau;
-    for (qsizetype i = debut; i < ids.size() && i < debut + 1000; ++i) morceau << QString::number(ids[i]);
-    listes << champ + QStringLiteral(" in (") + morceau.join(QLatin1Char(',')) + QLatin1Char(')');
-  }
+  for (qsizetype debut = 0; debut < valeursSql.size(); debut += 1000)
+    listes << champ + QStringLiteral(" in (") + valeursSql.mid(debut, 1000).join(QLatin1Char(',')) + QLatin1Char(')');
   return listes.size() == 1 ? listes.first() : QLatin1Char('(') + listes.join(QStringLiteral(" or ")) + QLatin1Char(')');
+}
+
+QString ConditionIdsEnListes(const QString& champ, const QList<int>& ids) {
+  QStringList valeurs;
+  valeurs.reserve(ids.size());
+  for (int id : ids) valeurs << QString::number(id);
+  return ConditionEnListes(champ, valeurs);
 }

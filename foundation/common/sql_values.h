@@ -2,6 +2,7 @@
 // Values written into SQL text. Texts always go through QuotedStr; numbers
 // are written as numbers and nothing else gets through unquoted.
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <QtCore/QVariant>
 #include <cstdint>
 
@@ -14,7 +15,9 @@ QString VarToQuotedSqlValue(const QVariant& value);
 QString VarToSqlValue(const QVariant& value);
 // An identifier into SQL: "null" for 0.
 QString IntToSQL(std::int64_t id);
-// "champ in (1,2,…)" for the ids (none: "1 = 2"). The engine takes at most
-// 1500 values in one list: past 1000 ids, lists of 1000 joined by "or",
-// between parentheses.
+// "champ in (v1,v2,…)" for values already written as SQL (none: "1 = 2").
+// The engine takes at most 1500 values in one list: past 1000 values, lists
+// of 1000 joined by "or", between parentheses.
+QString ConditionEnListes(const QString& champ, const QStringList& valeursSql);
+// The same for ids.
 QString ConditionIdsEnListes(const QString& champ, const QList<int>& ids);

@@ -1,4 +1,5 @@
 #include "foundation/ui/dataset_list_box.h"
+#include "foundation/common/sql_values.h"
 #include "platform/base/errors.h"
 #include "platform/data/dataset.h"
 
@@ -34,15 +35,10 @@ void DatasetListBox::AssignFrom(const DatasetListBox& other) {
 QString DatasetListBox::GetSQLCondition(bool withAnd) const {
   if (items_.Count() == 0) return {};
   if (Fieldname.isEmpty()) throw Error(QStringLiteral("Fieldname non renseigné"));
-  // The database takes at most 1500 values in one list: a longer pick is
-  // written as lists of 1000 joined by "or".
-  const QStringList ids = items_.GetIDs();
-  QStringList listes;
-  for (qsizetype debut = 0; debut < ids.size(); debut += 1000)
-    listes << Fieldname + QStringLiteral(" in (") + IdentifiersToSQL(ids.mid(debut, 1000), false) + QStringLiteral(")");
-  const QString condition =
-      QStringLiteral(" ") +
-      (listes.size() == 1 ? listes.first() : QLatin1Char('(') + listes.join(QStringLiteral(" or ")) + QLatin1Char(')'));
+  // A long pick as lists the database takes.
+  QStringList valeurs;
+  for (const QString& id : items_.GetIDs()) valeurs << IdentifierToSQL(id, false);
+  const QString condition = QStringLiteral(" ") + ConditionEnListes(Fieldname, valeurs);
   return withAnd ? QStringLiteral(" and ") + condition : condition;
 }
 
