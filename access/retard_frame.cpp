@@ -46,10 +46,12 @@ public:
                                                                               : DateTime();
     e->setText(v.isNull() ? QString() : d.toString(index.column() == 0 ? S("dd/MM/yy") : S("HH:mm")));
   }
-  void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+
+protected:
+  void EcrireCellule(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
     auto* e = qobject_cast<QLineEdit*>(editor);
     if (!e || (index.column() != 0 && index.column() != 2))
-      return DataSetDelegate::setModelData(editor, model, index);
+      return DataSetDelegate::EcrireCellule(editor, model, index);
     if (!e->hasAcceptableInput()) return;
     DateTime valeur;
     if (index.column() == 0) {

@@ -14,9 +14,13 @@ QWidget* DataSetDelegate::createEditor(QWidget* parent, const QStyleOptionViewIt
   return editor;
 }
 
+void DataSetDelegate::EcrireCellule(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
+  QStyledItemDelegate::setModelData(editor, model, index);
+}
+
 void DataSetDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
   try {
-    QStyledItemDelegate::setModelData(editor, model, index);
+    EcrireCellule(editor, model, index);
   } catch (...) {
     // The view marks the editor as being committed until this returns: the
     // refusal goes on from the event loop, to the application's notify().
