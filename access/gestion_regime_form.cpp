@@ -1133,14 +1133,7 @@ void TFGestionRegime::NavFrame1SupprimerClick() {
   }
   if (!supprime) {
     // They all stay: no backup lists them among the deleted.
-    if (sauves) {
-      try {
-        requete_.ExecuteSQL(S("delete from SUP_INDIVIDU where ID in (select ID from INDIVIDU where REGIME = ") +
-                            IntToSQL(id) + S(")"));
-      } catch (const std::exception& erreur) {
-        LogError(S("Suppression des sauvegardes du régime ") + QString::number(id), erreur);
-      }
-    }
+    if (sauves) TDeleteIndividuDataMod::AbandonnerSauvegardes(requete_, S("REGIME = ") + IntToSQL(id));
     if (auto* cds = dynamic_cast<ClientDataSet*>(regimes_.data())) cds->CancelUpdates();
     return;
   }

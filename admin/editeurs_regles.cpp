@@ -107,11 +107,6 @@ QString LigneJournalSuppressionDivision(int division) {
          S(" et des individus associés .");
 }
 
-void AbandonnerSauvegardesDivision(TZylClientDataSet& requete, int division) {
-  requete.ExecuteSQL(QStringLiteral("delete from SUP_INDIVIDU where ID in (select ID from INDIVIDU where DIVISION = ") +
-                     IntToSQL(division) + QStringLiteral(")"));
-}
-
 void SupprimerDivision(TZylClientDataSet& requete, int division) {
   const QString id = IntToSQL(division);
   requete.InWriteTransaction([&] {

@@ -93,9 +93,6 @@ QString LigneJournalSuppressionDivision(int division);
 // their readers) and its row, in one transaction on `requete` (the caller's
 // when one is running).
 void SupprimerDivision(TZylClientDataSet& requete, int division);
-// The backups (SUP_INDIVIDU) of the division's individuals still there: a
-// deletion that did not go through lists none of them among the deleted.
-void AbandonnerSauvegardesDivision(TZylClientDataSet& requete, int division);
 // What the divisions editor shows: the establishments (ID > 0, by
 // designation, with OGIL_LYCEE0_COLLEGE1); the OGIL statuses (raises where
 // the table is missing); the division's fee lines (owner kind 2, by date

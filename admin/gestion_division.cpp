@@ -385,13 +385,7 @@ void TFGestionDivision::NavFrame1SupprimerClick() {
   } catch (const std::exception& e) {
     QApplication::restoreOverrideCursor();
     // They all stay: no backup lists them among the deleted.
-    if (sauves) {
-      try {
-        AbandonnerSauvegardesDivision(requete_, id);
-      } catch (const std::exception& erreur) {
-        LogError(S("Suppression des sauvegardes de la division ") + QString::number(id), erreur);
-      }
-    }
+    if (sauves) TDeleteIndividuDataMod::AbandonnerSauvegardes(requete_, S("DIVISION = ") + IntToSQL(id));
     AfficheMessage(S("Impossible de supprimer la division : ") + MessageException(e));
   }
   if (!supprime) return;

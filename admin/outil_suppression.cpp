@@ -18,6 +18,7 @@
 #include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
+#include <QtCore/QScopeGuard>
 #include <optional>
 
 using namespace OutilsSql;
@@ -304,28 +305,28 @@ bool TOutilSuppression::SupprimerRegimeDivision(TTypeItem type, int item, const 
     return false;
   }
   // 4.
-  QList<int> sauves;
+  // The individuals backed up, as a condition on INDIVIDU (empty: none).
+  QString sauves;
   if (DemandeOuiNon(S("Sauvegarder les individus supprimés ?"), true)) {
     ProgressionEnCours progression(S("Sauvegarde des individus en cours ...."));
+    if (solde == TChoixSolde::Tous) {
+      sauves = table + S(" = ") + IntToSQL(item);
+    } else {
+      QList<int> ids;
+      for (const TIndividuListe& i : liste) ids << i.Id;
+      sauves = ConditionIds(S("ID"), ids);
+    }
     TZylClientDataSet ids;
     if (connection_) ids.SetConnection(static_cast<QObject*>(connection_));
     else BindToGlobalConnection(ids);
-    if (solde == TChoixSolde::Tous) {
-      sauves = Entiers(*requete_, S("select ID from INDIVIDU where ") + table + S(" = :ITEM"), {item});
-      Preparer(ids, S("select ID from INDIVIDU where ") + table + S(" = :ITEM"), {item});
-    } else {
-      for (const TIndividuListe& i : liste) sauves << i.Id;
-      ids.SetText(S("select ID from INDIVIDU where ") + ConditionIds(S("ID"), sauves));
-    }
+    ids.SetText(S("select ID from INDIVIDU where ") + sauves);
     ids.Open();
     if (TDeleteIndividuDataMod::SauvegarderIndividus(ids) != 1) return false;
   }
   // Those who stay keep no backup listing them among the deleted.
-  struct Restes {
-    TOutilSuppression& outil;
-    const QList<int>& sauves;
-    ~Restes() { outil.abandonnerSauvegardes(sauves); }
-  } restes{*this, sauves};
+  const auto restes = qScopeGuard([&] {
+    if (!sauves.isEmpty()) TDeleteIndividuDataMod::AbandonnerSauvegardes(*requete_, sauves);
+  });
   // 5.
   {
     ProgressionEnCours progression(S("Suppression des individus en cours ...."));
@@ -370,18 +371,6 @@ bool TOutilSuppression::SupprimerRegimeDivision(TTypeItem type, int item, const 
   requete_->ExecuteSQL(S("delete from regime where id=0"));
   AfficheMessage(S("Suppression terminée"));
   return true;
-}
-
-void TOutilSuppression::abandonnerSauvegardes(const QList<int>& sauves) noexcept {
-  for (int id : sauves) {
-    try {
-      if (Entier(*requete_, S("select count(*) from INDIVIDU where ID = :ID"), {id}) > 0)
-        Executer(*requete_, S("delete from SUP_INDIVIDU where id=:ID"), {id});
-    } catch (const std::exception& e) {
-      LogError(S("Suppression de la sauvegarde de l'individu ") + QString::number(id), e);
-    } catch (...) {
-    }
-  }
 }
 
 void TOutilSuppression::supprimerItem(TTypeItem type, int item) {

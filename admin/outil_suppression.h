@@ -138,8 +138,6 @@ private:
   // Deletes the division (with its rules, suspensions and fees) or the regime.
   void supprimerItem(TTypeItem type, int item);
   bool sauvegarder(int id);
-  // The backups of those listed who are still there are dropped.
-  void abandonnerSauvegardes(const QList<int>& sauves) noexcept;
   void supprimerUnIndividu(int id);
   int compterIndividus(TTypeItem type, int item);
 

@@ -421,6 +421,16 @@ int TDeleteIndividuDataMod::SauvegarderIndividus(DataSet& individus) {
   }
 }
 
+void TDeleteIndividuDataMod::AbandonnerSauvegardes(TZylClientDataSet& requete, const QString& conditionIndividu) noexcept {
+  try {
+    requete.ExecuteSQL(QStringLiteral("delete from SUP_INDIVIDU where ID in (select ID from INDIVIDU where ") +
+                       conditionIndividu + QLatin1Char(')'));
+  } catch (const std::exception& e) {
+    LogError(QStringLiteral("Suppression des sauvegardes des individus (") + conditionIndividu + QLatin1Char(')'), e);
+  } catch (...) {
+  }
+}
+
 void TDeleteIndividuDataMod::SupprimerSauvegarde(int id) {
   executer(QStringLiteral("delete from SUP_INDIVIDU where id=:ID"), {id});
 }

@@ -60,6 +60,10 @@ public:
   // user going on after the listed errors); 2 to delete no one: the user
   // refused after errors, or the save failed unexpectedly (said).
   static int SauvegarderIndividus(DataSet& individus);
+  // Drops the backups (SUP_INDIVIDU) of the individuals `conditionIndividu`
+  // (a condition on INDIVIDU) names who are still there: a deletion that did
+  // not go through lists none of them among the deleted. An error is logged.
+  static void AbandonnerSauvegardes(TZylClientDataSet& requete, const QString& conditionIndividu) noexcept;
   void SupprimerSauvegarde(int id);
   // `id` 0: the list "Fiches supprimées" to choose from. Returns the ID
   // restored (or whose restore was tried), 0 when none was chosen.
