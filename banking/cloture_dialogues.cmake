@@ -17,5 +17,5 @@ target_compile_definitions(banking_cloture_ui_tests PRIVATE
 
 # The archive of a database on another computer's server (a test server of
 # its own on loopback).
-target_sources(banking_cloture_tests PRIVATE cloture_serveur_test.cpp
-               ${PROJECT_SOURCE_DIR}/foundation/data/test_firebird_server.cpp)
+target_sources(banking_cloture_tests PRIVATE cloture_serveur_test.cpp)
+target_link_libraries(banking_cloture_tests PRIVATE foundation_test_firebird_server)

@@ -157,7 +157,8 @@ function(varnoke_test name kind)
 endfunction()
 
 # Support files that many test programs list among their SOURCES (the
-# modal-window script, the central module's fixtures): each is compiled once
+# modal-window script, the central module's fixtures, the private Firebird
+# server, the windows' registry and sweep): each is compiled once
 # into the library named beside it, which varnoke_test links in its place.
 # "-": the file is in every platform_testing library already. A program
 # with its own precompiled header (other flags) still compiles them.
@@ -165,6 +166,9 @@ set(VARNOKE_SHARED_TEST_SOURCES
   foundation/ui/modal_script.cpp foundation_modal_script
   app/data/cdm_test_support.cpp app_data_test_support
   app/data/cdm2_test_support.cpp app_data_test_support
+  foundation/data/test_firebird_server.cpp foundation_test_firebird_server
+  program/balayage_fenetres_test_support.cpp app_fenetres_test_support
+  program/fenetres_registre_test_support.cpp app_fenetres_test_support
   platform/testing/recording_user_interaction.cpp -)
 
 # varnoke_test_support_library(name SOURCES files... LIBS libs...): one of

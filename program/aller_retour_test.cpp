@@ -37,7 +37,7 @@
 #include "platform/ui/db_edit.h"
 #include "platform/ui/db_lookup_combo_box.h"
 #include "platform/ui/dataset_model.h"
-#include "program/fenetres_registre.h"
+#include "program/fenetres_registre_test_support.h"
 #include "program/lancement.h"
 #include "program/programme_consultation.h"
 #include <QtCore/QDate>

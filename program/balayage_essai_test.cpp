@@ -1,4 +1,4 @@
-// The window sweep (balayage_fenetres.h) on windows made for it, in the
+// The window sweep (balayage_fenetres_test_support.h) on windows made for it, in the
 // running program: each hides a write where a user reaches it and a shallow
 // sweep does not (a second tab, a value to type first, a grid row to choose,
 // a box to tick, a dialog opened from a dialog, a window shown beside its
@@ -9,8 +9,8 @@
 #include "app/window_classes.h"
 #include "platform/testing/legendes.h"
 #include "platform/testing/test_support.h"
-#include "program/balayage_fenetres.h"
-#include "program/fenetres_registre.h"
+#include "program/balayage_fenetres_test_support.h"
+#include "program/fenetres_registre_test_support.h"
 #include "program/lancement.h"
 #include "program/programme_consultation.h"
 #include <QtCore/QDir>

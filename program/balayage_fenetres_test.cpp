@@ -31,8 +31,8 @@
 #include "platform/testing/school_encaissements.h"
 #include "platform/testing/school_valeurs_longues.h"
 #include "platform/testing/test_support.h"
-#include "program/balayage_fenetres.h"
-#include "program/fenetres_registre.h"
+#include "program/balayage_fenetres_test_support.h"
+#include "program/fenetres_registre_test_support.h"
 #include "program/lancement.h"
 #include "program/programme_consultation.h"
 #include <QtCore/QDir>

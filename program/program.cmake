@@ -95,7 +95,7 @@ varnoke_test(app_droits_fenetres_tests ui
 target_compile_definitions(app_droits_fenetres_tests PRIVATE
   VARNOKE_REPORT_TEMPLATES="${PROJECT_SOURCE_DIR}/reports/templates")
 # Every window of the registry swept under a consult-only login: no record
-# written, no generator moved (balayage_fenetres.h drives the windows). Each
+# written, no generator moved (balayage_fenetres_test_support.h drives the windows). Each
 # of its eight cases starts the program in a process of its own.
 set(balayage_cas "")
 foreach(i RANGE 7)
@@ -114,8 +114,14 @@ varnoke_test(app_fichiers_prives_tests ui
   LIBS app_lancement)
 target_compile_definitions(app_fichiers_prives_tests PRIVATE VARNOKE_SOURCES="${PROJECT_SOURCE_DIR}")
 
+# The windows' registry and the sweep that drives them, compiled once for the
+# test programs that list them.
+varnoke_test_support_library(app_fenetres_test_support
+  SOURCES balayage_fenetres_test_support.cpp fenetres_registre_test_support.cpp
+  LIBS app_lancement Qt6::PrintSupport Qt6::Test)
+
 varnoke_test(app_balayage_fenetres_tests ui
-  SOURCES balayage_fenetres_test.cpp balayage_fenetres.cpp fenetres_registre.cpp
+  SOURCES balayage_fenetres_test.cpp balayage_fenetres_test_support.cpp fenetres_registre_test_support.cpp
   LIBS app_lancement Qt6::PrintSupport Qt6::Test
   ISOLATED ${balayage_cas})
 # The report templates, for the reports' previews on the longest values.
@@ -124,7 +130,7 @@ target_compile_definitions(app_balayage_fenetres_tests PRIVATE
 # The sweep itself, on windows that hide a write where only a deep sweep
 # reaches it.
 varnoke_test(app_balayage_essai_tests ui
-  SOURCES balayage_essai_test.cpp balayage_fenetres.cpp fenetres_registre.cpp
+  SOURCES balayage_essai_test.cpp balayage_fenetres_test_support.cpp fenetres_registre_test_support.cpp
   LIBS app_lancement Qt6::PrintSupport Qt6::Test)
 
 # Every editor of the registry: a record typed in each kind of control,
@@ -139,7 +145,7 @@ list(APPEND aller_retour_cas "AllerRetourEssaiTest.AnEditorThatWritesNothingOrHo
 # The text typed in the cells of real windows' grids, limited to their fields.
 list(APPEND aller_retour_cas "CellulesGrillesTest.TextTypedInAGridsCellStopsAtItsFieldsSize")
 varnoke_test(app_aller_retour_tests ui
-  SOURCES aller_retour_test.cpp fenetres_registre.cpp
+  SOURCES aller_retour_test.cpp fenetres_registre_test_support.cpp
   LIBS app_lancement Qt6::PrintSupport Qt6::Test
   ISOLATED ${aller_retour_cas})
 

@@ -23,8 +23,8 @@
 #include "platform/ui/db_controls.h"
 #include "platform/ui/db_edit.h"
 #include "platform/ui/db_lookup_combo_box.h"
-#include "program/balayage_fenetres.h"
-#include "program/fenetres_registre.h"
+#include "program/balayage_fenetres_test_support.h"
+#include "program/fenetres_registre_test_support.h"
 #include "program/programme_consultation.h"
 #include <QtCore/QPointer>
 #include <QtCore/QRegularExpression>

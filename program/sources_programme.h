@@ -19,11 +19,10 @@ inline const char* const Dossiers[] = {"platform",  "foundation", "app",     "in
                                 "admin",     "program"};
 
 // Sources compiled only into test programs: named so, the test support
-// library, the windows' sweep of the tests.
+// library.
 inline bool SourceDeTest(const QString& relatif) {
   return relatif.startsWith(QLatin1String("platform/testing/")) ||
-         relatif.section(QLatin1Char('/'), -1).contains(QLatin1String("test")) ||
-         relatif == QLatin1String("program/balayage_fenetres.cpp");
+         relatif.section(QLatin1Char('/'), -1).contains(QLatin1String("test"));
 }
 
 // Every source of the folders, by its path under `racine`, with its text.

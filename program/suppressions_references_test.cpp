@@ -20,8 +20,8 @@
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
 #include "platform/testing/test_support.h"
-#include "program/balayage_fenetres.h"
-#include "program/fenetres_registre.h"
+#include "program/balayage_fenetres_test_support.h"
+#include "program/fenetres_registre_test_support.h"
 #include "program/programme_consultation.h"
 #include <QtCore/QDir>
 #include <QtCore/QPointer>

@@ -11,8 +11,9 @@ PACKAGES=(
   # program built with AddressSanitizer
   clang libclang-rt-14-dev g++ cmake ninja-build ccache pkg-config lld time
   # tests; unshare (util-linux) and mount give the full-disk tests a small
-  # filesystem of their own, in a user namespace, without root
-  libgtest-dev libgmock-dev util-linux mount
+  # filesystem of their own, in a user namespace, without root; eatmydata
+  # spares the tests' scratch databases the disk syncs (scripts/test.sh)
+  libgtest-dev libgmock-dev util-linux mount eatmydata
   # Qt 6 (Core, Gui, Widgets, PrintSupport, Network, Xml, Test)
   qt6-base-dev qt6-base-dev-tools libgl-dev
   # Qt's own texts in French (file dialogs, standard buttons, context menus)

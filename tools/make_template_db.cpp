@@ -20,6 +20,10 @@ int main(int argc, char** argv) {
   try {
     ConnectionOptions o;
     o.database = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
+    // Test databases are copies of this one: without a disk sync at every
+    // write they run several times faster, and so does the making of this
+    // one (each statement of the scripts and the fixture is a write).
+    o.forcedWrites = false;
     Schema::UpgradeOptions upgrade;
     upgrade.photosBeside = false;  // two databases are made in the same folder at once
     upgrade.reportsBeside = false;
@@ -31,10 +35,6 @@ int main(int argc, char** argv) {
       Schema::applyScript(*att, QString::fromUtf8(fixture.readAll()), QFileInfo(fixture.fileName()).fileName());
     }
     att->detach();
-    // Test databases are copies of this one: without a disk sync at every
-    // commit the database tests run several times faster.
-    o.forcedWrites = false;
-    Attachment::attach(o)->detach();
   } catch (const Error& e) {
     std::fprintf(stderr, "%s\n", e.what());
     rc = 1;

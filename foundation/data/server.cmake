@@ -4,6 +4,10 @@
 target_sources(foundation_core PRIVATE
   identifiers.cpp named_lock.cpp server_providers.cpp server_rdm.cpp dbexpress_connection.cpp sans_triggers.cpp)
 
+# A private Firebird server on loopback for the tests of a server
+# workstation, compiled once for every test program that lists it.
+varnoke_test_support_library(foundation_test_firebird_server SOURCES test_firebird_server.cpp LIBS foundation_core)
+
 varnoke_test(foundation_server_tests core
   SOURCES identifiers_test.cpp named_lock_test.cpp named_lock_server_test.cpp server_rdm_test.cpp server_reconnect_test.cpp
           params_table_server_test.cpp test_firebird_server.cpp

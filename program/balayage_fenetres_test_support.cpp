@@ -1,4 +1,4 @@
-#include "program/balayage_fenetres.h"
+#include "program/balayage_fenetres_test_support.h"
 #include "app/client_main.h"
 #include "app/gestion_form.h"
 #include "foundation/ui/file_dialogs.h"

@@ -40,7 +40,7 @@
 //   balayage.ApresAction = [&](const QString& chemin, const QString& action) { … };
 //   for (const FenetreRegistre& w : FenetresRegistre()) balayage.Balayer(w);
 #include "platform/testing/harnais_fenetres.h"
-#include "program/fenetres_registre.h"
+#include "program/fenetres_registre_test_support.h"
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QHash>
 #include <QtCore/QList>

@@ -1,4 +1,4 @@
-#include "program/fenetres_registre.h"
+#include "program/fenetres_registre_test_support.h"
 #include "app/client_main.h"
 #include "app/data/nav_frame.h"
 #include "app/gestion_form.h"
