@@ -88,8 +88,18 @@ void TAssistantImportForm::construire() {
   setWindowTitle(QStringLiteral("Importation SCONET"));
   Pages = new QStackedWidget(this);
   Pages->setObjectName(QStringLiteral("Pages"));
+  Pages->addWidget(etapeFichier());
+  Pages->addWidget(etapeEtablissement());
+  Pages->addWidget(etapeRegimes());
+  Pages->addWidget(etapeBadges());
+  Pages->addWidget(etapeRubriques());
+  Pages->addWidget(etapeLancement());
+  construireDisposition();
+  brancher();
+}
 
-  // ---- step 1
+// Step 1: the file, the wizard's options and the loading's progress.
+QWidget* TAssistantImportForm::etapeFichier() {
   auto* p1 = new QWidget(Pages);
   LabelFichier = new QLabel(p1);
   EditFichier = new QLineEdit(p1);
@@ -116,9 +126,11 @@ void TAssistantImportForm::construire() {
     l->addWidget(LabelChargement);
     l->addWidget(ProgressChargement);
   }
-  Pages->addWidget(p1);
+  return p1;
+}
 
-  // ---- step 2
+// Step 2: the school and its kind.
+QWidget* TAssistantImportForm::etapeEtablissement() {
   auto* p2 = new QWidget(Pages);
   ListeEtablissement = new QComboBox(p2);
   ListeEtablissement->setObjectName(QStringLiteral("ListeEtablissement"));
@@ -152,9 +164,11 @@ void TAssistantImportForm::construire() {
     l->addWidget(NoteType);
     l->addStretch(1);
   }
-  Pages->addWidget(p2);
+  return p2;
+}
 
-  // ---- step 3
+// Step 3: the divisions and the regimes' matching.
+QWidget* TAssistantImportForm::etapeRegimes() {
   auto* p3 = new QWidget(Pages);
   ButtonChoixDivision = NamedPushButton(p3, "ButtonChoixDivision", QStringLiteral(">"));
   ButtonChoixDivision->setMaximumWidth(40);
@@ -185,9 +199,11 @@ void TAssistantImportForm::construire() {
     h2->addWidget(CheckBoxImport);
     l->addLayout(h2);
   }
-  Pages->addWidget(p3);
+  return p3;
+}
 
-  // ---- step 4
+// Step 4: the first badge number.
+QWidget* TAssistantImportForm::etapeBadges() {
   auto* p4 = new QWidget(Pages);
   EditBadge = new QSpinBox(p4);
   EditBadge->setObjectName(QStringLiteral("EditBadge"));
@@ -209,9 +225,11 @@ void TAssistantImportForm::construire() {
     l->addWidget(NoteBadge);
     l->addStretch(1);
   }
-  Pages->addWidget(p4);
+  return p4;
+}
 
-  // ---- step 5
+// Step 5: the fields the import updates.
+QWidget* TAssistantImportForm::etapeRubriques() {
   auto* p5 = new QWidget(Pages);
   auto* groupe = GroupeRubriques = new QGroupBox(QStringLiteral("Mise à jour des rubriques"), p5);
   NoteRubriques = new QLabel(p5);
@@ -238,9 +256,11 @@ void TAssistantImportForm::construire() {
     l->addWidget(NoteRubriques);
     l->addStretch(1);
   }
-  Pages->addWidget(p5);
+  return p5;
+}
 
-  // ---- step 6
+// Step 6: the import's launch and progress.
+QWidget* TAssistantImportForm::etapeLancement() {
   auto* p6 = new QWidget(Pages);
   auto* consigne = new QLabel(
       QStringLiteral("Vérifier les options sélectionnées pour l'importation du fichier. Pour modifier certaines "
@@ -262,8 +282,11 @@ void TAssistantImportForm::construire() {
     l->addWidget(LabelInfo);
     l->addStretch(1);
   }
-  Pages->addWidget(p6);
+  return p6;
+}
 
+// The summary beside the steps and the buttons' row.
+void TAssistantImportForm::construireDisposition() {
   MemoResume = new QPlainTextEdit(this);
   MemoResume->setObjectName(QStringLiteral("MemoResume"));
   MemoResume->setReadOnly(true);
@@ -284,7 +307,10 @@ void TAssistantImportForm::construire() {
   l->addLayout(haut, 1);
   l->addLayout(bas);
   resize(900, 520);
+}
 
+// The buttons' and the controls' actions.
+void TAssistantImportForm::brancher() {
   connect(ButtonParcourir, &QPushButton::clicked, this, GuardedSlot([this] {
             const QString f = QFileDialog::getOpenFileName(
                 this, LabelFichier->text(), dossierInitial_, filtreFichier_);

@@ -212,7 +212,16 @@ protected:
   int etapesPassees_ = 0;  // steps left forward
 
 private:
+  // The window's building: the six steps, the summary and buttons, then the wiring.
   void construire();
+  QWidget* etapeFichier();
+  QWidget* etapeEtablissement();
+  QWidget* etapeRegimes();
+  QWidget* etapeBadges();
+  QWidget* etapeRubriques();
+  QWidget* etapeLancement();
+  void construireDisposition();
+  void brancher();
   bool quitterEtape(int etape);
   bool majCode_ = false;
 };

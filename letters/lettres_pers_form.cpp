@@ -166,8 +166,17 @@ TFLettresPers2::TFLettresPers2(const Creation& creation) : TFrmModele(creation) 
   auto* racine = new QVBoxLayout(this);
   racine->setContentsMargins(4, 0, 4, 0);
   racine->setSpacing(2);
+  construireMenus(racine);
+  construireNavigateur(racine);
+  construirePageModele();
+  construirePageApercu();
+  construirePageAide();
+  construireBarreEtat(racine);
+  brancher();
+}
 
-  // Menus.
+// The menu bar: file, edition, and the help menu kept hidden.
+void TFLettresPers2::construireMenus(QVBoxLayout* racine) {
   MainMenu1 = new QMenuBar(this);
   MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
   MenuFichier = MainMenu1->addMenu(QStringLiteral("&Fichier"));
@@ -193,8 +202,10 @@ TFLettresPers2::TFLettresPers2(const Creation& creation) : TFrmModele(creation) 
   MenuAide->menuAction()->setVisible(false);
   for (QAction* a : MainMenu1->findChildren<QAction*>()) a->setShortcutContext(Qt::WindowShortcut);
   racine->setMenuBar(MainMenu1);
+}
 
-  // Navigator and scratch buffer.
+// The navigator, the scratch buffer and the pages.
+void TFLettresPers2::construireNavigateur(QVBoxLayout* racine) {
   NavFrame1 = new TNavFrame(this);
   NavFrame1->setObjectName(QStringLiteral("NavFrame1"));
   RichEditTmp = new QTextEdit(this);
@@ -208,14 +219,33 @@ TFLettresPers2::TFLettresPers2(const Creation& creation) : TFrmModele(creation) 
   PageControl1 = new QTabWidget(this);
   PageControl1->setObjectName(QStringLiteral("PageControl1"));
   racine->addWidget(PageControl1, 1);
+}
 
-  // ---------------------------------------------------------------- MODELE
+// The model page: the parameters above, the "rtf" and "word" pages, the right column.
+void TFLettresPers2::construirePageModele() {
   TabModele = new QWidget;
   TabModele->setObjectName(QStringLiteral("TabModele"));
   PageControl1->addTab(TabModele, QStringLiteral(" ---- MODELE ----"));
   auto* modele = new QGridLayout(TabModele);
   modele->setContentsMargins(4, 4, 4, 4);
+  construireParametres();
+  modele->addWidget(PanelParametres, 0, 0, 1, 2);
 
+  // Centre: the pages "rtf" and "word".
+  PagesModele = new QStackedWidget(TabModele);
+  PagesModele->setObjectName(QStringLiteral("PagesModele"));
+  construirePageRtf();
+  construirePageWord();
+  PagesModele->addWidget(PageRtf);
+  PagesModele->addWidget(PageWord);
+  modele->addWidget(PagesModele, 1, 0);
+  modele->addWidget(construireColonneDroite(), 1, 1);
+  modele->setRowStretch(1, 1);
+  modele->setColumnStretch(0, 1);
+}
+
+// The designation, the kind of file and the conversion to Word.
+void TFLettresPers2::construireParametres() {
   PanelParametres = new QWidget(TabModele);
   PanelParametres->setObjectName(QStringLiteral("PanelParametres"));
   auto* parametres = new QHBoxLayout(PanelParametres);
@@ -268,12 +298,10 @@ TFLettresPers2::TFLettresPers2(const Creation& creation) : TFrmModele(creation) 
   PanelParametres->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(PanelParametres, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& p) { PopupMenuConvertir->popup(PanelParametres->mapToGlobal(p)); });
-  modele->addWidget(PanelParametres, 0, 0, 1, 2);
+}
 
-  // Centre: the pages "rtf" and "word".
-  PagesModele = new QStackedWidget(TabModele);
-  PagesModele->setObjectName(QStringLiteral("PagesModele"));
-  construirePageRtf();
+// The "word" page: the hint and the Word document's frame.
+void TFLettresPers2::construirePageWord() {
   PageWord = new QWidget;
   PageWord->setObjectName(QStringLiteral("PageWord"));
   auto* word = new QVBoxLayout(PageWord);
@@ -289,11 +317,10 @@ TFLettresPers2::TFLettresPers2(const Creation& creation) : TFrmModele(creation) 
   WordFrame1 = new TWordFrame(PageWord);
   word->addWidget(PanelHintWord);
   word->addWidget(WordFrame1, 1);
-  PagesModele->addWidget(PageRtf);
-  PagesModele->addWidget(PageWord);
-  modele->addWidget(PagesModele, 1, 0);
+}
 
-  // Right side: criteria, tree, formula operators.
+// Right side: criteria, tree, formula operators.
+QWidget* TFLettresPers2::construireColonneDroite() {
   auto* droite = new QWidget(TabModele);
   droite->setObjectName(QStringLiteral("PanelDroit"));
   droite->setFixedWidth(300);
@@ -341,11 +368,11 @@ TFLettresPers2::TFLettresPers2(const Creation& creation) : TFrmModele(creation) 
   }
   PanelFormuleOperateurs->hide();
   colonne->addWidget(PanelFormuleOperateurs);
-  modele->addWidget(droite, 1, 1);
-  modele->setRowStretch(1, 1);
-  modele->setColumnStretch(0, 1);
+  return droite;
+}
 
-  // ---------------------------------------------------------------- APERCU
+// The preview page.
+void TFLettresPers2::construirePageApercu() {
   TabApercu = new QWidget;
   TabApercu->setObjectName(QStringLiteral("TabApercu"));
   PageControl1->addTab(TabApercu, QStringLiteral("---- APERCU ----"));
@@ -361,8 +388,10 @@ TFLettresPers2::TFLettresPers2(const Creation& creation) : TFrmModele(creation) 
   } catch (...) {
     // No preview: the tab stays empty.
   }
+}
 
-  // ---------------------------------------------------------------- AIDE
+// The help page: the browser and the tokens' memo.
+void TFLettresPers2::construirePageAide() {
   TabAide = new QWidget;
   TabAide->setObjectName(QStringLiteral("TabAide"));
   PageControl1->addTab(TabAide, QStringLiteral("----  AIDE   ? ----"));
@@ -376,8 +405,10 @@ TFLettresPers2::TFLettresPers2(const Creation& creation) : TFrmModele(creation) 
   MemoAide->setLineWrapMode(QPlainTextEdit::NoWrap);
   aide->addWidget(WebBrowser1, 3);
   aide->addWidget(MemoAide, 2);
+}
 
-  // Status bar.
+// The status bar's three panels.
+void TFLettresPers2::construireBarreEtat(QVBoxLayout* racine) {
   StatusBar = new QStatusBar(this);
   StatusBar->setObjectName(QStringLiteral("StatusBar"));
   StatusBar->setSizeGripEnabled(false);
@@ -388,8 +419,10 @@ TFLettresPers2::TFLettresPers2(const Creation& creation) : TFrmModele(creation) 
     StatusBar->addWidget(StatusPanels[i], i == 2 ? 1 : 0);
   }
   racine->addWidget(StatusBar);
+}
 
-  // ---------------------------------------------------------------- events
+// The controls' actions, the menus' commands and the editors watched.
+void TFLettresPers2::brancher() {
   connect(PageControl1, &QTabWidget::currentChanged, this, GuardedSlot([this](int i) { PageControl1Change(i); }));
   connect(TreeViewTokens, &QTreeWidget::itemDoubleClicked, this,
           GuardedSlot([this](QTreeWidgetItem* item, int) { TreeViewTokensDblClick(item); }));

@@ -39,6 +39,7 @@ class QToolBar;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class QVBoxLayout;
 class TDBEdit;
 class TLettresDM;
 class TNavFrame;
@@ -207,7 +208,18 @@ protected:
 
 private:
   TLettresDM& lettres() const;
+  // The constructor's steps: the menus, the pages, the status bar, then the wiring.
+  void construireMenus(QVBoxLayout* racine);
+  void construireNavigateur(QVBoxLayout* racine);
+  void construirePageModele();
+  void construireParametres();
   void construirePageRtf();
+  void construirePageWord();
+  QWidget* construireColonneDroite();
+  void construirePageApercu();
+  void construirePageAide();
+  void construireBarreEtat(QVBoxLayout* racine);
+  void brancher();
   void construireBarreOutils(QWidget* parent);
   void appliquerFormat(const std::function<void(QTextCharFormat&)>& change);
   void majBarreOutils();

@@ -16,6 +16,7 @@
 #include "letters/lettres_dm.h"
 #include "letters/lettres_pers.h"
 #include "letters/mail_form_courrier.h"
+#include "letters/page_pdf_test_support.h"
 #include "letters/word_lettres_frame.h"
 #include "platform/data/field.h"
 #include "platform/ui/db_edit.h"
@@ -414,7 +415,7 @@ TEST_F(LettresPersUiTest, WordPageExtractsSavesDeletesAndConvertsAnRtfModel) {
   EXPECT_EQ(ouverts[0], w.FichierCharge());
   ASSERT_NE(w.Lanceur(), nullptr);
   EXPECT_TRUE(w.Lanceur()->EnCours());
-  QTest::qWait(1500);  // the page drawn by the PDF view
+  EXPECT_TRUE(AttendrePageDessinee(*w.WordContainer->Vue()));  // the page drawn by the PDF view
   EXPECT_TRUE(SaveScreenshot(e, U("lettres_pers_word.png")));
 
   // The user saves the document in the word processor; "Enregistrer le

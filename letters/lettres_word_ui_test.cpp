@@ -15,6 +15,7 @@
 #include "letters/jetons_lettre.h"
 #include "letters/lettre_builder_word.h"
 #include "letters/lettres_dm.h"
+#include "letters/page_pdf_test_support.h"
 #include "platform/db/schema_runner.h"
 #include "platform/testing/pdf_text.h"
 #include "platform/testing/wait.h"
@@ -132,7 +133,7 @@ TEST_F(WordUiTest, TheIndividualsWordLetterIsPreviewedAsItsPdfThenPrinted) {
       ASSERT_EQ(f->WordContainer1->Document()->pageCount(), 1);
       texteApercu = f->WordContainer1->Document()->getAllText(0).text();
       f->resize(900, 700);
-      QTest::qWait(200);
+      EXPECT_TRUE(AttendrePageDessinee(*f->WordContainer1->Vue()));
       EXPECT_TRUE(SaveScreenshot(*f, U("apercu_courrier_word.png")));
       f->BoutonsMail->button(1)->click();  // not mailed
       f->ButtonValider->click();

@@ -87,6 +87,38 @@ TSessionForm::~TSessionForm() {
 }
 
 void TSessionForm::construire() {
+  construireMenus();
+  QFormLayout* etab = construireEtablissement();
+  QHBoxLayout* filtres = construireFiltres();
+  construireGrille();
+  QVBoxLayout* commandes = construireCommandes();
+  construirePanneauMail();
+
+  auto* centre = new QHBoxLayout;
+  centre->addWidget(DBGrid1, 3);
+  centre->addWidget(PanelMail, 2);
+  centre->addLayout(commandes);
+  auto* bas = new QHBoxLayout;
+  bas->addWidget(BtnImprimer);
+  bas->addWidget(BtnRafraichir);
+  bas->addStretch(1);
+  bas->addWidget(BtnValider);
+  bas->addWidget(BtnFermer);
+  auto* layout = new QVBoxLayout(this);
+  layout->setMenuBar(MenuBar);
+  layout->addLayout(etab);
+  layout->addLayout(filtres);
+  layout->addLayout(centre, 1);
+  layout->addLayout(bas);
+  resize(1180, 620);
+
+  ApplySkinToForm(this, QStringLiteral("FormScanning"));
+  ApplySkinElement(BtnFermer, QStringLiteral("ButtonBeige"));
+  brancher();
+}
+
+// The menus: the individual, the runs over several, the mails and the options.
+void TSessionForm::construireMenus() {
   MenuBar = new QMenuBar(this);
   MenuBar->setObjectName(QStringLiteral("MainMenu1"));
   QMenu* individu = MenuBar->addMenu(QStringLiteral("Individu"));
@@ -118,8 +150,10 @@ void TSessionForm::construire() {
   QMenu* options = MenuBar->addMenu(QStringLiteral("- Options"));
   ActionPrenomNom = action(options, "MenuPrenomNom", QStringLiteral("login = 1ierPrenom.nom  (30 caractères maxi)"));
   ActionPrenomNom->setCheckable(true);
+}
 
-  // Establishment and portal.
+// Establishment and portal.
+QFormLayout* TSessionForm::construireEtablissement() {
   EditMailEtab = new QLineEdit(this);
   EditMailEtab->setObjectName(QStringLiteral("EditMailEtab"));
   EditMailEtab->setMaxLength(200);
@@ -132,8 +166,11 @@ void TSessionForm::construire() {
   auto* etab = new QFormLayout;
   etab->addRow(QStringLiteral("Mail de l'établissement "), EditMailEtab);
   etab->addRow(QStringLiteral("Site WEB"), LabelSite);
+  return etab;
+}
 
-  // Filters and search.
+// Filters and search.
+QHBoxLayout* TSessionForm::construireFiltres() {
   CheckSansLogin = new QCheckBox(QStringLiteral("Sans login"), this);
   CheckSansLogin->setObjectName(QStringLiteral("CheckSansLogin"));
   CheckAvecLogin = new QCheckBox(QStringLiteral("Avec login"), this);
@@ -185,7 +222,11 @@ void TSessionForm::construire() {
   recherche->addRow(QStringLiteral("Nom"), EditNom);
   filtres->addLayout(recherche);
   filtres->addStretch(1);
+  return filtres;
+}
 
+// The individuals' grid, sorted by the column clicked.
+void TSessionForm::construireGrille() {
   DBGrid1 = new TZyldbGrid(this);
   DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
   // "Actif" shows its box ticked for an active login (VRKWEB_INACTIF 0).
@@ -195,8 +236,10 @@ void TSessionForm::construire() {
             if (section >= 0 && section < DBGrid1->Colonnes().size())
               donnees_.Liste.ToggleSort(DBGrid1->Colonnes()[section].FieldName);
           }));
+}
 
-  // The commands on the current individual and the others.
+// The commands on the current individual and the others.
+QVBoxLayout* TSessionForm::construireCommandes() {
   BtnCreerLogin = NamedPushButton(this, "BtnCreerLogin", QStringLiteral("Créer un login pour l'individu sélectionné"));
   BtnCreerPasse =
       NamedPushButton(this, "BtnCreerPasse", QStringLiteral("Créer un mot de passe pour l'individu sélectionné"));
@@ -218,8 +261,11 @@ void TSessionForm::construire() {
                          BtnSupprimerTous, BtnMessageMail, BtnSMTP})
     commandes->addWidget(b);
   commandes->addStretch(1);
+  return commandes;
+}
 
-  // The mail template editor, shown on request.
+// The mail template editor, shown on request.
+void TSessionForm::construirePanneauMail() {
   PanelMail = new QGroupBox(QStringLiteral("Message à ajouter au mail"), this);
   PanelMail->setObjectName(QStringLiteral("PanelMail"));
   EditSujet = new QLineEdit(PanelMail);
@@ -239,29 +285,10 @@ void TSessionForm::construire() {
   boutonsMail->addWidget(BtnFermerMail);
   mail->addLayout(boutonsMail);
   PanelMail->hide();
+}
 
-  auto* centre = new QHBoxLayout;
-  centre->addWidget(DBGrid1, 3);
-  centre->addWidget(PanelMail, 2);
-  centre->addLayout(commandes);
-  auto* bas = new QHBoxLayout;
-  bas->addWidget(BtnImprimer);
-  bas->addWidget(BtnRafraichir);
-  bas->addStretch(1);
-  bas->addWidget(BtnValider);
-  bas->addWidget(BtnFermer);
-  auto* layout = new QVBoxLayout(this);
-  layout->setMenuBar(MenuBar);
-  layout->addLayout(etab);
-  layout->addLayout(filtres);
-  layout->addLayout(centre, 1);
-  layout->addLayout(bas);
-  resize(1180, 620);
-
-  ApplySkinToForm(this, QStringLiteral("FormScanning"));
-  ApplySkinElement(BtnFermer, QStringLiteral("ButtonBeige"));
-
-  // Every command below writes or opens a dialog: one run at a time.
+// The menus' and the buttons' commands. Every one writes or opens a dialog: one run at a time.
+void TSessionForm::brancher() {
   auto relier = [this](auto* source, auto signal, auto f) { connect(source, signal, this, GuardedClick(f)); };
   relier(ActionCreerLogin, &QAction::triggered, [this] { donnees_.CreerLoginIndividu(); });
   relier(BtnCreerLogin, &QPushButton::clicked, [this] { donnees_.CreerLoginIndividu(); });

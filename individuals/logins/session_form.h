@@ -10,11 +10,14 @@
 
 class QAction;
 class QCheckBox;
+class QFormLayout;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QMenuBar;
 class QPlainTextEdit;
 class QPushButton;
+class QVBoxLayout;
 class TZylRadioGroup;
 class TZyldbGrid;
 
@@ -90,7 +93,15 @@ protected:
   void closeEvent(QCloseEvent* event) override;
 
 private:
+  // The window's building: the menus, the rows from top to bottom, then the commands.
   void construire();
+  void construireMenus();
+  QFormLayout* construireEtablissement();
+  QHBoxLayout* construireFiltres();
+  void construireGrille();
+  QVBoxLayout* construireCommandes();
+  void construirePanneauMail();
+  void brancher();
   void colonnes();
   void afficherSite();
   TSessionLogins donnees_;

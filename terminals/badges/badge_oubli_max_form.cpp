@@ -55,8 +55,17 @@ TBadgeOubliMaxForm::TBadgeOubliMaxForm(QWidget* parent) : TFormModale(parent) {
   periode_ = PeriodeBadgeOubli(reglages_.DataSet(), drapeaux_.Mois, QDate::currentDate());
   PageControl = new QTabWidget(this);
   PageControl->setObjectName(S("PageControl"));
+  PageControl->addTab(ongletRegime(), S("Régime"));
+  PageControl->addTab(ongletIndividu(), S("Individu"));
+  PageControl->addTab(ongletConfiguration(), S("Configuration"));
+  PageControl->addTab(ongletMotsPasse(), S("Mot de passe \"badge oublié\""));
+  construireBoutons();
+  brancher();
+  charger();
+}
 
-  // Régime
+// The count allowed to each regime.
+QWidget* TBadgeOubliMaxForm::ongletRegime() {
   auto* pageRegime = new QWidget;
   GridRegimes = new QTableWidget(0, 2, pageRegime);
   GridRegimes->setObjectName(S("GridRegimes"));
@@ -65,9 +74,11 @@ TBadgeOubliMaxForm::TBadgeOubliMaxForm(QWidget* parent) : TFormModale(parent) {
   GridRegimes->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
   GridRegimes->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
   (new QVBoxLayout(pageRegime))->addWidget(GridRegimes);
-  PageControl->addTab(pageRegime, S("Régime"));
+  return pageRegime;
+}
 
-  // Individu
+// The individual's password and count, and the lists of forgotten badges.
+QWidget* TBadgeOubliMaxForm::ongletIndividu() {
   auto* pageIndividu = new QWidget;
   auto* fi = new QFormLayout(pageIndividu);
   ComboIndividu = new QComboBox(pageIndividu);
@@ -136,9 +147,16 @@ TBadgeOubliMaxForm::TBadgeOubliMaxForm(QWidget* parent) : TFormModale(parent) {
   const bool tickets = TicketsBadgeOublieExistent(reglages_.DataSet());
   LabelListeTickets->setVisible(tickets);
   ButtonListeTickets->setVisible(tickets);
-  PageControl->addTab(pageIndividu, S("Individu"));
 
-  // Configuration
+  // In month mode the labels speak of the month.
+  if (drapeaux_.Mois)
+    for (QLabel* label : pageIndividu->findChildren<QLabel*>())
+      label->setText(label->text().replace(QRegularExpression(S("trimestre"), QRegularExpression::CaseInsensitiveOption), S("mois")));
+  return pageIndividu;
+}
+
+// The ticket's printing and the way forgotten badges are counted.
+QWidget* TBadgeOubliMaxForm::ongletConfiguration() {
   auto* pageConfig = new QWidget;
   auto* lc = new QVBoxLayout(pageConfig);
   CheckImpressionTicket = new QCheckBox(S("Afficher le bouton \"Imprimer un badge oublié\" sur la fiche individuel"), pageConfig);
@@ -159,7 +177,6 @@ TBadgeOubliMaxForm::TBadgeOubliMaxForm(QWidget* parent) : TFormModale(parent) {
   lc->addWidget(CheckMois);
   lc->addWidget(CheckSansLimite);
   lc->addStretch();
-  PageControl->addTab(pageConfig, S("Configuration"));
   CheckImpressionTicket->setChecked(TFrameBadgeOubliPrint::ImpressionTicketActive());
   ComboImprimante->setCurrentText(TFrameBadgeOubliPrint::LirePrinterTicket());
   const auto imprimanteVisible = [this, labelImprimante] {
@@ -172,8 +189,11 @@ TBadgeOubliMaxForm::TBadgeOubliMaxForm(QWidget* parent) : TFormModale(parent) {
   CheckMois->setVisible(drapeaux_.ColonneMois);
   CheckSansLimite->setChecked(drapeaux_.SansLimite);
   CheckSansLimite->setVisible(drapeaux_.ColonneSansLimite);
+  return pageConfig;
+}
 
-  // Mot de passe
+// The passwords' generation and their list.
+QWidget* TBadgeOubliMaxForm::ongletMotsPasse() {
   auto* pagePasse = new QWidget;
   auto* groupe = new QGroupBox(S("Générer des mot de passe (4 chiffres) pour tous les individus"), pagePasse);
   auto* lg = new QFormLayout(groupe);
@@ -201,7 +221,7 @@ TBadgeOubliMaxForm::TBadgeOubliMaxForm(QWidget* parent) : TFormModale(parent) {
   RadioAvecMotPasse->setObjectName(S("RadioAvecMotPasse"));
   RadioSansMotPasse = new QRadioButton(S("sans mot de passe seulement"), pagePasse);
   RadioSansMotPasse->setObjectName(S("RadioSansMotPasse"));
-  auto* filtres = new QButtonGroup(pagePasse);
+  auto* filtres = filtresMotsPasse_ = new QButtonGroup(pagePasse);
   for (QRadioButton* r : {RadioMotsPasseTous, RadioAvecMotPasse, RadioSansMotPasse}) filtres->addButton(r);
   GridMotsPasse = new QTableWidget(0, 7, pagePasse);
   GridMotsPasse->setObjectName(S("GridMotsPasse"));
@@ -225,8 +245,11 @@ TBadgeOubliMaxForm::TBadgeOubliMaxForm(QWidget* parent) : TFormModale(parent) {
   lp->addLayout(ligneListe);
   lp->addLayout(ligneFiltre);
   lp->addWidget(GridMotsPasse, 1);
-  PageControl->addTab(pagePasse, S("Mot de passe \"badge oublié\""));
+  return pagePasse;
+}
 
+// The close button's row.
+void TBadgeOubliMaxForm::construireBoutons() {
   ButtonFermer = new QPushButton(S("      Fermer"), this);
   ButtonFermer->setObjectName(S("ButtonFermer"));
   ButtonFermer->setDefault(true);
@@ -236,12 +259,10 @@ TBadgeOubliMaxForm::TBadgeOubliMaxForm(QWidget* parent) : TFormModale(parent) {
   bas->addStretch();
   bas->addWidget(ButtonFermer);
   l->addLayout(bas);
+}
 
-  // In month mode the labels speak of the month.
-  if (drapeaux_.Mois)
-    for (QLabel* label : pageIndividu->findChildren<QLabel*>())
-      label->setText(label->text().replace(QRegularExpression(S("trimestre"), QRegularExpression::CaseInsensitiveOption), S("mois")));
-
+// The controls' actions; the passwords' generation under the badges' right.
+void TBadgeOubliMaxForm::brancher() {
   connect(ComboIndividu, &QComboBox::currentIndexChanged, this, [this] { afficherIndividu(); });
   connect(CheckAfficher, &QCheckBox::toggled, this,
           [this](bool b) { DBEditPass->setEchoMode(b ? QLineEdit::Normal : QLineEdit::Password); });
@@ -258,10 +279,9 @@ TBadgeOubliMaxForm::TBadgeOubliMaxForm(QWidget* parent) : TFormModale(parent) {
   connect(ButtonListeOublis, &QPushButton::clicked, this, [this] { ListerBadgesOublies(); });
   connect(ButtonListeTickets, &QPushButton::clicked, this, [this] { ListerTickets(); });
   connect(ButtonListeMotsPasse, &QPushButton::clicked, this, [this] { ListerMotsPasse(); });
-  connect(filtres, &QButtonGroup::buttonToggled, this, [this](QAbstractButton*, bool coche) {
+  connect(filtresMotsPasse_, &QButtonGroup::buttonToggled, this, [this](QAbstractButton*, bool coche) {
     if (coche) ChargerMotsPasse();
   });
-  charger();
 }
 
 TBadgeOubliMaxForm::~TBadgeOubliMaxForm() = default;

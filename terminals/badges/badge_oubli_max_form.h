@@ -8,6 +8,7 @@
 #include "terminals/badges/badge_oubli.h"
 #include <memory>
 
+class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -70,6 +71,13 @@ protected:
   void keyPressEvent(QKeyEvent* event) override;
 
 private:
+  // The constructor's steps: the four pages, the buttons' row, then the wiring.
+  QWidget* ongletRegime();
+  QWidget* ongletIndividu();
+  QWidget* ongletConfiguration();
+  QWidget* ongletMotsPasse();
+  void construireBoutons();
+  void brancher();
   void charger();
   void afficherIndividu();
   // The individual of the badge typed in EditBadge.
@@ -84,4 +92,6 @@ private:
   QList<TBadgeOubliReglages::Individu> individus_, individusLus_;
   int courant_ = -1;
   int periode_ = 0;
+  // The passwords' list's filter: all, with or without a password.
+  QButtonGroup* filtresMotsPasse_ = nullptr;
 };

@@ -78,8 +78,23 @@ TEnregistrementBadge_NumFormOld::TEnregistrementBadge_NumFormOld(QWidget* parent
 
   PageControl = new QTabWidget(this);
   PageControl->setObjectName(S("PageControl1"));
+  PageControl->addTab(ongletLire(), S("Lire un badge de proximité"));
+  PageControl->addTab(ongletImport(), S("Importer un fichier badge"));
+  PageControl->addTab(ongletConfig(), S("Configuration"));
+  PageControl->addTab(ongletBadge2(), S("BADGE 2"));
+  construireBoutons();
+  brancher();
 
-  // ---- reading and binding
+  lireReglages();
+  if (QWidget* libelle = carteLue_->labelForField(EditBadgeLuShort))
+    libelle->setVisible(CheckBoxDisplaybadgeShort->isChecked());
+  cartes_.Charger();
+  majModeBadge2();
+  remplirCombo();
+}
+
+// The card read and its binding to a badge, the existing badges' cards.
+QWidget* TEnregistrementBadge_NumFormOld::ongletLire() {
   TabLire = new QWidget;
   TabLire->setObjectName(S("TabLire"));
   EditCarteNum = edit(TabLire, "EditCarteNum");
@@ -106,7 +121,7 @@ TEnregistrementBadge_NumFormOld::TEnregistrementBadge_NumFormOld(QWidget* parent
   LabelEtat->setObjectName(S("LabelEtat"));
 
   auto* groupeLu = new QGroupBox(S("Carte lue"), TabLire);
-  auto* lu = new QFormLayout(groupeLu);
+  auto* lu = carteLue_ = new QFormLayout(groupeLu);
   auto* ligneCarte = new QHBoxLayout;
   ligneCarte->addWidget(EditCarteNum, 1);
   ligneCarte->addWidget(ButtonChercherCarte);
@@ -139,9 +154,11 @@ TEnregistrementBadge_NumFormOld::TEnregistrementBadge_NumFormOld(QWidget* parent
   lLire->addWidget(groupeExistants);
   lLire->addWidget(LabelEtat);
   lLire->addStretch(1);
-  PageControl->addTab(TabLire, S("Lire un badge de proximité"));
+  return TabLire;
+}
 
-  // ---- CSV import
+// The import of a file of cards and badges.
+QWidget* TEnregistrementBadge_NumFormOld::ongletImport() {
   TabImport = new QWidget;
   TabImport->setObjectName(S("TabImport"));
   auto* format = new QLabel(
@@ -170,9 +187,11 @@ TEnregistrementBadge_NumFormOld::TEnregistrementBadge_NumFormOld(QWidget* parent
   lImport->addLayout(ligneImport);
   lImport->addWidget(MemoLog, 1);
   lImport->addStretch(0);
-  PageControl->addTab(TabImport, S("Importer un fichier badge"));
+  return TabImport;
+}
 
-  // ---- settings
+// The readers' settings: serial port, USB transformation, BADGE2 table.
+QWidget* TEnregistrementBadge_NumFormOld::ongletConfig() {
   TabConfig = new QWidget;
   TabConfig->setObjectName(S("TabConfig"));
   editPortCom = spin(TabConfig, "editPortCom", 255);
@@ -232,9 +251,11 @@ TEnregistrementBadge_NumFormOld::TEnregistrementBadge_NumFormOld(QWidget* parent
   ligneBadge2->addStretch(1);
   lConfig->addLayout(ligneBadge2);
   lConfig->addStretch(1);
-  PageControl->addTab(TabConfig, S("Configuration"));
+  return TabConfig;
+}
 
-  // ---- BADGE2
+// The BADGE2 badges' putting into service.
+QWidget* TEnregistrementBadge_NumFormOld::ongletBadge2() {
   TabBadge2 = new QWidget;
   TabBadge2->setObjectName(S("TabBadge2"));
   ButtonMettreEnService = NamedPushButton(TabBadge2, "ButtonMettreEnService", S("Mettre en service les badges BADGE2"));
@@ -248,8 +269,11 @@ TEnregistrementBadge_NumFormOld::TEnregistrementBadge_NumFormOld(QWidget* parent
   ligneService->addStretch(1);
   lBadge2->addLayout(ligneService);
   lBadge2->addWidget(MemoBadge2, 1);
-  PageControl->addTab(TabBadge2, S("BADGE 2"));
+  return TabBadge2;
+}
 
+// The close button's row.
+void TEnregistrementBadge_NumFormOld::construireBoutons() {
   ButtonFermer = NamedPushButton(this, "ButtonFermer", S("Fermer"));
   auto* boutons = new QHBoxLayout;
   boutons->addStretch(1);
@@ -258,7 +282,10 @@ TEnregistrementBadge_NumFormOld::TEnregistrementBadge_NumFormOld(QWidget* parent
   l->addWidget(PageControl, 1);
   l->addLayout(boutons);
   resize(720, 470);
+}
 
+// The keys of the cards' edits and the controls' actions.
+void TEnregistrementBadge_NumFormOld::brancher() {
   EditCarteNum->installEventFilter(this);
   EditCurrentCarte->installEventFilter(this);
 
@@ -288,17 +315,11 @@ TEnregistrementBadge_NumFormOld::TEnregistrementBadge_NumFormOld(QWidget* parent
   connect(PageControl, &QTabWidget::currentChanged, this, [this](int i) { pageChangee(i); });
   connect(EditBadgeLength, &QSpinBox::valueChanged, this, [this](int n) { lecture_.Longueur = n; });
   // The short badge shows with its label only when asked.
-  connect(CheckBoxDisplaybadgeShort, &QCheckBox::toggled, this, [this, lu](bool v) {
+  connect(CheckBoxDisplaybadgeShort, &QCheckBox::toggled, this, [this](bool v) {
     EditBadgeLuShort->setVisible(v);
-    if (QWidget* libelle = lu->labelForField(EditBadgeLuShort)) libelle->setVisible(v);
+    if (QWidget* libelle = carteLue_->labelForField(EditBadgeLuShort)) libelle->setVisible(v);
   });
   connect(ButtonFermer, &QPushButton::clicked, this, [this] { SetModalResult(ModalResult::mrOk); });
-
-  lireReglages();
-  if (QWidget* libelle = lu->labelForField(EditBadgeLuShort)) libelle->setVisible(CheckBoxDisplaybadgeShort->isChecked());
-  cartes_.Charger();
-  majModeBadge2();
-  remplirCombo();
 }
 
 TEnregistrementBadge_NumFormOld::~TEnregistrementBadge_NumFormOld() = default;

@@ -12,6 +12,7 @@
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
+class QFormLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -100,6 +101,13 @@ protected:
   void done(int result) override;
 
 private:
+  // The constructor's steps: the four pages, the buttons' row, then the wiring.
+  QWidget* ongletLire();
+  QWidget* ongletImport();
+  QWidget* ongletConfig();
+  QWidget* ongletBadge2();
+  void construireBoutons();
+  void brancher();
   void lireReglages();
   void ecrireReglages();
   void remplirCombo();
@@ -113,6 +121,8 @@ private:
   void allerFiche();
   void majModeBadge2();
 
+  // The card read's rows: the short badge's label shows with its field.
+  QFormLayout* carteLue_ = nullptr;
   TCartesBadges cartes_;
   TLectureCarte lecture_;
   TLecteurSerieCartes lecteur_;
