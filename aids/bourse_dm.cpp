@@ -1042,37 +1042,16 @@ void TBourseDM::EnregistrerBourses() {
   // What the frame left in the stored lines is its copy: the rows stored now count.
   chargerLignesStockees();
   TZylClientDataSet& ds = *executeCds_;
-  // A computed kind stored since the lines were computed (a payment run,
-  // another workstation) is that line: saved over, or, processed, kept as
-  // it is; never a second line of the kind that a later run would pay again.
-  bool reprises = false;
-  for (TLigne& l : LignesCalculees) {
-    if (l.Id != 0 || l.AutreBourse) continue;
-    const auto s = std::find_if(LignesStockees.begin(), LignesStockees.end(),
-                                [&](const TLigne& x) { return !x.AutreBourse && x.Bourse == l.Bourse; });
-    if (s == LignesStockees.end()) continue;
-    l.Id = s->Id;
-    if (s->Traiter) {
-      l.Traiter = true;
-      l.DateTraitement = s->DateTraitement;
-      l.Paye = l.ParamPaye = s->Paye;
-      l.ParamMontant = l.Montant = s->Montant;
-      codesTraites_.insert(l.Bourse);
-      reprises = true;
-    }
-  }
-  if (reprises) CalculerTotaux();
+  const QList<int> traites = ReglesBourse::RattacherLignesEnregistrees(LignesCalculees, LignesStockees);
+  for (int code : traites) codesTraites_.insert(code);
+  if (!traites.isEmpty()) CalculerTotaux();
   const auto ecrire = [&] {
-    QSet<int> calcules;
-    for (const TLigne& l : LignesCalculees)
-      if (l.Id != 0) calcules.insert(l.Id);
-    for (const TLigne& s : LignesStockees)
-      if (!s.Traiter && !calcules.contains(s.Id)) executer(ds, S("delete from BOURSES where ID = :ID"), {{"ID", s.Id}});
+    for (int id : ReglesBourse::LignesASupprimer(LignesCalculees, LignesStockees))
+      executer(ds, S("delete from BOURSES where ID = :ID"), {{"ID", id}});
     for (TLigne& l : LignesCalculees) {
-      const auto stockee = std::find_if(LignesStockees.begin(), LignesStockees.end(),
-                                        [&](const TLigne& s) { return l.Id != 0 && s.Id == l.Id; });
-      if (stockee != LignesStockees.end()) {
-        if (stockee->Traiter) continue;
+      const ReglesBourse::Ecriture e = ReglesBourse::EcritureLigne(l, LignesStockees);
+      if (e == ReglesBourse::Ecriture::Aucune) continue;
+      if (e == ReglesBourse::Ecriture::Modification) {
         executer(ds,
                  S("update BOURSES set PAYE = :PAYE, MONTANT = :MONTANT, MONTANT_BASE = :BASE, ACTIF = :ACTIF"
                    " where ID = :ID"),

@@ -3,6 +3,7 @@
 #include "foundation/common/amount_routines.h"
 #include "foundation/common/constants.h"
 #include "platform/base/texte_utf8.h"
+#include <QtCore/QSet>
 #include <algorithm>
 
 namespace ReglesBourse {
@@ -211,6 +212,42 @@ void EcrireLigneCalculee(Ligne& l, int individu, int code, Money montant, const 
   l.Montant = l.ParamMontant;
   l.ParamPaye = paye;
   ReprendreStockee(l, stockee);
+}
+
+QList<int> RattacherLignesEnregistrees(QList<Ligne>& calculees, const QList<Ligne>& stockees) {
+  QList<int> traites;
+  for (Ligne& l : calculees) {
+    if (l.Id != 0 || l.AutreBourse) continue;
+    const auto s = std::find_if(stockees.begin(), stockees.end(),
+                                [&](const Ligne& x) { return !x.AutreBourse && x.Bourse == l.Bourse; });
+    if (s == stockees.end()) continue;
+    l.Id = s->Id;
+    if (s->Traiter) {
+      l.Traiter = true;
+      l.DateTraitement = s->DateTraitement;
+      l.Paye = l.ParamPaye = s->Paye;
+      l.ParamMontant = l.Montant = s->Montant;
+      traites << l.Bourse;
+    }
+  }
+  return traites;
+}
+
+QList<int> LignesASupprimer(const QList<Ligne>& calculees, const QList<Ligne>& stockees) {
+  QSet<int> calcules;
+  for (const Ligne& l : calculees)
+    if (l.Id != 0) calcules.insert(l.Id);
+  QList<int> ids;
+  for (const Ligne& s : stockees)
+    if (!s.Traiter && !calcules.contains(s.Id)) ids << s.Id;
+  return ids;
+}
+
+Ecriture EcritureLigne(const Ligne& l, const QList<Ligne>& stockees) {
+  const auto s = std::find_if(stockees.begin(), stockees.end(),
+                              [&](const Ligne& x) { return l.Id != 0 && x.Id == l.Id; });
+  if (s == stockees.end()) return Ecriture::Insertion;
+  return s->Traiter ? Ecriture::Aucune : Ecriture::Modification;
 }
 
 const Ligne* TrouverLigne(const QList<Ligne>& lignes, int code) {

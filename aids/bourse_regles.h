@@ -151,6 +151,19 @@ void ReprendreLignes(QList<Ligne>& calculees, const QList<Ligne>& stockees, cons
 // Writes a line the remise, quotient or reduction step computes.
 void EcrireLigneCalculee(Ligne& l, int individu, int code, Money montant, const QString& designation, bool paye,
                          bool forcer, const Ligne* stockee);
+// Before the save: a computed line without id of a kind stored since the
+// lines were computed (a payment run, another workstation) is that line,
+// saved over or, processed, taken as it is stored; never a second line of
+// the kind that a later run would pay again. Returns the codes so taken
+// processed.
+QList<int> RattacherLignesEnregistrees(QList<Ligne>& calculees, const QList<Ligne>& stockees);
+// The ids of the stored lines the save deletes: neither processed nor
+// among the computed ones.
+QList<int> LignesASupprimer(const QList<Ligne>& calculees, const QList<Ligne>& stockees);
+// What the save writes of a computed line: nothing over a processed stored
+// line, an update of its stored line, else an insertion.
+enum class Ecriture { Aucune, Modification, Insertion };
+Ecriture EcritureLigne(const Ligne& l, const QList<Ligne>& stockees);
 const Ligne* TrouverLigne(const QList<Ligne>& lignes, int code);
 Ligne* TrouverLigne(QList<Ligne>& lignes, int code);
 // In code order, stable.

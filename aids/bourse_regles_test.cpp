@@ -297,6 +297,47 @@ TEST(ReglesBourse, StoredChoicesAndOtherScholarships) {
   EXPECT_EQ(l.Id, 11);
 }
 
+TEST(ReglesBourse, WhatTheSaveWrites) {
+  // Stored since the computation: the national line (processed) and the
+  // merit line; a stored other scholarship; a stored reminder no longer computed.
+  Ligne nationale = ligne(1, "80", true, true, true);
+  nationale.Id = 11;
+  nationale.DateTraitement = 45000;
+  Ligne merite = ligne(6, "70");
+  merite.Id = 12;
+  Ligne autre = ligne(150, "35.50", true);
+  autre.Id = 13;
+  autre.AutreBourse = true;
+  Ligne rappel = ligne(1101, "300");
+  rappel.Id = 14;
+  Ligne rappelTraite = ligne(1201, "300", false, true, true);
+  rappelTraite.Id = 15;
+  const QList<Ligne> stockees = {nationale, merite, autre, rappel, rappelTraite};
+  Ligne autreCalculee = ligne(150, "35.50", true);
+  autreCalculee.AutreBourse = true;
+  Ligne dejaNumerotee = ligne(7, "20");
+  dejaNumerotee.Id = 99;
+  QList<Ligne> calculees = {ligne(1, "100"), ligne(6, "50"), ligne(7, "12.34"), autreCalculee, dejaNumerotee};
+
+  EXPECT_EQ(RattacherLignesEnregistrees(calculees, stockees), QList<int>{1});
+  EXPECT_EQ(calculees[0].Id, 11);
+  EXPECT_TRUE(calculees[0].Traiter && calculees[0].Paye && calculees[0].ParamPaye);
+  EXPECT_EQ(calculees[0].ParamMontant, M("80"));
+  EXPECT_EQ(calculees[0].Montant, M("80"));
+  EXPECT_EQ(calculees[0].DateTraitement, QVariant(45000));
+  EXPECT_EQ(calculees[1].Id, 12);
+  EXPECT_FALSE(calculees[1].Traiter);
+  EXPECT_EQ(calculees[1].ParamMontant, M("50"));  // saved over with what is computed
+  EXPECT_EQ(calculees[2].Id, 0);
+  EXPECT_EQ(calculees[3].Id, 0);  // an other scholarship is never taken for a stored one
+  EXPECT_EQ(calculees[4].Id, 99);
+
+  EXPECT_EQ(LignesASupprimer(calculees, stockees), (QList<int>{13, 14}));
+  const Ecriture attendues[] = {Ecriture::Aucune, Ecriture::Modification, Ecriture::Insertion, Ecriture::Insertion,
+                                Ecriture::Insertion};
+  for (int i = 0; i < calculees.size(); ++i) EXPECT_EQ(EcritureLigne(calculees[i], stockees), attendues[i]) << i;
+}
+
 TEST(ReglesBourse, Totals) {
   Ligne autre = ligne(150, "7", false);
   autre.AutreBourse = true;
