@@ -42,6 +42,7 @@
 #include <QtCore/QTimer>
 #include <QtGui/QStandardItemModel>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -69,6 +70,24 @@ protected:
   static QString cellule(const QTableWidget* g, int ligne, int colonne) {
     const QTableWidgetItem* i = g->item(ligne, colonne);
     return i ? i->text() : QString();
+  }
+  // A designation picked on a row of either aids window (the quarter's or the products').
+  template <class Fenetre>
+  static void choisirAide(Fenetre& f, int ligne, const char* designation) {
+    f.AideGrid->setCurrentCell(ligne, 1);
+    f.DesignationSelect->setCurrentIndex(f.DesignationSelect->findText(U(designation)));
+    f.DesignationSelectClick();
+  }
+  // An aid on products typed on a row: its designation, its amount and, when
+  // given, the choice of the product it goes to.
+  static void saisirAideProduit(TFAideIndivProduit& f, int ligne, const char* designation, const char* montant,
+                                std::optional<int> choix = std::nullopt) {
+    choisirAide(f, ligne, designation);
+    f.EditMontant->setText(U(montant));
+    f.EditMontantKeyUp();
+    if (!choix) return;
+    f.FraisCB->setCurrentIndex(*choix);
+    f.FraisCBClick();
   }
   SkinProgramme skin;
 };
@@ -124,9 +143,7 @@ TEST_F(AidesFormsTest, ClosingAModifiedIndividualAidsWindowAsks) {
   TFAideIndiv f;
   f.Aides() = TAidesIndividu(calcul.get());
   f.ChargerIndividu(Ecole::Aides::Bruno);
-  f.AideGrid->setCurrentCell(0, 1);
-  f.DesignationSelect->setCurrentIndex(f.DesignationSelect->findText(U("AIDE MONTANT")));
-  f.DesignationSelectClick();
+  choisirAide(f, 0, "AIDE MONTANT");
   f.MontantSelect->setText(U("12,5"));
   f.MontantSelectKeyUp();
   f.ComboTrimestre->setCurrentIndex(2);
@@ -151,9 +168,7 @@ TEST_F(AidesFormsTest, TypedAmountsOfIndividualAidsGoToTheCent) {
     RegleArrondiPour regle(vrai);
     for (const MontantSaisiCas& c : MontantsSaisis) {
       const Money attendu = MontantAttendu(c, vrai);
-      f.AideGrid->setCurrentCell(ligne, 1);
-      f.DesignationSelect->setCurrentIndex(f.DesignationSelect->findText(U("AIDE MONTANT")));
-      f.DesignationSelectClick();
+      choisirAide(f, ligne, "AIDE MONTANT");
       f.ComboTrimestre->setCurrentIndex(1);
       f.ComboTrimestreClick();
       f.MontantSelect->clear();
@@ -180,23 +195,26 @@ TEST_F(AidesFormsTest, ATextThatIsNoAmountIsRefusedOnTheAmountEditor) {
   namespace A = Ecole::Aides;
   for (const char* tape : {"12x", "1,2,3"}) {
     SCOPED_TRACE(tape);
+    // The text over the amount of a row of 12,50 (one edit of the whole
+    // text, as when it is pasted): the row keeps its amount and the
+    // validation refuses the text.
+    const auto refuse = [&](auto& f, QLineEdit* montant, auto relache, int ligne) {
+      montant->setText(U(tape));
+      (f.*relache)();
+      EXPECT_EQ(cellule(f.AideGrid, ligne, 2), U("12,50")) << "the row keeps its amount";
+      ui.shown.clear();
+      f.Valider->click();
+      EXPECT_EQ(ui.texts(), QStringList{U("Montant invalide : ") + U(tape)});
+    };
     {
       TFAideIndiv f;
       f.Aides() = TAidesIndividu(calcul.get());
       f.ChargerIndividu(A::Bruno);
-      f.AideGrid->setCurrentCell(0, 1);
-      f.DesignationSelect->setCurrentIndex(f.DesignationSelect->findText(U("AIDE MONTANT")));
-      f.DesignationSelectClick();
+      choisirAide(f, 0, "AIDE MONTANT");
       f.ComboTrimestre->setCurrentIndex(1);
       f.ComboTrimestreClick();
       QTest::keyClicks(f.MontantSelect, U("12,5"));
-      // Pasted over the amount: one edit of the whole text.
-      f.MontantSelect->setText(U(tape));
-      f.MontantSelectKeyUp();
-      EXPECT_EQ(cellule(f.AideGrid, 0, 2), U("12,50")) << "the row keeps its amount";
-      ui.shown.clear();
-      f.Valider->click();
-      EXPECT_EQ(ui.texts(), QStringList{U("Montant invalide : ") + U(tape)});
+      refuse(f, f.MontantSelect, &TFAideIndiv::MontantSelectKeyUp, 0);
       EXPECT_EQ(scalar(U("select count(*) from AIDE_INDIV where INDIVIDU = ?"), {A::Bruno}).toInt(), 0);
       EXPECT_TRUE(f.Aides().Modifie());
     }
@@ -206,20 +224,9 @@ TEST_F(AidesFormsTest, ATextThatIsNoAmountIsRefusedOnTheAmountEditor) {
       const QString avant =
           scalar(U("select list(ID || ':' || MONTANT, ' ') from AIDE_INDIV_PRODUIT where INDIVIDU = ?"), {A::Paul})
               .toString();
-      f.AideGrid->setCurrentCell(3, 1);
-      f.DesignationSelect->setCurrentIndex(f.DesignationSelect->findText(U("AIDE PRODUITS")));
-      f.DesignationSelectClick();
-      f.EditMontant->setText(U("12,5"));
-      f.EditMontantKeyUp();
-      f.FraisCB->setCurrentIndex(f.Aides().IndexChoixLien(A::PaulLienVoyage));
-      f.FraisCBClick();
+      saisirAideProduit(f, 3, "AIDE PRODUITS", "12,5", f.Aides().IndexChoixLien(A::PaulLienVoyage));
       ASSERT_EQ(cellule(f.AideGrid, 3, 2), U("12,50"));
-      f.EditMontant->setText(U(tape));
-      f.EditMontantKeyUp();
-      EXPECT_EQ(cellule(f.AideGrid, 3, 2), U("12,50")) << "the row keeps its amount";
-      ui.shown.clear();
-      f.Valider->click();
-      EXPECT_EQ(ui.texts(), QStringList{U("Montant invalide : ") + U(tape)});
+      refuse(f, f.EditMontant, &TFAideIndivProduit::EditMontantKeyUp, 3);
       EXPECT_EQ(scalar(U("select list(ID || ':' || MONTANT, ' ') from AIDE_INDIV_PRODUIT where INDIVIDU = ?"), {A::Paul})
                     .toString(),
                 avant);
@@ -519,25 +526,13 @@ TEST_F(AidesFormsTest, ProductAidsThroughTheEditors) {
   EXPECT_EQ(textes(f.FraisCB).mid(0, 2),
             (QStringList{U("<Non ventilé>"), U("--- Produits non soldés affectés à l'individu ----")}));
 
-  f.AideGrid->setCurrentCell(3, 1);
-  f.DesignationSelect->setCurrentIndex(f.DesignationSelect->findText(U("AIDE PRODUITS")));
-  f.DesignationSelectClick();
-  f.EditMontant->setText(U("12,5"));
-  f.EditMontantKeyUp();
-  f.FraisCB->setCurrentIndex(f.Aides().IndexChoixLien(A::PaulLienVoyage));
-  f.FraisCBClick();
+  saisirAideProduit(f, 3, "AIDE PRODUITS", "12,5", f.Aides().IndexChoixLien(A::PaulLienVoyage));
   EXPECT_EQ(cellule(f.AideGrid, 3, 2), U("12,50"));
   EXPECT_EQ(cellule(f.AideGrid, 3, 3), U("Voyage à Londres"));
   EXPECT_EQ(cellule(f.AideGrid, 3, 4), U("-100,00"));
   EXPECT_EQ(cellule(f.AideGrid, 3, 6), QString::number(A::PaulLienVoyage));
 
-  f.AideGrid->setCurrentCell(4, 1);
-  f.DesignationSelect->setCurrentIndex(f.DesignationSelect->findText(U("AIDE SORTIES")));
-  f.DesignationSelectClick();
-  f.EditMontant->setText(U("3"));
-  f.EditMontantKeyUp();
-  f.FraisCB->setCurrentIndex(0);
-  f.FraisCBClick();
+  saisirAideProduit(f, 4, "AIDE SORTIES", "3", 0);
   EXPECT_EQ(cellule(f.AideGrid, 4, 3), U("<Non ventilé>"));
 
   // The unassigned saved aid given to the trip: saved again as a new row.
@@ -578,9 +573,7 @@ TEST_F(AidesFormsTest, ProductAidsGridRows) {
   namespace A = Ecole::Aides;
   TFAideIndivProduit f;
   f.ChargerIndividu(A::Paul);
-  f.AideGrid->setCurrentCell(6, 1);
-  f.DesignationSelect->setCurrentIndex(f.DesignationSelect->findText(U("AIDE PRODUITS")));
-  f.DesignationSelectClick();
+  choisirAide(f, 6, "AIDE PRODUITS");
   EXPECT_EQ(cellule(f.AideGrid, 6, 1), U("AIDE PRODUITS"));
   EXPECT_EQ(cellule(f.AideGrid, 6, 0), DateTime::today().toQDate().toString(U("dd/MM/yyyy")));
   EXPECT_EQ(cellule(f.AideGrid, 3, 1), QString());
@@ -669,11 +662,7 @@ TEST_F(AidesFormsTest, ClosingModifiedProductAidsAsks) {
   namespace A = Ecole::Aides;
   TFAideIndivProduit f;
   f.ChargerIndividu(A::Bruno);
-  f.AideGrid->setCurrentCell(0, 1);
-  f.DesignationSelect->setCurrentIndex(f.DesignationSelect->findText(U("AIDE PRODUITS")));
-  f.DesignationSelectClick();
-  f.EditMontant->setText(U("4"));
-  f.EditMontantKeyUp();
+  saisirAideProduit(f, 0, "AIDE PRODUITS", "4");
   ui.answers = {MsgButton::Oui};
   f.Fermer->click();
   EXPECT_EQ(ui.texts(), (QStringList{U("Voulez vous enregistrer les modifications  ?"), U("Produit non renseigné")}));

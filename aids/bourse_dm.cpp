@@ -1,4 +1,5 @@
 #include "aids/bourse_dm.h"
+#include "aids/bourse_regles.h"
 #include "aids/quotient_familial_params.h"
 #include "foundation/common/amount_routines.h"
 #include "foundation/common/constants.h"
@@ -84,13 +85,6 @@ Money scalaireMontant(TZylClientDataSet& ds, const QString& sql, std::initialize
   const Money m = !ds.IsEmpty() && !ds.Fields(0).IsNull() ? ds.Fields(0).AsMoney() : Money();
   ds.Close();
   return m;
-}
-
-bool estQuotient(int code) { return code >= Quotient_Bourses1 && code <= quotient_bourses4; }
-
-void trier(QList<TBourseDM::TLigne>& lignes) {
-  std::stable_sort(lignes.begin(), lignes.end(),
-                   [](const TBourseDM::TLigne& a, const TBourseDM::TLigne& b) { return a.Bourse < b.Bourse; });
 }
 
 // The quarter the aid checks are asked for must be closed.
@@ -256,7 +250,7 @@ void TBourseDM::ChargerParametres() {
 
 void TBourseDM::chargerReglages() {
   TZylClientDataSet& ds = *executeCds_;
-  param_.clear();
+  param_.Valeurs.clear();
   paramOuvert_ = false;
   colonneEchelon_ = false;
   ouvrir(ds, S("select * from PARAM_BOURSES"), {});
@@ -264,7 +258,7 @@ void TBourseDM::chargerReglages() {
   for (int i = 0; i < ds.FieldCount(); ++i) {
     const QString nom = ds.Fields(i).FieldName().toUpper();
     if (nom == QLatin1String("ECHELON")) colonneEchelon_ = true;
-    param_.insert(nom, ds.IsEmpty() ? QVariant() : ds.Fields(i).Value());
+    param_.Valeurs.insert(nom, ds.IsEmpty() ? QVariant() : ds.Fields(i).Value());
   }
   ds.Close();
   const auto drapeau = [this](const char* c) { return DrapeauParam(QString::fromLatin1(c)); };
@@ -276,10 +270,10 @@ void TBourseDM::chargerReglages() {
   UseReductionBourses = drapeau("USE_REDUCTION");
   FraisPaye = drapeau("FRAISPAYE");
   RemisePrincipePaye = drapeau("REMISEPRINCIPEPAYE");
-  AidesDeduitApresBoursesExiste = param_.contains(S("AIDES_DEDUIT_APRES_BOURSES"));
+  AidesDeduitApresBoursesExiste = param_.Valeurs.contains(S("AIDES_DEDUIT_APRES_BOURSES"));
   AidesDeduitApresBourses = drapeau("AIDES_DEDUIT_APRES_BOURSES");
-  ExonerationId = param_.value(S("EXONERATION_ID")).toInt();
-  ExonerationFullId = param_.value(S("EXONERATION_FULL_ID")).toInt();
+  ExonerationId = param_.Valeurs.value(S("EXONERATION_ID")).toInt();
+  ExonerationFullId = param_.Valeurs.value(S("EXONERATION_FULL_ID")).toInt();
 }
 
 void TBourseDM::ChargerDefinitions() {
@@ -318,18 +312,9 @@ int TBourseDM::GetAnnee() {
   return annee_;
 }
 
-Money TBourseDM::MontantParam(const QString& colonne) const {
-  const QVariant v = param_.value(colonne.toUpper());
-  if (!v.isValid() || v.isNull()) return Money();
-  if (v.metaType() == QMetaType::fromType<Money>()) return v.value<Money>();
-  if (v.typeId() == QMetaType::Double) return Money::fromDouble(v.toDouble());
-  return Money::fromString(v.toString());
-}
+Money TBourseDM::MontantParam(const QString& colonne) const { return param_.Montant(colonne); }
 
-bool TBourseDM::DrapeauParam(const QString& colonne) const {
-  const QVariant v = param_.value(colonne.toUpper());
-  return v.isValid() && !v.isNull() && v.toInt() == 1;
-}
+bool TBourseDM::DrapeauParam(const QString& colonne) const { return param_.Drapeau(colonne); }
 
 bool TBourseDM::UseReduction() const {
   return DrapeauParam(S("USE_REDUCTION")) && !DrapeauParam(S("USE_QUOTIENT_BOURSE"));
@@ -705,96 +690,22 @@ void TBourseDM::EnregistrerBourseIndiv() {
 }
 
 bool TBourseDM::AUneBourseNationale() const {
-  return BourseIndiv.Taux != 0 || BourseIndiv.Part != 0 ||
-         ((ColonnesBourseIndiv.isEmpty() || ColonnesBourseIndiv.contains(S("ECHELON"))) && BourseIndiv.Echelon != 0);
+  return ReglesBourse::AUneBourseNationale(BourseIndiv, ColonnesBourseIndiv.isEmpty() ||
+                                                            ColonnesBourseIndiv.contains(S("ECHELON")));
 }
 
-Money TBourseDM::GetTauxRemisePrincipe() const {
-  return BourseIndiv.Echelon != 0 ? Money() : Money::fromInt(BourseIndiv.RemisePrincipe);
-}
-
-Money TBourseDM::Prorata(int jours, Money montant) {
-  return ArrondiSelonMode(3, MontantExact::produit(montant, jours, 90));
-}
+Money TBourseDM::GetTauxRemisePrincipe() const { return ReglesBourse::TauxRemisePrincipe(BourseIndiv); }
 
 TBourseDM::TMontantPrime TBourseDM::GetMontantBourseNationale() {
-  TBourseIndivValeurs& b = BourseIndiv;
-  TMontantPrime m;
-  if (b.Part > 0) {
-    if (b.Cycle == 1) {
-      b.MontantPart = MontantParam(S("PARTCYCLE1"));
-      m.Base = b.MontantPart * b.Part;
-      m.Paye = DrapeauParam(S("PART1PAYE"));
-    } else if (b.Cycle == 2) {
-      b.MontantPart = MontantParam(S("PARTCYCLE2"));
-      m.Base = b.MontantPart * b.Part;
-      m.Paye = DrapeauParam(S("PART2PAYE"));
-    }
-  } else if (b.Taux > 0 && b.Cycle == 1) {
-    m.Base = MontantParam(S("TAUX") + QString::number(b.Taux));
-    b.MontantTaux = m.Base;
-    m.Paye = DrapeauParam(S("PART1PAYE"));
-  } else if (b.Echelon > 0 && EchelonDisponible()) {
-    m.Paye = DrapeauParam(S("ECHELONPAYE"));
-    m.Base = GetMontantEchelon(b.Echelon);
-  }
-  m.Prorata = Prorata(b.Jours, m.Base);
-  return m;
+  return ReglesBourse::MontantNational(param_, BourseIndiv, [this](int echelon) -> std::optional<Money> {
+    if (!EchelonDisponible()) return std::nullopt;
+    return GetMontantEchelon(echelon);
+  });
 }
 
 TBourseDM::TMontantPrime TBourseDM::GetMontantPrime(int kind) {
-  TMontantPrime m;
-  const auto prendre = [&](const char* montant, const char* paye) {
-    m.Base = MontantParam(QString::fromLatin1(montant));
-    m.Paye = DrapeauParam(QString::fromLatin1(paye));
-  };
-  switch (kind) {
-    case BourseNationale: return GetMontantBourseNationale();
-    case PrimeQualification: prendre("PRIMEQUALIF", "PRIMEQUALIFPAYE"); break;
-    case PrimeEquipement: prendre("PRIMEEQUIP", "PRIMEEQUIPPAYE"); break;
-    case PrimeEntree: {
-      const char* suffixe = BourseIndiv.PrimeEntree == 1   ? "2"
-                            : BourseIndiv.PrimeEntree == 2 ? "1"
-                            : BourseIndiv.PrimeEntree == 3 ? "TERM"
-                                                           : nullptr;
-      if (suffixe) {
-        const QString s = QString::fromLatin1(suffixe);
-        m.Base = MontantParam(S("PRIMEENTREE") + s.left(1));
-        m.Paye = DrapeauParam(S("PRIMEENTREE") + s + S("PAYE"));
-      }
-      break;
-    }
-    case BourseMerite: prendre("BOURSEMERITE", "BOURSEMERITEPAYE"); break;
-    case PrimeInternat: prendre("PRIMEINTERNAT", "PRIMEINTERNATPAYE"); break;
-    default: break;
-  }
-  if (kind == PrimeQualification || kind == BourseMerite) m.Prorata = Prorata(BourseIndiv.Jours, m.Base);
-  else m.Prorata = m.Base;
-  return m;
-}
-
-void TBourseDM::ajouterLigne(int code, Money prorata, Money base, bool paye) {
-  const auto ligne = [&](int bourse, Money montant) {
-    TLigne l;
-    l.Individu = Individu;
-    l.Bourse = bourse;
-    l.Actif = true;
-    l.Montant = montant;
-    l.ParamMontant = ArrondiMontant(montant);
-    l.Base = ArrondiMontant(base);
-    l.ParamPaye = l.Paye = paye;
-    LignesCalculees << l;
-  };
-  const int t = GetTrimestre();
-  // The automatic reminders' option only matters to a holder whose reminders are asked.
-  if (BourseIndiv.RappelerBourse()) assurerOptions();
-  const bool prime = code == PrimeEquipement || code == PrimeEntree;
-  if (prime && (t == 2 || t == 3)) ligne(TRappelBourses::GetCodeRappel(code, 1), base);
-  else ligne(code, prorata);
-  if (BourseIndiv.RappelerBourse() && RappelAutoT1 && t > 1 && !prime) {
-    ligne(TRappelBourses::GetCodeRappel(code, 1), base);
-    if (t == 3) ligne(TRappelBourses::GetCodeRappel(code, 2), base);
-  }
+  if (kind == BourseNationale) return GetMontantBourseNationale();
+  return ReglesBourse::Prime(kind, param_, BourseIndiv);
 }
 
 void TBourseDM::CalculerBoursesIndividu() { calculerLignes(); }
@@ -818,152 +729,61 @@ void TBourseDM::calculerLignes() {
   b.Cycle = 0;
   b.PrimeEntree = 0;
   b.MontantPart = b.MontantTaux = Money();
-  if (AUneBourseNationale()) {
-    TZylClientDataSet& ds = *executeCds_;
-    const int t = GetTrimestre();
-    if (FicheOuverte)
-      b.IsPrimeInternat = scalaire(ds, S("select PRIMEINTERNAT from REGIME where ID = :REGIME"), {{"REGIME", RegimeFiche}})
-                              .value_or(0)
-                              .toInt() == 1;
-    else
-      b.IsPrimeInternat = scalaire(ds, S("Select PRIMEINTERNAT from REGIME r, INDIVIDU i where  r.id = i.regime and i.id = :ID"),
-                                   {{"ID", Individu}})
-                              .value_or(0)
-                              .toInt() == 1;
-    if (FicheOuverte)
-      ouvrir(ds, S(" select d.* from DIVISION d where id = :DIVISION"), {{"DIVISION", DivisionFiche}});
-    else
-      ouvrir(ds, S(" select d.* from DIVISION d join INDIVIDU i on i.DIVISION = d.ID where i.ID = :ID"), {{"ID", Individu}});
-    if (!ds.IsEmpty()) {
-      const int entree = entier(ds, S("PRIMEENTREE"));
-      const bool equip = entier(ds, S("PRIMEEQUIP")) == 1;
-      if (b.Redoublant || t != 1) {
-        b.PrimeEntree = 0;
-        b.IsPrimeEquip = false;
-      } else {
-        b.PrimeEntree = entree;
-        b.IsPrimeEquip = equip;
-      }
-      if (!b.Redoublant && t > 1 && b.RappelerBourse()) {
-        if (b.Echelon == 0) b.PrimeEntree = entree;
-        b.IsPrimeEquip = equip;
-      }
-      b.IsPrimeQualif = entier(ds, S("PRIMEQUALIF")) == 1;
-      b.Cycle = entier(ds, S("CYCLE"));
-      if (b.Echelon > 0) {
-        b.IsPrimeQualif = false;
-        b.PrimeEntree = 0;
-      }
-    }
-    ds.Close();
-
-    if (b.PrimeEntree != 0 && b.Echelon == 0) {
-      const TMontantPrime m = GetMontantPrime(PrimeEntree);
-      const int avant = LignesCalculees.size();
-      ajouterLigne(PrimeEntree, m.Prorata, m.Base, m.Paye);
-      if (LignesCalculees.size() > avant) LignesCalculees.last().TypePrimeEntree = b.PrimeEntree;
-    }
-    if (b.IsPrimeQualif && b.Echelon == 0) {
-      const TMontantPrime m = GetMontantPrime(PrimeQualification);
-      ajouterLigne(PrimeQualification, m.Prorata, m.Base, m.Paye);
-    }
-    if (b.IsPrimeEquip) {
-      const TMontantPrime m = GetMontantPrime(PrimeEquipement);
-      ajouterLigne(PrimeEquipement, m.Prorata, m.Base, m.Paye);
-    }
-    if (b.BourseMerite) {
-      TMontantPrime m = GetMontantPrime(BourseMerite);
-      if (b.Echelon > 0) assurerEchelons();
-      if (b.Echelon > 0 && Echelons.value(b.Echelon).Merite > Money()) {
-        m.Base = Echelons.value(b.Echelon).Merite;
-        m.Prorata = Prorata(b.Jours, m.Base);
-      }
-      ajouterLigne(BourseMerite, m.Prorata, m.Base, m.Paye);
-    }
-    if (b.IsPrimeInternat) {
-      TMontantPrime m = GetMontantPrime(PrimeInternat);
-      int jours = b.Jours;
-      if (b.Echelon > 0) assurerEchelons();
-      if (b.Echelon > 0 && Echelons.value(b.Echelon).Internat > Money()) {
-        m.Base = Echelons.value(b.Echelon).Internat;
-        if (b.JoursInternat > 0) jours = b.JoursInternat;
-      }
-      m.Prorata = Prorata(jours, m.Base);
-      ajouterLigne(PrimeInternat, m.Prorata, m.Base, m.Paye);
-    }
-    const TMontantPrime n = GetMontantPrime(BourseNationale);
-    ajouterLigne(BourseNationale, n.Prorata, n.Base, n.Paye);
-
-    // What is stored stays the user's: his choices and what is processed.
-    for (TLigne& l : LignesCalculees) {
-      l.Designation = DesignationsDef.value(l.Bourse);
-      if (!l.AutreBourse) l.Montant = l.ParamMontant;
-      if (const TLigne* s = TrouverLigneStockee(l.Bourse)) {
-        l.Id = s->Id;
-        l.ParamPaye = l.Paye = s->Paye;
-        l.Actif = s->Actif;
-        l.Traiter = s->Traiter;
-        l.DateTraitement = s->DateTraitement;
-        if (s->Traiter) l.ParamMontant = l.Montant = s->Montant;
-      } else {
-        l.Id = 0;
-        l.Paye = l.ParamPaye;
-        l.Actif = true;
-        l.Traiter = false;
-      }
-    }
-  }
-  // The other scholarships chosen by hand.
-  for (const TLigne& s : LignesStockees) {
-    if (!s.AutreBourse) continue;
-    const bool deja = std::any_of(LignesCalculees.begin(), LignesCalculees.end(),
-                                  [&](const TLigne& l) { return s.Id != 0 && l.Id == s.Id; });
-    if (deja) continue;
-    TLigne l = s;
-    l.ParamMontant = s.Montant;
-    l.ParamPaye = l.Paye = s.Paye;
-    l.Designation = DesignationsDef.value(s.Bourse, s.Designation);
-    LignesCalculees << l;
-  }
-  trier(LignesCalculees);
+  if (AUneBourseNationale()) calculerLignesNationales();
+  ReglesBourse::ReprendreLignes(LignesCalculees, LignesStockees, DesignationsDef);
   CalculerTotaux();
 }
 
-TBourseDM::TLigne* TBourseDM::TrouverLigne(int code) {
-  for (TLigne& l : LignesCalculees)
-    if (l.Bourse == code) return &l;
-  return nullptr;
+void TBourseDM::calculerLignesNationales() {
+  TBourseIndivValeurs& b = BourseIndiv;
+  TZylClientDataSet& ds = *executeCds_;
+  const int t = GetTrimestre();
+  if (FicheOuverte)
+    b.IsPrimeInternat = scalaire(ds, S("select PRIMEINTERNAT from REGIME where ID = :REGIME"), {{"REGIME", RegimeFiche}})
+                            .value_or(0)
+                            .toInt() == 1;
+  else
+    b.IsPrimeInternat = scalaire(ds, S("Select PRIMEINTERNAT from REGIME r, INDIVIDU i where  r.id = i.regime and i.id = :ID"),
+                                 {{"ID", Individu}})
+                            .value_or(0)
+                            .toInt() == 1;
+  if (FicheOuverte)
+    ouvrir(ds, S(" select d.* from DIVISION d where id = :DIVISION"), {{"DIVISION", DivisionFiche}});
+  else
+    ouvrir(ds, S(" select d.* from DIVISION d join INDIVIDU i on i.DIVISION = d.ID where i.ID = :ID"), {{"ID", Individu}});
+  if (!ds.IsEmpty())
+    ReglesBourse::AppliquerDivision(b,
+                                    {entier(ds, S("PRIMEENTREE")), entier(ds, S("PRIMEEQUIP")) == 1,
+                                     entier(ds, S("PRIMEQUALIF")) == 1, entier(ds, S("CYCLE"))},
+                                    t);
+  ds.Close();
+  // The automatic reminders' option only matters to a holder whose reminders are asked.
+  if (b.RappelerBourse()) assurerOptions();
+  ReglesBourse::Calcul calcul;
+  calcul.Param = &param_;
+  calcul.Individu = Individu;
+  calcul.Trimestre = t;
+  calcul.RappelAuto = RappelAutoT1;
+  calcul.MontantEchelon = [this](int echelon) -> std::optional<Money> {
+    if (!EchelonDisponible()) return std::nullopt;
+    return GetMontantEchelon(echelon);
+  };
+  calcul.LigneEchelon = [this](int echelon) {
+    assurerEchelons();
+    return Echelons.value(echelon);
+  };
+  LignesCalculees = ReglesBourse::LignesDuTrimestre(b, calcul);
 }
 
+TBourseDM::TLigne* TBourseDM::TrouverLigne(int code) { return ReglesBourse::TrouverLigne(LignesCalculees, code); }
+
 const TBourseDM::TLigne* TBourseDM::TrouverLigneStockee(int code) const {
-  for (const TLigne& l : LignesStockees)
-    if (l.Bourse == code) return &l;
-  return nullptr;
+  return ReglesBourse::TrouverLigne(LignesStockees, code);
 }
 
 void TBourseDM::ecrireLigneCalculee(TLigne& l, int code, Money montant, const QString& designation, bool paye,
                                     bool forcer) {
-  l.Individu = Individu;
-  l.ParamMontant = ArrondiMontant(montant);
-  l.Bourse = code;
-  l.Designation = designation;
-  l.AutreBourse = false;
-  l.ForcerDeduction = forcer;
-  if (const TLigne* s = TrouverLigneStockee(code)) {
-    l.Id = s->Id;
-    l.Paye = l.ParamPaye = s->Paye;
-    l.Actif = s->Actif;
-    l.Traiter = s->Traiter;
-    l.DateTraitement = s->DateTraitement;
-    if (s->Traiter) l.ParamMontant = l.Montant = s->Montant;
-    else l.Montant = l.ParamMontant;
-  } else {
-    l.Id = 0;
-    l.Paye = l.ParamPaye = paye;
-    l.Actif = true;
-    l.Traiter = false;
-    l.Montant = l.ParamMontant;
-  }
+  ReglesBourse::EcrireLigneCalculee(l, Individu, code, montant, designation, paye, forcer, TrouverLigneStockee(code));
 }
 
 void TBourseDM::MajLigneRemisePrincipe(bool paye, Money montantRemise) {
@@ -981,7 +801,7 @@ void TBourseDM::MajLigneRemisePrincipe(bool paye, Money montantRemise) {
   if (l) {
     assurerDefinitions();
     ecrireLigneCalculee(*l, RemisePrincipe, montantRemise, DesignationsDef.value(RemisePrincipe), paye, false);
-    trier(LignesCalculees);
+    ReglesBourse::Trier(LignesCalculees);
   }
   CalculerTotaux();
 }
@@ -1004,7 +824,7 @@ void TBourseDM::MajLignesQuotient(TQuotientBourses& q) {
     }
     ecrireLigneCalculee(*l, code, q.GetDeduction(i), QString::fromLatin1(noms[i - 1]), q.Paye, ForcerDeductionQuotient);
   }
-  trier(LignesCalculees);
+  ReglesBourse::Trier(LignesCalculees);
   CalculerTotaux();
 }
 
@@ -1025,71 +845,25 @@ void TBourseDM::MajLigneReduction(TReductionBourses& r) {
     ecrireLigneCalculee(*l, code, r.GetMontantReduction(),
                         r.Designation + S(" : ") + MontantToStr(r.Pourcentage) + S("%"), r.Paye, ForcerDeductionQuotient);
   }
-  trier(LignesCalculees);
+  ReglesBourse::Trier(LignesCalculees);
   CalculerTotaux();
 }
 
 void TBourseDM::CalculerTotaux() {
   BoursesPayees = BoursesNonPayees = BoursesDeductionForcee = TotalTraite = TotalActif = BoursesRemisePrincipe = Money();
   if (!LignesOuvertes) return;
-  const int reduction = BourseIndiv.ReductionBoursesDef;
-  for (const TLigne& l : LignesCalculees) {
-    if (!l.Actif) continue;
-    if (l.Traiter) TotalTraite += l.ParamMontant;
-    else if (l.Paye) BoursesPayees += l.ParamMontant;
-    else {
-      BoursesNonPayees += l.ParamMontant;
-      if (l.ForcerDeduction) BoursesDeductionForcee += l.ParamMontant;
-    }
-    const int c = l.Bourse;
-    if (!l.AutreBourse && c != RemisePrincipe && c != PrimeEquipement && !estQuotient(c) && (reduction == 0 || c != reduction))
-      BoursesRemisePrincipe += l.ParamMontant;
-    TotalActif += l.ParamMontant;
-  }
+  const ReglesBourse::Totaux t = ReglesBourse::CalculerTotaux(LignesCalculees, BourseIndiv.ReductionBoursesDef);
+  BoursesPayees = t.Payees;
+  BoursesNonPayees = t.NonPayees;
+  BoursesDeductionForcee = t.DeductionForcee;
+  TotalTraite = t.Traite;
+  TotalActif = t.Actif;
+  BoursesRemisePrincipe = t.BaseRemise;
 }
 
-void TBourseDM::plafonner(TLigne& l, Money& du) {
-  if (l.Traiter) return;
-  if (l.ParamMontant >= du) {
-    l.ParamMontant = du;
-    du = Money();
-  } else {
-    du -= l.ParamMontant;
-  }
-}
-
-// What the family owes caps the exemption and every deducted line after
-// it, in code order: nothing owed (a balance of 0 or above) leaves every
-// capped line at 0, never below; lines of a code below the exemption's are
-// capped too, national line or not.
 void TBourseDM::AppliquerExoneration(Money solde) {
   if (!LignesOuvertes) return;
-  Money du = solde < Money() ? -solde : Money();
-  bool trouve = false;
-  if (ExonerationFullId > 0) {
-    if (TLigne* l = TrouverLigne(ExonerationFullId)) {
-      trouve = true;
-      if (du > Money() && !l->Traiter) {
-        l->ParamMontant = du;
-        du = Money();
-      }
-    }
-  }
-  if (ExonerationId > 0) {
-    if (TLigne* l = TrouverLigne(ExonerationId)) {
-      trouve = true;
-      plafonner(*l, du);
-    }
-  }
-  if (trouve) {
-    if (TLigne* n = TrouverLigne(BourseNationale)) plafonner(*n, du);
-    for (TLigne& l : LignesCalculees) {
-      const int c = l.Bourse;
-      if (c == BourseNationale || c == ExonerationId || c == ExonerationFullId) continue;
-      if (l.ParamPaye || l.Traiter) continue;
-      plafonner(l, du);
-    }
-  }
+  ReglesBourse::AppliquerExoneration(LignesCalculees, solde, ExonerationId, ExonerationFullId);
   CalculerTotaux();
 }
 
@@ -1127,15 +901,13 @@ void TBourseDM::ChargerAides(int individu) {
   ouvrir(ds, sql, {{"TRIMESTRE", GetTrimestre()}, {"ANNEE", GetAnnee()}, {"INDIVIDU", individu}});
   for (ds.First(); !ds.Eof(); ds.Next()) {
     const Money max = montant(ds, S("MONTANT_MAX"));
-    Money m = montant(ds, S("MONTANT"));
-    if (max > Money()) {
-      AidesPlafonnees += max;
-      m = Money();
-    }
     const Money pourcent = montant(ds, S("POURCENT"));
     const int ticket = entier(ds, S("TICKET_REPAS"));
     const int pm = entier(ds, S("PORTE_MONNAIE"));
-    if (pourcent.isZero() && ticket == 0 && max.isZero() && pm == 0) TotalAidesMontant += m;
+    const ReglesBourse::Aide aide = ReglesBourse::RetenirAide(montant(ds, S("MONTANT")), max, pourcent, ticket, pm);
+    const Money m = aide.Montant;
+    AidesPlafonnees += aide.Plafonnee;
+    if (aide.AuMontant) TotalAidesMontant += m;
     aides.Append();
     aides.FieldByName(S("ID")).SetAsInteger(entier(ds, S("ID")));
     aides.FieldByName(S("MONTANT")).SetAsMoney(m);
@@ -1161,10 +933,7 @@ void TBourseDM::CalculerAidesPourcent(Money base) {
   for (aides.First(); !aides.Eof(); aides.Next()) {
     const Money pourcent = aides.FieldByName(S("POURCENT")).AsMoney();
     if (pourcent.isZero()) continue;
-    Money r = base - TotalAidesMontant - TotalAidesPourcent;
-    if (r <= Money()) r = Money();
-    const Money m = ArrondiMonetaire(
-        MontantExact::fraction(__int128(r.raw()) * pourcent.raw(), __int128(Money::Scale) * Money::Scale * 100));
+    const Money m = ReglesBourse::MontantAidePourcent(base, TotalAidesMontant + TotalAidesPourcent, pourcent);
     aides.Edit();
     aides.FieldByName(S("MONTANT")).SetAsMoney(m);
     aides.Post();
@@ -1273,37 +1042,16 @@ void TBourseDM::EnregistrerBourses() {
   // What the frame left in the stored lines is its copy: the rows stored now count.
   chargerLignesStockees();
   TZylClientDataSet& ds = *executeCds_;
-  // A computed kind stored since the lines were computed (a payment run,
-  // another workstation) is that line: saved over, or, processed, kept as
-  // it is; never a second line of the kind that a later run would pay again.
-  bool reprises = false;
-  for (TLigne& l : LignesCalculees) {
-    if (l.Id != 0 || l.AutreBourse) continue;
-    const auto s = std::find_if(LignesStockees.begin(), LignesStockees.end(),
-                                [&](const TLigne& x) { return !x.AutreBourse && x.Bourse == l.Bourse; });
-    if (s == LignesStockees.end()) continue;
-    l.Id = s->Id;
-    if (s->Traiter) {
-      l.Traiter = true;
-      l.DateTraitement = s->DateTraitement;
-      l.Paye = l.ParamPaye = s->Paye;
-      l.ParamMontant = l.Montant = s->Montant;
-      codesTraites_.insert(l.Bourse);
-      reprises = true;
-    }
-  }
-  if (reprises) CalculerTotaux();
+  const QList<int> traites = ReglesBourse::RattacherLignesEnregistrees(LignesCalculees, LignesStockees);
+  for (int code : traites) codesTraites_.insert(code);
+  if (!traites.isEmpty()) CalculerTotaux();
   const auto ecrire = [&] {
-    QSet<int> calcules;
-    for (const TLigne& l : LignesCalculees)
-      if (l.Id != 0) calcules.insert(l.Id);
-    for (const TLigne& s : LignesStockees)
-      if (!s.Traiter && !calcules.contains(s.Id)) executer(ds, S("delete from BOURSES where ID = :ID"), {{"ID", s.Id}});
+    for (int id : ReglesBourse::LignesASupprimer(LignesCalculees, LignesStockees))
+      executer(ds, S("delete from BOURSES where ID = :ID"), {{"ID", id}});
     for (TLigne& l : LignesCalculees) {
-      const auto stockee = std::find_if(LignesStockees.begin(), LignesStockees.end(),
-                                        [&](const TLigne& s) { return l.Id != 0 && s.Id == l.Id; });
-      if (stockee != LignesStockees.end()) {
-        if (stockee->Traiter) continue;
+      const ReglesBourse::Ecriture e = ReglesBourse::EcritureLigne(l, LignesStockees);
+      if (e == ReglesBourse::Ecriture::Aucune) continue;
+      if (e == ReglesBourse::Ecriture::Modification) {
         executer(ds,
                  S("update BOURSES set PAYE = :PAYE, MONTANT = :MONTANT, MONTANT_BASE = :BASE, ACTIF = :ACTIF"
                    " where ID = :ID"),
@@ -1345,27 +1093,13 @@ void TBourseDM::EnregistrerBourses() {
 
 Money TBourseDM::GetMontantBourse(int code, bool decoderRappels) const {
   if (decoderRappels) const_cast<TBourseDM*>(this)->assurerOptions();
-  Money s;
-  for (const TLigne& l : LignesCalculees) {
-    if (!l.Actif) continue;
-    const int c = decoderRappels && RappelAutoT1 ? TRappelBourses::DecoderCode(l.Bourse).Code : l.Bourse;
-    if (c == code) s += l.ParamMontant;
-  }
-  return s;
+  return ReglesBourse::MontantBourse(LignesCalculees, code, decoderRappels && RappelAutoT1);
 }
 
 namespace {
 Money autresBourses(const TBourseDM& m, bool avecRappels, bool paye) {
-  Money s;
-  for (const TBourseDM::TLigne& l : m.LignesCalculees) {
-    if (!l.Actif || l.Paye != paye) continue;
-    const bool retenue = l.AutreBourse || estQuotient(l.Bourse) ||
-                         (avecRappels && m.RappelAutoT1 && TRappelBourses::IsRappel(l.Bourse)) ||
-                         (m.UseReduction() && m.BourseIndiv.ReductionBoursesDef != 0 &&
-                          l.Bourse == m.BourseIndiv.ReductionBoursesDef);
-    if (retenue) s += l.ParamMontant;
-  }
-  return s;
+  const int reduction = m.UseReduction() ? m.BourseIndiv.ReductionBoursesDef : 0;
+  return ReglesBourse::MontantAutresBourses(m.LignesCalculees, avecRappels && m.RappelAutoT1, reduction, paye);
 }
 }  // namespace
 
@@ -1377,18 +1111,6 @@ Money TBourseDM::GetMontantAutresBoursesAPayer(bool avecRappels) const {
 Money TBourseDM::GetMontantAutresBoursesPayees(bool avecRappels) const {
   if (avecRappels) const_cast<TBourseDM*>(this)->assurerOptions();
   return autresBourses(*this, avecRappels, true);
-}
-
-QString TBourseDM::GetDesignationLigne(const TLigne& l) {
-  if (l.Bourse == PrimeEntree) {
-    switch (l.TypePrimeEntree) {
-      case 1: return S("Prime d'entrée en seconde");
-      case 2: return S("Prime d'entrée en première");
-      case 3: return S("Prime d'entrée en terminale");
-      default: return S("Prime d'entrée");
-    }
-  }
-  return l.Designation;
 }
 
 bool TBourseDM::IsBourseTraitee(int code) const { return codesTraites_.contains(code); }

@@ -22,6 +22,7 @@
 //
 // Lines live in memory (LignesCalculees) and reach BOURSES only through
 // EnregistrerBourses, which joins the transaction its caller has open.
+#include "aids/bourse_regles.h"
 #include "aids/bourses.h"
 #include "platform/base/money.h"
 #include <QtCore/QHash>
@@ -99,9 +100,7 @@ public:
   bool EchelonDisponible() const;          // the column echelon and a readable scale
   bool UseEchelon() const;                 // ... and PARAM_BOURSES.echelon = 1
   // BOURSE_ECHELON amounts by id (0 when not found).
-  struct TEchelon {
-    Money Montant, Merite, Internat;
-  };
+  using TEchelon = ReglesBourse::Echelon;
   QMap<int, TEchelon> Echelons;
   Money GetMontantEchelon(int echelon) const;
 
@@ -149,56 +148,13 @@ public:
 
   // His BOURSE_INDIV row (Existe false without one), with the values the
   // computation works out (division, regime).
-  struct TBourseIndivValeurs {
-    bool Existe = false;
-    int Id = 0;
-    int Part = 0, Taux = 0, Echelon = 0;
-    int RemisePrincipe = 0;
-    bool BourseMerite = false;
-    int Jours = 90;
-    int JoursInternat = 0;
-    bool Redoublant = false;
-    int DeductionType = 0;
-    Money DeductionMontant;
-    bool DeductionMontantVide = true;
-    bool PayeExcedant = false;
-    int ReductionBoursesDef = 0;
-    bool RappelT1 = false;
-    bool RappelDone = false;
-    Money Quotient1, Quotient2, Quotient3, Quotient4;
-    // Worked out, never stored.
-    bool IsPrimeInternat = false, IsPrimeQualif = false, IsPrimeEquip = false;
-    int Cycle = 0;
-    int PrimeEntree = 0;
-    Money MontantPart, MontantTaux;
-    bool RappelerBourse() const { return !RappelDone && RappelT1; }
-  };
+  using TBourseIndivValeurs = ReglesBourse::ValeursIndiv;
   TBourseIndivValeurs BourseIndiv;
   // The optional BOURSE_INDIV columns the table has (upper case).
   QSet<QString> ColonnesBourseIndiv;
 
-  // One scholarship line: the BOURSES columns, and for a computed line the
-  // amount and paid flag in use, its designation, the entry kind (code 5)
-  // and whether its deduction is forced.
-  struct TLigne {
-    int Id = 0;
-    int Individu = 0;
-    int Bourse = 0;
-    bool AutreBourse = false;
-    bool Actif = true;
-    bool Paye = false;
-    Money Montant;
-    bool Traiter = false;
-    QVariant DateTraitement;
-    Money ParamMontant;
-    bool ParamPaye = false;
-    QString Designation;
-    int TypePrimeEntree = 0;
-    bool ForcerDeduction = false;
-    // The amount a computed line was prorated from (BOURSES.MONTANT_BASE);
-    // none on the lines the computation does not make.
-    std::optional<Money> Base;
-  };
+  // One scholarship line (bourse_regles.h).
+  using TLigne = ReglesBourse::Ligne;
   // The stored lines (BoursesCDS) and the quarter's computed ones
   // (CalculBoursesCDS), in code order; LignesOuvertes false before a computation.
   QList<TLigne> LignesStockees;
@@ -237,14 +193,11 @@ public:
   // Rebuilds the computed lines.
   virtual void CalculerBoursesIndividu();
   // The national scholarship and the bonuses: base, prorated, paid flag.
-  struct TMontantPrime {
-    Money Base, Prorata;
-    bool Paye = false;
-  };
+  using TMontantPrime = ReglesBourse::MontantPrime;
   TMontantPrime GetMontantBourseNationale();
   TMontantPrime GetMontantPrime(int kind);
   // days × amount / 90, up to the cent.
-  static Money Prorata(int jours, Money montant);
+  static Money Prorata(int jours, Money montant) { return ReglesBourse::Prorata(jours, montant); }
   // The remise line (code 2), the quotient lines (8 to 11), the reduction line.
   virtual void MajLigneRemisePrincipe(bool paye, Money montant);
   virtual void MajLignesQuotient(TQuotientBourses& quotient);
@@ -277,7 +230,7 @@ public:
   Money GetMontantAutresBoursesAPayer(bool avecRappels) const;
   Money GetMontantAutresBoursesPayees(bool avecRappels) const;
   // "Prime d'entrée en seconde" … for code 5, else the line's designation.
-  static QString GetDesignationLigne(const TLigne& ligne);
+  static QString GetDesignationLigne(const TLigne& ligne) { return ReglesBourse::DesignationLigne(ligne); }
   virtual bool IsBourseTraitee(int code) const;
   bool IsCodeTraite(int code) const { return IsBourseTraitee(code); }
   virtual bool EstReductionTraitee(int code) const { return IsBourseTraitee(code); }
@@ -377,10 +330,10 @@ private:
   // A missing record: its defaults (in memory for a balances read).
   void completerBourseIndiv(int individu);
   TLigne ligneStockee(DataSet& ds, const QString& prefixe) const;
-  void ajouterLigne(int code, Money prorata, Money base, bool paye);
-  void plafonner(TLigne& ligne, Money& du);
   void ecrireLigneCalculee(TLigne& ligne, int code, Money montant, const QString& designation, bool paye,
                            bool forcer);
+  // The quarter's lines of the record (the regime and division read first).
+  void calculerLignesNationales();
   void verifierParametres();
   void chargerReglages();
   void chargerTrimestre();
@@ -417,7 +370,7 @@ private:
   } aidesComptees_;
   std::unique_ptr<TZylClientDataSet> aidesIndivCds_;
   std::unique_ptr<TZylClientDataSet> reductionCds_;
-  QHash<QString, QVariant> param_;
+  ReglesBourse::Parametres param_;
   bool paramOuvert_ = false;
   bool colonneEchelon_ = false;
   QSet<int> codesTraites_;

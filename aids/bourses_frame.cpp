@@ -72,6 +72,27 @@ void TBoursesFrame::construire() {
   racine->addWidget(colonne, 0);
   racine->addLayout(droite, 1);
 
+  construireBourseNationale(gauche);
+  construireRemisePrincipe(gauche);
+  construireDivers(gauche);
+  construireDeduction(gauche);
+  construireQuotient(gauche);
+  construireReduction(gauche);
+  gauche->addStretch(1);
+
+  construireAutresBourses(droite);
+  construireGrille(droite);
+  construireEditeurs(droite);
+
+  TimerDoBourseChange = new QTimer(this);
+  TimerDoBourseChange->setSingleShot(true);
+  TimerDoBourseChange->setInterval(10);
+  connect(TimerDoBourseChange, &QTimer::timeout, this, GuardedSlot([this] { DoBourseChange(); }));
+  connecter();
+}
+
+// Parts, rate and echelon, or the text saying why there is none.
+void TBoursesFrame::construireBourseNationale(QVBoxLayout* gauche) {
   ID_BN = new QGroupBox(S("Bourse nationale"), this);
   ID_BN->setObjectName(S("ID_BN"));
   auto* bn = new QGridLayout(ID_BN);
@@ -101,7 +122,9 @@ void TBoursesFrame::construire() {
   LabelNoCycle->setObjectName(S("LabelNoCycle"));
   (new QVBoxLayout(GroupBoxNoCycle))->addWidget(LabelNoCycle);
   gauche->addWidget(GroupBoxNoCycle);
+}
 
+void TBoursesFrame::construireRemisePrincipe(QVBoxLayout* gauche) {
   DBRadioRemisePrincipe = new QGroupBox(S("Remise de principe"), this);
   DBRadioRemisePrincipe->setObjectName(S("DBRadioRemisePrincipe"));
   auto* rp = new QGridLayout(DBRadioRemisePrincipe);
@@ -115,7 +138,10 @@ void TBoursesFrame::construire() {
     });
   }
   gauche->addWidget(DBRadioRemisePrincipe);
+}
 
+// Merit, repeater, the excess, the days and the reminders.
+void TBoursesFrame::construireDivers(QVBoxLayout* gauche) {
   auto* divers = new QGroupBox(this);
   auto* dv = new QGridLayout(divers);
   BourseMeriteDBCheck = new QCheckBox(S("Bourse au mérite"), divers);
@@ -142,7 +168,9 @@ void TBoursesFrame::construire() {
   dv->addWidget(DBCheckBoxRappel, 5, 0, 1, 2);
   dv->addWidget(LabelRappel_done, 6, 0, 1, 2);
   gauche->addWidget(divers);
+}
 
+void TBoursesFrame::construireDeduction(QVBoxLayout* gauche) {
   RadioGroupDEDUCTION_TYPE = new QGroupBox(S("Condition de déduction"), this);
   RadioGroupDEDUCTION_TYPE->setObjectName(S("RadioGroupDEDUCTION_TYPE"));
   auto* dt = new QGridLayout(RadioGroupDEDUCTION_TYPE);
@@ -163,7 +191,9 @@ void TBoursesFrame::construire() {
   dt->addWidget(LabelMontantDeduction, 3, 0);
   dt->addWidget(DBEditMontantDeduction, 4, 0);
   gauche->addWidget(RadioGroupDEDUCTION_TYPE);
+}
 
+void TBoursesFrame::construireQuotient(QVBoxLayout* gauche) {
   GroupBoxQuotient = new QGroupBox(S("Quotient %"), this);
   GroupBoxQuotient->setObjectName(S("GroupBoxQuotient"));
   auto* gq = new QHBoxLayout(GroupBoxQuotient);
@@ -189,15 +219,18 @@ void TBoursesFrame::construire() {
     });
   }
   gauche->addWidget(GroupBoxQuotient);
+}
 
+void TBoursesFrame::construireReduction(QVBoxLayout* gauche) {
   GroupBoxReduction = new QGroupBox(S("Réduction en %"), this);
   GroupBoxReduction->setObjectName(S("GroupBoxReduction"));
   ComboReduction = new QComboBox(GroupBoxReduction);
   ComboReduction->setObjectName(S("ComboReduction"));
   (new QVBoxLayout(GroupBoxReduction))->addWidget(ComboReduction);
   gauche->addWidget(GroupBoxReduction);
-  gauche->addStretch(1);
+}
 
+void TBoursesFrame::construireAutresBourses(QVBoxLayout* droite) {
   auto* haut = new QHBoxLayout;
   LookUpAutresBourses = new QComboBox(this);
   LookUpAutresBourses->setObjectName(S("LookUpAutresBourses"));
@@ -209,7 +242,9 @@ void TBoursesFrame::construire() {
   SetTag(ID_SITUATIONBOURSE, -9);  // the account is always there to look at
   haut->addWidget(ID_SITUATIONBOURSE);
   droite->addLayout(haut);
+}
 
+void TBoursesFrame::construireGrille(QVBoxLayout* droite) {
   Grid = new QTableWidget(1, TGrilleBourses::NbColonnes, this);
   Grid->setObjectName(S("Grid"));
   Grid->horizontalHeader()->hide();
@@ -226,7 +261,10 @@ void TBoursesFrame::construire() {
   Grid->installEventFilter(this);
   SetTag(Grid, -9);
   droite->addWidget(Grid, 1);
+}
 
+// The editors of the current row and the total.
+void TBoursesFrame::construireEditeurs(QVBoxLayout* droite) {
   auto* editeurs = new QHBoxLayout;
   ActifCB = new QCheckBox(S("Actif"), this);
   ActifCB->setObjectName(S("ActifCB"));
@@ -245,12 +283,10 @@ void TBoursesFrame::construire() {
   TotalBourses->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   editeurs->addWidget(TotalBourses);
   droite->addLayout(editeurs);
+}
 
-  TimerDoBourseChange = new QTimer(this);
-  TimerDoBourseChange->setSingleShot(true);
-  TimerDoBourseChange->setInterval(10);
-  connect(TimerDoBourseChange, &QTimer::timeout, this, GuardedSlot([this] { DoBourseChange(); }));
-
+// The editors' signals that are not made with their group.
+void TBoursesFrame::connecter() {
   for (QSpinBox* e : {EditParts, EditTaux, EditEchelon})
     connect(e, &QSpinBox::valueChanged, this, [this, e](int) {
       if (!affichage_) EditButtonTauxClick(e);

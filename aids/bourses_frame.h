@@ -28,6 +28,7 @@ class QRadioButton;
 class QSpinBox;
 class QTableWidget;
 class QTimer;
+class QVBoxLayout;
 class TBourseDM;
 class TCalculSoldes;
 
@@ -119,6 +120,17 @@ protected:
 
 private:
   void construire();
+  // The left column's groups, top to bottom, and the right side's rows.
+  void construireBourseNationale(QVBoxLayout* gauche);
+  void construireRemisePrincipe(QVBoxLayout* gauche);
+  void construireDivers(QVBoxLayout* gauche);
+  void construireDeduction(QVBoxLayout* gauche);
+  void construireQuotient(QVBoxLayout* gauche);
+  void construireReduction(QVBoxLayout* gauche);
+  void construireAutresBourses(QVBoxLayout* droite);
+  void construireGrille(QVBoxLayout* droite);
+  void construireEditeurs(QVBoxLayout* droite);
+  void connecter();
   void ecrireLigneGrille(int ligne);
   void verrouiller(QWidget* w, bool verrou);
   TBourseDM* module_;
