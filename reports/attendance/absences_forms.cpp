@@ -1,4 +1,5 @@
 #include "reports/attendance/absences_forms.h"
+#include "reports/attendance/controles_passages.h"
 #include "app/session/droits_actions.h"
 #include "app/window_classes.h"
 #include "foundation/common/constants.h"
@@ -31,6 +32,10 @@
 #include <QtWidgets/QVBoxLayout>
 
 using namespace Absences;
+using ControlesPassages::Case;
+using ControlesPassages::ChoisirDonnee;
+using ControlesPassages::LigneDivers;
+using ControlesPassages::PanneauDates;
 
 namespace {
 
@@ -43,8 +48,7 @@ void RemplirRepas(QComboBox* combo, bool avecTous) {
   if (!ds.Active()) ds.Open();
   for (ds.First(); !ds.Eof(); ds.Next())
     combo->addItem(ds.FieldByName(S("DESIGNATION")).AsString(), ds.FieldByName(S("ID")).AsInteger());
-  const int i = combo->findData(2);
-  if (i >= 0) combo->setCurrentIndex(i);
+  ChoisirDonnee(combo, 2);
 }
 
 QDate DateDe(const TZyldateEdit* e) { return e->Date().toQDate(); }
@@ -56,20 +60,6 @@ Absences::Periode PeriodeExigee(const TZylDateBetweenPanel* p) {
   const Absences::Periode periode = PeriodeDe(p);
   if (!periode.debut.isValid() || !periode.fin.isValid()) throw Error(S("Veuillez saisir la période"));
   return periode;
-}
-
-TZylDateBetweenPanel* PanneauPeriode(QWidget* parent, const char* champ) {
-  auto* p = new TZylDateBetweenPanel(parent);
-  p->setObjectName(S("DatePanel"));
-  p->Fieldname = S(champ);
-  p->FieldLabel = S("Période");
-  return p;
-}
-
-QCheckBox* Case(QWidget* parent, const char* texte, const char* nom) {
-  auto* c = new QCheckBox(S(texte), parent);
-  c->setObjectName(QString::fromLatin1(nom));
-  return c;
 }
 
 // The named lock of a preview, taken at construction and released on every
@@ -129,9 +119,8 @@ void ExigerDroitDecisions() {
 
 TFEtatPassagesAbsences::TFEtatPassagesAbsences(QWidget* parent) : TFEtatPassagesListes(parent) {
   setObjectName(S("FEtatPassagesAbsences"));
-  auto* l = new QHBoxLayout(Divers);
-  l->setContentsMargins(0, 0, 0, 0);
-  DatePanel = PanneauPeriode(Divers, "r_absence_repas.jour");
+  auto* l = LigneDivers(Divers);
+  DatePanel = PanneauDates(Divers, "r_absence_repas.jour");
   LabelRepas = new QLabel(S("Repas"), Divers);
   ComboBoxRepas = new QComboBox(Divers);
   ComboBoxRepas->setObjectName(S("ComboBoxRepas"));
@@ -201,7 +190,7 @@ TFEtatPassagesAbsences2::TFEtatPassagesAbsences2(QWidget* parent) : TFEtatPassag
   resize(720, 560);
   auto* g = new QGridLayout(Divers);
   g->setContentsMargins(0, 0, 0, 0);
-  DatePanel = PanneauPeriode(Divers, "PASSAGE.jour");
+  DatePanel = PanneauDates(Divers, "PASSAGE.jour");
   LabelRepas = new QLabel(S("Repas "), Divers);
   LabelRepas->setObjectName(S("LabelRepas"));
   ComboBoxRepas = new QComboBox(Divers);
@@ -391,9 +380,8 @@ void TFEtatPassagesAbsences2::VisualiserClick() {
 TFEtatPassagesAbsencesLongues2::TFEtatPassagesAbsencesLongues2(QWidget* parent) : TFEtatPassagesListes(parent) {
   setObjectName(S("FEtatPassagesAbsencesLongues2"));
   setWindowTitle(S("Absences longues"));
-  auto* l = new QHBoxLayout(Divers);
-  l->setContentsMargins(0, 0, 0, 0);
-  DatePanel = PanneauPeriode(Divers, "PASSAGE.jour");
+  auto* l = LigneDivers(Divers);
+  DatePanel = PanneauDates(Divers, "PASSAGE.jour");
   ComboBoxRepas = new QComboBox(Divers);
   ComboBoxRepas->setObjectName(S("ComboBoxRepas"));
   EditMaxAbsences = new QLineEdit(S("14"), Divers);
@@ -467,9 +455,8 @@ void TFEtatPassagesAbsencesLongues2::VisualiserClick() {
 TFEtatPassagesAbsencesLongues::TFEtatPassagesAbsencesLongues(QWidget* parent) : TFEtatPassagesListes(parent) {
   setObjectName(S("FEtatPassagesAbsencesLongues"));
   setWindowTitle(S("Absences longues"));
-  auto* l = new QHBoxLayout(Divers);
-  l->setContentsMargins(0, 0, 0, 0);
-  DatePanel = PanneauPeriode(Divers, "r_absence_longue.debut_absence");
+  auto* l = LigneDivers(Divers);
+  DatePanel = PanneauDates(Divers, "r_absence_longue.debut_absence");
   ComboBoxRepas = new QComboBox(Divers);
   ComboBoxRepas->setObjectName(S("ComboBoxRepas"));
   l->addWidget(DatePanel);
@@ -536,7 +523,7 @@ TFEtatTheorique::TFEtatTheorique(bool bilan, QWidget* parent) : TFEtatPassagesLi
   if (bilan) {
     RadioButtonPeriode = new QRadioButton(S("Période"), Divers);
     RadioButtonPeriode->setObjectName(S("RadioButtonPeriode"));
-    DatePanel = PanneauPeriode(Divers, "ACCES_INDIVIDU.jour");
+    DatePanel = PanneauDates(Divers, "ACCES_INDIVIDU.jour");
     CheckBoxRegime = Case(Divers, "Afficher les totaux par régime", "CheckBoxRegime");
     g->addWidget(RadioButtonPeriode, 2, 0);
     g->addWidget(DatePanel, 2, 1, 1, 3);
@@ -570,8 +557,7 @@ void TFEtatTheorique::FormShow() {
   DMIdateEdit->SetDate(DateTime::fromQDate(QDate::currentDate()));
   RemplirRepas(ComboRepas, false);
   ComboRepas->insertItem(0, bilan_ ? S("repas non défini") : S("repas non filtré"), 0);
-  const int i = ComboRepas->findData(2);
-  if (i >= 0) ComboRepas->setCurrentIndex(i);
+  ChoisirDonnee(ComboRepas, 2);
   if (RadioButtonJour->isChecked()) RadioButtonJourClick();
   else RadioButtonDateClick();
   displayType();

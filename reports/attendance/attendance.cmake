@@ -7,7 +7,7 @@ varnoke_test(reports_etats_passages_tests core
   LIBS reports_core)
 
 # Their forms (ui, beside the individuals' picker).
-target_sources(reports_forms_ui PRIVATE attendance/etats_passages_forms.cpp)
+target_sources(reports_forms_ui PRIVATE attendance/etats_passages_forms.cpp attendance/controles_passages.cpp)
 varnoke_test(reports_etats_passages_forms_tests ui
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/../app/data/cdm_test_support.cpp
           ${CMAKE_CURRENT_SOURCE_DIR}/../foundation/ui/modal_script.cpp

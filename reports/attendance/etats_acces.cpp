@@ -10,21 +10,9 @@
 #include <cmath>
 
 namespace EtatsAcces {
-using EtatsPassages::AjouterHeures;
-using EtatsPassages::AjouterPeriode;
-using EtatsPassages::AjouterPeriodeInstant;
-using EtatsPassages::AjouterRepas;
-using EtatsPassages::ConditionsListes;
-using EtatsPassages::Heure1899;
-using EtatsPassages::TriA;
-using EtatsPassages::Where;
+using namespace EtatsPassages;
 
 namespace {
-
-const QString kJointures = S(
-    " left join ETABLISSEMENT on ETABLISSEMENT.id = INDIVIDU.etablissement "
-    "left join DIVISION on DIVISION.id = INDIVIDU.division left join REGIME on REGIME.id = INDIVIDU.regime "
-    "left join STATUT on STATUT.id = INDIVIDU.statut ");
 
 const QString kColonnesIndividu = S(
     "INDIVIDU.badge BADGE, INDIVIDU.nom NOM, INDIVIDU.prenom PRENOM, ETABLISSEMENT.code as ETABLISSEMENT, "
@@ -62,13 +50,8 @@ Requete RequeteTemps(const ChoixTemps& c) {
   } else {
     w = S("where 1 = 1 ");
   }
-  if (c.individu != 0) {
-    w += S(" and INDIVIDU.id = :INDIVIDU");
-    r.valeurs.append({S("INDIVIDU"), c.individu});
-  } else {
-    w += ConditionsListes(c.conditionsListes);
-    AjouterHeures(w, r, S("TimeAcces.heure"), c.heures);
-  }
+  AjouterIndividuOuListes(w, r, c.individu, c.conditionsListes);
+  if (c.individu == 0) AjouterHeures(w, r, S("TimeAcces.heure"), c.heures);
   r.sql = S("select INDIVIDU.id individu, INDIVIDU.badge BADGE, INDIVIDU.nom NOM, INDIVIDU.prenom PRENOM, "
             "TimeAcces.heure heure, TimeAcces.jour  jour,TimeAcces.temps temps, TimeAcces.enter enter, "
             "p.designation prestation, l.designation lecteur, ETABLISSEMENT.code ETABLISSEMENT, "
@@ -76,7 +59,7 @@ Requete RequeteTemps(const ChoixTemps& c) {
             "from TimeAcces_Jours_Service(:DEBUT, :FIN, 3) TimeAcces "
             "inner join Prestation p on p.id=TimeAcces.prestation left join LECTEUR l on l.id=TimeAcces.lecteur "
             "join INDIVIDU on INDIVIDU.id=TimeAcces.individu") +
-          kJointures + w + S(" ORDER BY ") + TriA(TrisTemps(), c.tri).second;
+          kJointuresIndividu + w + S(" ORDER BY ") + TriA(TrisTemps(), c.tri).second;
   return r;
 }
 
@@ -205,7 +188,7 @@ Requete RequeteRetards(const ChoixRetards& c) {
     w += ConditionsListes(c.conditionsListes);
   }
   AjouterPeriodeInstant(w, r, S("R.JOURHEURE"), c.periode);
-  const QString from = S(" FROM INDIVIDU") + kJointures + S(" join RETARD_TICKET R on R.individu=INDIVIDU.id ");
+  const QString from = S(" FROM INDIVIDU") + kJointuresIndividu + S(" join RETARD_TICKET R on R.individu=INDIVIDU.id ");
   if (c.cumul) {
     r.sql = S("SELECT ") + kColonnesIndividu +
             S(", count(R.individu) as countRetard, sum(R.RETARD_MINUTES) RETARD_MINUTES") + from + Where(w) +
@@ -243,12 +226,7 @@ Requete RequeteConsomme(const ChoixConsomme& c) {
   Requete r;
   r.valeurs.append({S("SERVICE"), c.service});
   QString w;
-  if (c.individu != 0) {
-    w += S(" and INDIVIDU.id = :INDIVIDU");
-    r.valeurs.append({S("INDIVIDU"), c.individu});
-  } else {
-    w += ConditionsListes(c.conditionsListes);
-  }
+  AjouterIndividuOuListes(w, r, c.individu, c.conditionsListes);
   const bool lecteurs = !c.conditionLecteurs.trimmed().isEmpty();
   if (lecteurs) w += S(" and ") + c.conditionLecteurs;
   AjouterRepas(w, r, S("PASSAGE.idrepas"), c.repas);
@@ -256,7 +234,7 @@ Requete RequeteConsomme(const ChoixConsomme& c) {
   if (lecteurs) w += S(" and  (TYPE_PASSAGE <> 1 or TYPE_PASSAGE is null)");
   const QString from = S(
       " FROM PASSAGE join INDIVIDU on individu.id=passage.individu left join REPAS on repas.id=PASSAGE.idrepas "
-      "left join LECTEUR on lecteur.id=passage.lecteur") + kJointures +
+      "left join LECTEUR on lecteur.id=passage.lecteur") + kJointuresIndividu +
       S("where ((PASSAGE.refus = 0) or (PASSAGE.forced = 1)) and passage.service = :SERVICE "
         "and (PASSAGE.montant<>0) and (PASSAGE.montant is not null) ");
   if (c.detail) {
@@ -301,12 +279,7 @@ Requete RequetePresenceJour(const ChoixPresence& c, const QDate& jour) {
   r.valeurs.append({S("PRESTATION"), c.prestation});
   QString w = S(" where INDIVIDU.statut=1 ");
   if (!c.conditionSupplementaire.trimmed().isEmpty()) w += S(" and ") + c.conditionSupplementaire;
-  if (c.individu != 0) {
-    w += S(" and INDIVIDU.id = :INDIVIDU");
-    r.valeurs.append({S("INDIVIDU"), c.individu});
-  } else {
-    w += ConditionsListes(c.conditionsListes);
-  }
+  AjouterIndividuOuListes(w, r, c.individu, c.conditionsListes);
   const QString colonnes = S(
       "SELECT INDIVIDU.badge BADGE, INDIVIDU.nom NOM, INDIVIDU.prenom PRENOM, ETABLISSEMENT.code as ETABLISSEMENT, "
       "DIVISION.designation DIVISION, REGIME.designation REGIME, INDIVIDU.ID  INDIVIDU, ");
@@ -397,7 +370,7 @@ Requete RequeteAutorises(const ChoixAutorises& c) {
                  "INDIVIDU.prenom PRENOM, DIVISION.designation DIVISION, REGIME.designation REGIME, "
                  "STATUT.designation STATUT, cast('") +
                    S(kJours[d - 1]) + S("' as varchar(10)) JOUR, INDIVIDU.id INDIVIDU ") + source +
-                   S("inner join INDIVIDU on INDIVIDU.id=ACCES_INDIVIDU.individu") + kJointures + Where(w);
+                   S("inner join INDIVIDU on INDIVIDU.id=ACCES_INDIVIDU.individu") + kJointuresIndividu + Where(w);
   }
   r.sql = selects.join(S(" union ")) + S(" ORDER BY ") + TriA(TrisAutorises(), c.tri).second;
   return r;

@@ -9,21 +9,9 @@
 #include "platform/data/field.h"
 
 namespace EtatsCafeteria {
-using EtatsPassages::AjouterHeures;
-using EtatsPassages::AjouterPeriode;
-using EtatsPassages::AjouterPeriodeInstant;
-using EtatsPassages::AjouterRepas;
-using EtatsPassages::ConditionsListes;
-using EtatsPassages::Heure1899;
-using EtatsPassages::TriA;
-using EtatsPassages::Where;
+using namespace EtatsPassages;
 
 namespace {
-
-const QString kJointuresIndividu = S(
-    " left join ETABLISSEMENT on ETABLISSEMENT.id = INDIVIDU.etablissement "
-    "left join DIVISION on DIVISION.id = INDIVIDU.division left join REGIME on REGIME.id = INDIVIDU.regime "
-    "left join STATUT on STATUT.id = INDIVIDU.statut ");
 
 const QString kPorteMonnaie = S(" and (PORTE_MONNAIE.sous_service = 2 or PORTE_MONNAIE.sous_service is null) ");
 
@@ -289,13 +277,8 @@ namespace {
 QString Conditions(const ChoixDetail& c, Requete& r, bool lecteurs, const QString& repas, const QString& jour,
                    const QString& heure) {
   QString w;
-  if (c.individu != 0) {
-    w += S(" and INDIVIDU.id = :INDIVIDU");
-    r.valeurs.append({S("INDIVIDU"), c.individu});
-  } else {
-    w += ConditionsListes(c.conditionsListes);
-    if (lecteurs && !c.conditionLecteurs.trimmed().isEmpty()) w += S(" and ") + c.conditionLecteurs;
-  }
+  AjouterIndividuOuListes(w, r, c.individu, c.conditionsListes);
+  if (c.individu == 0 && lecteurs && !c.conditionLecteurs.trimmed().isEmpty()) w += S(" and ") + c.conditionLecteurs;
   AjouterRepas(w, r, repas, c.repas);
   AjouterPeriode(w, r, jour, c.periode);
   AjouterHeures(w, r, heure, c.heures);

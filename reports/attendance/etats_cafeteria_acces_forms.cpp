@@ -22,7 +22,9 @@
 #include "platform/data/field.h"
 #include "platform/report/report.h"
 #include "reports/dm.h"
+#include "reports/attendance/controles_passages.h"
 #include "reports/frame_list_box_division.h"
+#include "reports/framework/disposition_etats.h"
 #include "reports/framework/etats_select_frame.h"
 #include "reports/framework/select_indiv_frame.h"
 #include <QtWidgets/QCheckBox>
@@ -36,24 +38,12 @@
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QVBoxLayout>
 
-using EtatsPassages::Heures;
 using EtatsPassages::Periode;
 using EtatsPassages::Requete;
 using EtatsPassages::Tri;
+using namespace ControlesPassages;
 
 namespace {
-
-std::optional<QDate> DateDe(const TZyldateEdit* e) {
-  const QDate d = e->Date().toQDate();
-  return d.isValid() ? std::optional<QDate>(d) : std::nullopt;
-}
-Periode PeriodeDe(const TZylDateBetweenPanel* p) { return {DateDe(p->EditDebut()), DateDe(p->EditFin())}; }
-Heures HeuresDe(const TZylTimeBetweenPanel* p) {
-  Heures h;
-  if (auto d = p->HeureDebut()) h.debut = d->toQTime();
-  if (auto f = p->HeureFin()) h.fin = f->toQTime();
-  return h;
-}
 
 // "Tous" (-1), "Aucun" (0) when asked, then the meals of `sql` (ID, DESIGNATION).
 void RemplirRepas(QComboBox* combo, bool avecAucun, const QString& sql = RequeteListeRepas(), bool avecTous = true) {
@@ -69,36 +59,6 @@ void RemplirRepas(QComboBox* combo, bool avecAucun, const QString& sql = Requete
     // Without a database (design), the combo keeps its first items.
   }
 }
-void ChoisirDonnee(QComboBox* combo, int id) {
-  const int i = combo->findData(id);
-  if (i >= 0) combo->setCurrentIndex(i);
-}
-
-TZylDatasetCheckListBox* ListeCochee(const char* nom, const char* champ, const char* libelle) {
-  auto* l = new TZylDatasetCheckListBox;
-  l->setObjectName(QString::fromLatin1(nom));
-  l->SetFieldname(QString::fromLatin1(champ));
-  l->SetFieldLabel(S(libelle));
-  l->SetColumns(2);
-  return l;
-}
-
-// A page holding one check list and its two buttons.
-QWidget* PageListe(TZylDatasetCheckListBox* liste) {
-  auto* page = new QWidget;
-  auto* l = new QVBoxLayout(page);
-  l->addWidget(liste, 1);
-  auto* b = new QHBoxLayout;
-  auto* tout = new QPushButton(S("Tout sélectionner"), page);
-  auto* rien = new QPushButton(S("Ne rien sélectionner"), page);
-  b->addWidget(tout);
-  b->addWidget(rien);
-  b->addStretch(1);
-  l->addLayout(b);
-  QObject::connect(tout, &QPushButton::clicked, liste, [liste] { liste->CheckAll(); });
-  QObject::connect(rien, &QPushButton::clicked, liste, [liste] { liste->UnCheckAll(); });
-  return page;
-}
 
 // The rows of a bound query (ID, DESIGNATION) into a check list.
 void ChargerListe(TZylDatasetCheckListBox* liste, const Requete& r) {
@@ -108,29 +68,6 @@ void ChargerListe(TZylDatasetCheckListBox* liste, const Requete& r) {
   ds.Open();
   liste->LoadDataset(ds, false);
   ds.Close();
-}
-
-TZylDateBetweenPanel* Periode_(QWidget* parent, const char* champ, const char* libelle = "Période") {
-  auto* p = new TZylDateBetweenPanel(parent);
-  p->setObjectName(S("DatePanel"));
-  p->Fieldname = S(champ);
-  p->FieldLabel = S(libelle);
-  return p;
-}
-
-TZylTimeBetweenPanel* Heures_(QWidget* parent, const char* champ, const char* libelle) {
-  auto* p = new TZylTimeBetweenPanel(parent);
-  p->setObjectName(S("TimePanel"));
-  p->Fieldname = S(champ);
-  p->FieldLabel = S(libelle);
-  return p;
-}
-
-QCheckBox* Case(QWidget* parent, const char* texte, const char* nom, bool coche) {
-  auto* c = new QCheckBox(S(texte), parent);
-  c->setObjectName(S(nom));
-  c->setChecked(coche);
-  return c;
 }
 
 // A criteria text on a line of its own; a list that restricts nothing says nothing.
@@ -147,9 +84,8 @@ TFEtatPassagesCafeteriaStatistiques::TFEtatPassagesCafeteriaStatistiques(QWidget
     : TFEtatPassagesListes(parent) {
   setObjectName(S("FEtatPassagesCafeteriaStatistiques"));
   setWindowTitle(S("Statistiques cafétéria"));
-  auto* l = new QHBoxLayout(Divers);
-  l->setContentsMargins(0, 0, 0, 0);
-  DatePanel = Periode_(Divers, "PASSAGE.jour");
+  auto* l = LigneDivers(Divers);
+  DatePanel = PanneauDates(Divers, "PASSAGE.jour");
   l->addWidget(DatePanel);
   l->addStretch(1);
   ajouterTris(EtatsCafeteria::TrisStatistiques());
@@ -237,11 +173,11 @@ TFEtatPassagesCafeteriaListeDetail_Lecteur::TFEtatPassagesCafeteriaListeDetail_L
   setObjectName(S("FEtatPassagesCafeteriaListeDetail_Lecteur"));
   setWindowTitle(S("Liste détail cafétéria"));
   ListBox5 = ListeCochee("ListBox5", "PASSAGE.lecteur", "Caisses");
-  PageControl->addTab(PageListe(ListBox5), S("Caisses"));
+  PageControl->addTab(DispositionEtats::PageListe(ListBox5), S("Caisses"));
   auto* g = new QGridLayout(Divers);
   g->setContentsMargins(0, 0, 0, 0);
-  DatePanel = Periode_(Divers, "PASSAGE.jour");
-  TimePanel = Heures_(Divers, "PASSAGE.heure", "Heure ");
+  DatePanel = PanneauDates(Divers, "PASSAGE.jour");
+  TimePanel = PanneauHeures(Divers, "PASSAGE.heure", "Heure ");
   ComboRepas = new QComboBox(Divers);
   ComboRepas->setObjectName(S("ComboRepas"));
   SelectIndiv = new TSelectIndivFrame(Divers);
@@ -440,10 +376,9 @@ TFEtatPassageAccesTemps::TFEtatPassageAccesTemps(QWidget* parent) : TFEtatPassag
   } catch (const Error&) {
   }
   PrestationRadiogroup->SetItemIndex(0);
-  auto* l = new QHBoxLayout(Divers);
-  l->setContentsMargins(0, 0, 0, 0);
-  DatePanel = Periode_(Divers, "TimeAcces.jour");
-  TimePanel = Heures_(Divers, "heure", "Heures : ");
+  auto* l = LigneDivers(Divers);
+  DatePanel = PanneauDates(Divers, "TimeAcces.jour");
+  TimePanel = PanneauHeures(Divers, "heure", "Heures : ");
   CheckDetail = Case(Divers, "Données détaillées", "CheckDetail", true);
   l->addWidget(DatePanel);
   l->addWidget(TimePanel);
@@ -591,14 +526,9 @@ TFEtatGeneralRetard::TFEtatGeneralRetard(QWidget* parent)
     : TFEtatPassagesListes(parent), Individus(std::make_unique<DatasetListBox>()) {
   setObjectName(S("FEtatGeneralRetard"));
   setWindowTitle(S("Retards"));
-  Individus->Fieldname = S("INDIVIDU.id");
-  SelectMultipleIndividuFrame1 = new TSelectMultipleIndividuFrame(*Individus);
-  SelectMultipleIndividuFrame1->setObjectName(S("SelectMultipleIndividuFrame1"));
-  PageControl->addTab(SelectMultipleIndividuFrame1, S("Individus"));
-  auto* l = new QHBoxLayout(Divers);
-  l->setContentsMargins(0, 0, 0, 0);
-  EditPeriode = Periode_(Divers, "JOURHEURE", "Période ");
-  EditPeriode->setObjectName(S("EditPeriode"));
+  SelectMultipleIndividuFrame1 = PageIndividus(PageControl, *Individus);
+  auto* l = LigneDivers(Divers);
+  EditPeriode = PanneauDates(Divers, "JOURHEURE", "Période ", "EditPeriode");
   RadioGroupCumul = new TZylRadioGroup(Divers);
   RadioGroupCumul->setObjectName(S("RadioGroupCumul"));
   RadioGroupCumul->AjouterItem(S("Données cumulées"));
@@ -676,10 +606,10 @@ TFEtatPassageRestaurationConsomme::TFEtatPassageRestaurationConsomme(QWidget* pa
   setObjectName(S("FEtatPassageRestaurationConsomme"));
   setWindowTitle(S("Consommations restauration"));
   ListBoxLecteurs = ListeCochee("ListBoxLecteurs", "PASSAGE.lecteur", "Lecteurs");
-  PageControl->addTab(PageListe(ListBoxLecteurs), S("Lecteurs"));
+  PageControl->addTab(DispositionEtats::PageListe(ListBoxLecteurs), S("Lecteurs"));
   auto* g = new QGridLayout(Divers);
   g->setContentsMargins(0, 0, 0, 0);
-  DatePanel = Periode_(Divers, "PASSAGE.jour");
+  DatePanel = PanneauDates(Divers, "PASSAGE.jour");
   ComboRepas = new QComboBox(Divers);
   ComboRepas->setObjectName(S("ComboRepas"));
   SelectIndiv = new TSelectIndivFrame(Divers);
@@ -742,8 +672,8 @@ TEtatPrestationPresenceForm::TEtatPrestationPresenceForm(QWidget* parent) : TFEt
   PageControl->removeTab(3);  // pupils only: no statuses
   auto* g = new QGridLayout(Divers);
   g->setContentsMargins(0, 0, 0, 0);
-  DatePanel = Periode_(Divers, "p.jour");
-  TimePanel = Heures_(Divers, "heure", "Heures : ");
+  DatePanel = PanneauDates(Divers, "p.jour");
+  TimePanel = PanneauHeures(Divers, "heure", "Heures : ");
   RadioPresence = new TZylRadioGroup(Divers);
   RadioPresence->setObjectName(S("RadioPresence"));
   RadioPresence->AjouterItem(S("Elèves présents"));
@@ -818,8 +748,7 @@ TFEtatPassagesRestaurationPassagesAutorises::TFEtatPassagesRestaurationPassagesA
     : TFEtatPassagesListes(parent) {
   setObjectName(S("FEtatPassagesRestaurationPassagesAutorises"));
   setWindowTitle(S("Passages autorisés"));
-  auto* l = new QHBoxLayout(Divers);
-  l->setContentsMargins(0, 0, 0, 0);
+  auto* l = LigneDivers(Divers);
   LabelChoix = new QLabel(S("Repas"), Divers);
   ComboRepas = new QComboBox(Divers);
   ComboRepas->setObjectName(S("ComboRepas"));

@@ -69,6 +69,15 @@ QString ConditionsListes(const QStringList& conditions) {
   return t;
 }
 
+void AjouterIndividuOuListes(QString& where, Requete& r, int individu, const QStringList& conditionsListes) {
+  if (individu != 0) {
+    where += QStringLiteral(" and INDIVIDU.id = :INDIVIDU");
+    r.valeurs.append({QStringLiteral("INDIVIDU"), individu});
+  } else {
+    where += ConditionsListes(conditionsListes);
+  }
+}
+
 QString Where(const QString& conditions) {
   return conditions.isEmpty() ? QString() : QStringLiteral(" where ") + conditions.mid(5);
 }
@@ -261,11 +270,7 @@ Requete RequeteTicketRetard(const ChoixTicketRetard& choix) {
       "SELECT INDIVIDU.nom, INDIVIDU.prenom, INDIVIDU.badge, ETABLISSEMENT.code as ETABLISSEMENT, "
       "DIVISION.designation as division, REGIME.designation as regime, STATUT.designation as statut, ");
   // INDIVIDU is named without alias: the lists' conditions name it so.
-  const QString from = S(
-      " FROM TICKET_RETARD TR join INDIVIDU on TR.individu=INDIVIDU.id "
-      "left join ETABLISSEMENT on ETABLISSEMENT.id = INDIVIDU.etablissement "
-      "left join DIVISION on DIVISION.id = INDIVIDU.division left join REGIME on REGIME.id = INDIVIDU.regime "
-      "left join STATUT on STATUT.id = INDIVIDU.statut ");
+  const QString from = S(" FROM TICKET_RETARD TR join INDIVIDU on TR.individu=INDIVIDU.id") + kJointuresIndividu;
   if (!choix.cumul) {
     r.sql = colonnes + S("JOUR, HEURE, 1 as NOMBRE") + from + where + S(" ORDER BY ") +
             TriA(TrisTicketRetard(), choix.tri).second;

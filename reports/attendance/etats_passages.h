@@ -57,6 +57,13 @@ void AjouterRepas(QString& where, Requete& r, const QString& champ, int repas,
                   const QString& nom = QStringLiteral("REPAS"));
 // The lists' conditions, each after " and ".
 QString ConditionsListes(const QStringList& conditions);
+// The picked individual bound as INDIVIDU, or with none (0) the lists' conditions.
+void AjouterIndividuOuListes(QString& where, Requete& r, int individu, const QStringList& conditionsListes);
+// The individual's establishment, division, regime and status, joined to INDIVIDU.
+inline const QString kJointuresIndividu = QStringLiteral(
+    " left join ETABLISSEMENT on ETABLISSEMENT.id = INDIVIDU.etablissement "
+    "left join DIVISION on DIVISION.id = INDIVIDU.division left join REGIME on REGIME.id = INDIVIDU.regime "
+    "left join STATUT on STATUT.id = INDIVIDU.statut ");
 // Conditions built after " and " made a where clause (empty: none).
 QString Where(const QString& conditions);
 // The sort `i` of `tris`, the first when out of range.

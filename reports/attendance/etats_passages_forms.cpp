@@ -1,4 +1,5 @@
 #include "reports/attendance/etats_passages_forms.h"
+#include "reports/attendance/controles_passages.h"
 #include "reports/framework/disposition_etats.h"
 #include "app/window_classes.h"
 #include "foundation/common/constants.h"
@@ -39,20 +40,9 @@
 #include <QtWidgets/QVBoxLayout>
 
 using namespace EtatsPassages;
+using namespace ControlesPassages;
 
 namespace {
-
-std::optional<QDate> DateDe(const TZyldateEdit* e) {
-  const QDate d = e->Date().toQDate();
-  return d.isValid() ? std::optional<QDate>(d) : std::nullopt;
-}
-Periode PeriodeDe(const TZylDateBetweenPanel* p) { return {DateDe(p->EditDebut()), DateDe(p->EditFin())}; }
-Heures HeuresDe(const TZylTimeBetweenPanel* p) {
-  Heures h;
-  if (auto d = p->HeureDebut()) h.debut = d->toQTime();
-  if (auto f = p->HeureFin()) h.fin = f->toQTime();
-  return h;
-}
 
 // "Tous" first, then every meal of the report module's list (data: its id;
 // -1 "Tous", 0 "Aucun" when asked).
@@ -66,32 +56,11 @@ void RemplirRepas(QComboBox* combo, bool avecAucun) {
   for (ds.First(); !ds.Eof(); ds.Next())
     combo->addItem(ds.FieldByName(S("DESIGNATION")).AsString(), ds.FieldByName(S("ID")).AsInteger());
 }
-void ChoisirRepas(QComboBox* combo, int id) {
-  const int i = combo->findData(id);
-  if (i >= 0) combo->setCurrentIndex(i);
-}
 
 QPushButton* Bouton(QWidget* parent, const QString& texte, const char* nom) {
   auto* b = new QPushButton(texte, parent);
   b->setObjectName(QString::fromLatin1(nom));
   return b;
-}
-
-// The page of a check list with its two buttons.
-QWidget* PageListe(QWidget* liste, const std::function<void()>& tout, const std::function<void()>& rien) {
-  auto* page = new QWidget;
-  auto* l = new QVBoxLayout(page);
-  l->addWidget(liste, 1);
-  auto* b = new QHBoxLayout;
-  auto* bTout = Bouton(page, S("Tout sélectionner"), "ButtonTout");
-  auto* bRien = Bouton(page, S("Ne rien sélectionner"), "ButtonRien");
-  b->addWidget(bTout);
-  b->addWidget(bRien);
-  b->addStretch(1);
-  l->addLayout(b);
-  QObject::connect(bTout, &QPushButton::clicked, page, tout);
-  QObject::connect(bRien, &QPushButton::clicked, page, rien);
-  return page;
 }
 
 }  // namespace
@@ -192,10 +161,7 @@ TFEtatPassages::TFEtatPassages(QWidget* parent) : TFModelEtat(parent) {
   g->addWidget(ComboRepas, 2, 1);
   g->addWidget(new QLabel(S("Entrées/Sorties"), TabSheetDivers), 3, 0);
   g->addWidget(ComboES, 3, 1);
-  TimePanel = new TZylTimeBetweenPanel(TabSheetDivers);
-  TimePanel->setObjectName(S("TimePanel"));
-  TimePanel->Fieldname = S("PASSAGE.heure");
-  TimePanel->FieldLabel = S("Heure ");
+  TimePanel = PanneauHeures(TabSheetDivers, "PASSAGE.heure");
   g->addWidget(TimePanel, 4, 0, 1, 2, Qt::AlignLeft);
   ListBoxLecteurs = new QListWidget(TabSheetDivers);
   ListBoxLecteurs->setObjectName(S("ListBoxLecteurs"));
@@ -252,10 +218,7 @@ TFEtatPassages::TFEtatPassages(QWidget* parent) : TFModelEtat(parent) {
 
   auto* cadrePeriode = new QGroupBox(S("Période"), this);
   auto* lPeriode = new QHBoxLayout(cadrePeriode);
-  DatePanel = new TZylDateBetweenPanel(cadrePeriode);
-  DatePanel->setObjectName(S("DatePanel"));
-  DatePanel->Fieldname = S("PASSAGE.jour");
-  DatePanel->FieldLabel = S("Période");
+  DatePanel = PanneauDates(cadrePeriode, "PASSAGE.jour");
   lPeriode->addWidget(DatePanel);
   lPeriode->addStretch(1);
   auto* bas = new QHBoxLayout;
@@ -539,17 +502,9 @@ TFEtatPassagesListes::TFEtatPassagesListes(QWidget* parent) : TFModelEtat(parent
   PageControl = new QTabWidget(this);
   PageControl->setObjectName(S("PageControl"));
   racine->addWidget(PageControl, 1);
-  auto creer = [](const char* nom, const char* champ, const char* libelle) {
-    auto* l = new TZylDatasetCheckListBox;
-    l->setObjectName(QString::fromLatin1(nom));
-    l->SetFieldname(QString::fromLatin1(champ));
-    l->SetFieldLabel(S(libelle));
-    l->SetColumns(2);
-    return l;
-  };
-  ListBox1 = creer("ListBox1", "INDIVIDU.ETABLISSEMENT", "Etablissements");
-  ListBox3 = creer("ListBox3", "INDIVIDU.regime", "Régimes");
-  ListBox4 = creer("ListBox4", "INDIVIDU.statut", "Statut");
+  ListBox1 = ListeCochee("ListBox1", "INDIVIDU.ETABLISSEMENT", "Etablissements");
+  ListBox3 = ListeCochee("ListBox3", "INDIVIDU.regime", "Régimes");
+  ListBox4 = ListeCochee("ListBox4", "INDIVIDU.statut", "Statut");
   listbox2 = new TFrameListBox_Division;
   listbox2->setObjectName(S("listbox2"));
   PageControl->addTab(PageListe(ListBox1, [this] { CheckListSelectAll(1); }, [this] { CheckListUnSelectAll(1); }),
@@ -621,18 +576,10 @@ TFEtatGeneralTicketRetard::TFEtatGeneralTicketRetard(QWidget* parent)
     : TFEtatPassagesListes(parent), Individus(std::make_unique<DatasetListBox>()) {
   setObjectName(S("FEtatGeneralTicketRetard"));
   setWindowTitle(S("Retards"));
-  Individus->Fieldname = S("INDIVIDU.id");
-  SelectMultipleIndividuFrame1 = new TSelectMultipleIndividuFrame(*Individus);
-  SelectMultipleIndividuFrame1->setObjectName(S("SelectMultipleIndividuFrame1"));
-  PageControl->addTab(SelectMultipleIndividuFrame1, S("Individus"));
-  auto* l = new QHBoxLayout(Divers);
-  l->setContentsMargins(0, 0, 0, 0);
-  DateBetweenPanel = new TZylDateBetweenPanel(Divers);
-  DateBetweenPanel->setObjectName(S("DateBetweenPanel"));
-  DateBetweenPanel->Fieldname = S("TR.jour");
-  DateBetweenPanel->FieldLabel = S("Période");
-  CheckBoxCumul = new QCheckBox(S("Cumul par individu"), Divers);
-  CheckBoxCumul->setObjectName(S("CheckBoxCumul"));
+  SelectMultipleIndividuFrame1 = PageIndividus(PageControl, *Individus);
+  auto* l = LigneDivers(Divers);
+  DateBetweenPanel = PanneauDates(Divers, "TR.jour", "Période", "DateBetweenPanel");
+  CheckBoxCumul = Case(Divers, "Cumul par individu", "CheckBoxCumul");
   l->addWidget(DateBetweenPanel);
   l->addWidget(CheckBoxCumul);
   l->addStretch(1);
@@ -677,12 +624,8 @@ void TFEtatGeneralTicketRetard::VisualiserClick() {
 
 TFEtatPassagesRefus::TFEtatPassagesRefus(QWidget* parent) : TFEtatPassagesListes(parent) {
   setObjectName(S("FEtatPassagesRefus"));
-  auto* l = new QHBoxLayout(Divers);
-  l->setContentsMargins(0, 0, 0, 0);
-  DatePanel = new TZylDateBetweenPanel(Divers);
-  DatePanel->setObjectName(S("DatePanel"));
-  DatePanel->Fieldname = S("PASSAGE.jour");
-  DatePanel->FieldLabel = S("Période");
+  auto* l = LigneDivers(Divers);
+  DatePanel = PanneauDates(Divers, "PASSAGE.jour");
   LabelRepas = new QLabel(S("Repas"), Divers);
   ComboRepas = new QComboBox(Divers);
   ComboRepas->setObjectName(S("ComboRepas"));
@@ -692,7 +635,7 @@ TFEtatPassagesRefus::TFEtatPassagesRefus(QWidget* parent) : TFEtatPassagesListes
   l->addStretch(1);
   ajouterTris(TrisRefus());
   RemplirRepas(ComboRepas, true);
-  ChoisirRepas(ComboRepas, 2);
+  ChoisirDonnee(ComboRepas, 2);
   SetService(1);
 }
 
@@ -775,8 +718,7 @@ TFEtatPassageRestaurationRepasGratuit::TFEtatPassageRestaurationRepasGratuit(QWi
     : TFEtatPassagesListes(parent) {
   setObjectName(S("FEtatPassageRestaurationRepasGratuit"));
   setWindowTitle(S("Repas gratuits"));
-  auto* l = new QHBoxLayout(Divers);
-  l->setContentsMargins(0, 0, 0, 0);
+  auto* l = LigneDivers(Divers);
   l->addWidget(new QLabel(S("Jour"), Divers));
   Jour = new TZyldateEdit(Divers);
   Jour->setObjectName(S("Jour"));
@@ -806,8 +748,7 @@ TFEtatPassagesRestaurationCalendrier::TFEtatPassagesRestaurationCalendrier(QWidg
     : TFEtatPassagesListes(parent) {
   setObjectName(S("FEtatPassagesRestaurationCalendrier"));
   setWindowTitle(S("Calendrier des passages"));
-  auto* l = new QHBoxLayout(Divers);
-  l->setContentsMargins(0, 0, 0, 0);
+  auto* l = LigneDivers(Divers);
   l->addWidget(new QLabel(S("Mois"), Divers));
   ComboMois = new QComboBox(Divers);
   ComboMois->setObjectName(S("ComboMois"));
@@ -850,14 +791,8 @@ TFEtatBadgesJetablesPassages::TFEtatBadgesJetablesPassages(QWidget* parent) : TF
   selections->setObjectName(S("Selections"));
   auto* gauche = new QVBoxLayout(selections);
   gauche->setContentsMargins(0, 0, 0, 0);
-  DatePanel = new TZylDateBetweenPanel(selections);
-  DatePanel->setObjectName(S("DatePanel"));
-  DatePanel->Fieldname = S("PASSAGE.JOUR");
-  DatePanel->FieldLabel = S("Période");
-  TimePanel = new TZylTimeBetweenPanel(selections);
-  TimePanel->setObjectName(S("TimePanel"));
-  TimePanel->Fieldname = S("PASSAGE.HEURE");
-  TimePanel->FieldLabel = S("Heure ");
+  DatePanel = PanneauDates(selections, "PASSAGE.JOUR");
+  TimePanel = PanneauHeures(selections, "PASSAGE.HEURE");
   gauche->addWidget(DatePanel);
   gauche->addWidget(TimePanel);
   auto* lr = new QHBoxLayout;
@@ -888,7 +823,7 @@ void TFEtatBadgesJetablesPassages::SetReportType(int type) {
 void TFEtatBadgesJetablesPassages::FormShow() {
   TFModelEtat::FormShow();
   RemplirRepas(ComboRepas, false);
-  ChoisirRepas(ComboRepas, 2);
+  ChoisirDonnee(ComboRepas, 2);
 }
 
 Requete TFEtatBadgesJetablesPassages::RequeteCourante() const {

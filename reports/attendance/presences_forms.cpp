@@ -1,4 +1,5 @@
 #include "reports/attendance/presences_forms.h"
+#include "reports/attendance/controles_passages.h"
 #include "aids/data_module_ogil.h"
 #include "aids/quotient_familial_params.h"
 #include "app/data/cdm.h"
@@ -36,58 +37,9 @@
 #include <QtWidgets/QVBoxLayout>
 
 using namespace Presences;
+using namespace ControlesPassages;
 
 namespace {
-
-QCheckBox* Case(QWidget* parent, const char* texte, const char* nom, bool coche = false) {
-  auto* c = new QCheckBox(S(texte), parent);
-  c->setObjectName(QString::fromLatin1(nom));
-  c->setChecked(coche);
-  return c;
-}
-
-TZylDatasetCheckListBox* Liste(const char* nom, const char* champ, const char* libelle) {
-  auto* l = new TZylDatasetCheckListBox;
-  l->setObjectName(QString::fromLatin1(nom));
-  l->SetFieldname(QString::fromLatin1(champ));
-  l->SetFieldLabel(S(libelle));
-  l->SetColumns(2);
-  return l;
-}
-
-// A check list with its two buttons.
-QWidget* Page(QWidget* contenu, const std::function<void()>& tout, const std::function<void()>& rien,
-              QWidget* avant = nullptr, QWidget* apres = nullptr) {
-  auto* page = new QWidget;
-  auto* l = new QVBoxLayout(page);
-  if (avant) l->addWidget(avant);
-  l->addWidget(contenu, 1);
-  if (apres) l->addWidget(apres);
-  auto* b = new QHBoxLayout;
-  auto* bTout = new QPushButton(S("Tout sélectionner"), page);
-  bTout->setObjectName(S("ButtonTout"));
-  auto* bRien = new QPushButton(S("Ne rien sélectionner"), page);
-  bRien->setObjectName(S("ButtonRien"));
-  b->addWidget(bTout);
-  b->addWidget(bRien);
-  b->addStretch(1);
-  l->addLayout(b);
-  QObject::connect(bTout, &QPushButton::clicked, page, tout);
-  QObject::connect(bRien, &QPushButton::clicked, page, rien);
-  return page;
-}
-
-std::optional<QDate> DateDe(const TZyldateEdit* e) {
-  const QDate d = e->Date().toQDate();
-  return d.isValid() ? std::optional<QDate>(d) : std::nullopt;
-}
-Periode PeriodeDe(const TZylDateBetweenPanel* p) { return {DateDe(p->EditDebut()), DateDe(p->EditFin())}; }
-Heures HeuresDe(const TZylTimeBetweenPanel* p) {
-  Heures h;
-  if (auto d = p->HeureDebut()) h.debut = d->toQDateTime().time();
-  if (auto f = p->HeureFin()) h.fin = f->toQDateTime().time();
-  return h;
-}
 
 // The checked rows of a list; "Non défini" (the none item, -1) apart.
 ListeIds IdsDe(const TZylDatasetCheckListBox* l) {
@@ -113,8 +65,7 @@ void RemplirRepas(QComboBox* combo, const QString& sql) {
   TZylClientDataSet& ds = TFModelEtat::OuvrirRequete(sql);
   for (ds.First(); !ds.Eof(); ds.Next())
     combo->addItem(ds.FieldByName(S("DESIGNATION")).AsString(), ds.FieldByName(S("ID")).AsInteger());
-  const int i = combo->findData(2);
-  if (i >= 0) combo->setCurrentIndex(i);
+  ChoisirDonnee(combo, 2);
 }
 
 bool LireSwitch(const std::function<bool()>& lire) {
@@ -144,12 +95,12 @@ TFEtatPassagesListePresences::TFEtatPassagesListePresences(QWidget* parent) : TF
   resize(760, 600);
   ListBox3->SetFieldname(S("regime.id"));
   // Readers, with the panel of the regularised passages in their place.
-  ListBox5 = Liste("ListBox5", "p.lecteur", "Lecteurs");
+  ListBox5 = ListeCochee("ListBox5", "p.lecteur", "Lecteurs");
   PanelRegularises = new QLabel(S("Passages régularisés"));
   PanelRegularises->setObjectName(S("PanelRegularises"));
   PanelRegularises->setAlignment(Qt::AlignCenter);
   PanelRegularises->hide();
-  TabLecteurs = Page(ListBox5, [this] { CheckListSelectAll(5); }, [this] { CheckListUnSelectAll(5); }, PanelRegularises);
+  TabLecteurs = PageListe(ListBox5, [this] { CheckListSelectAll(5); }, [this] { CheckListUnSelectAll(5); }, PanelRegularises);
   PageControl->addTab(TabLecteurs, S("Lecteurs"));
   FrameSelectIndiv1 = new TFrameSelectIndiv;
   FrameSelectIndiv1->setObjectName(S("FrameSelectIndiv1"));
@@ -159,7 +110,7 @@ TFEtatPassagesListePresences::TFEtatPassagesListePresences(QWidget* parent) : TF
   TabAutres = new QWidget;
   auto* la = new QVBoxLayout(TabAutres);
   CheckBoxDisplayPrestation = Case(TabAutres, "Afficher la prestation", "CheckBoxDisplayPrestation");
-  ListBoxPrestations = Liste("ListBoxPrestations", "p.prestation", "Prestations");
+  ListBoxPrestations = ListeCochee("ListBoxPrestations", "p.prestation", "Prestations");
   auto* note = new QLabel(S("Si coché , \"repas\" peut désigner aussi \"prestation\" dans les états "), TabAutres);
   CheckBoxSansResa = Case(TabAutres, "Repas sans réservation", "CheckBoxSansResa");
   la->addWidget(CheckBoxDisplayPrestation);
@@ -167,22 +118,16 @@ TFEtatPassagesListePresences::TFEtatPassagesListePresences(QWidget* parent) : TF
   la->addWidget(note);
   la->addWidget(CheckBoxSansResa);
   PageControl->addTab(TabAutres, S("Autres / prestations"));
-  ListBox6 = Liste("ListBox6", "p.QUOTIENT_FAMILIAL", "Tranches");
+  ListBox6 = ListeCochee("ListBox6", "p.QUOTIENT_FAMILIAL", "Tranches");
   ListBox6->SetNoneSelectionDesignation(S("Non défini"));
-  TabTranches = Page(ListBox6, [this] { CheckListSelectAll(6); }, [this] { CheckListUnSelectAll(6); });
+  TabTranches = PageListe(ListBox6, [this] { CheckListSelectAll(6); }, [this] { CheckListUnSelectAll(6); });
   PageControl->addTab(TabTranches, S("Tranches"));
 
   // Below the pages.
   auto* g = new QGridLayout(Divers);
   g->setContentsMargins(0, 0, 0, 0);
-  DatePanel = new TZylDateBetweenPanel(Divers);
-  DatePanel->setObjectName(S("DatePanel"));
-  DatePanel->Fieldname = S("p.jour");
-  DatePanel->FieldLabel = S("Période");
-  TimePanel = new TZylTimeBetweenPanel(Divers);
-  TimePanel->setObjectName(S("TimePanel"));
-  TimePanel->Fieldname = S("p.HEURE");
-  TimePanel->FieldLabel = S("Heure ");
+  DatePanel = PanneauDates(Divers, "p.jour");
+  TimePanel = PanneauHeures(Divers, "p.HEURE");
   LabelJour = new QLabel(S("Jour"), Divers);
   DateJour = new TZyldateEdit(Divers);
   DateJour->setObjectName(S("DateJour"));
@@ -526,27 +471,24 @@ TFEtatPassagesBilanPresences::TFEtatPassagesBilanPresences(QWidget* parent) : TF
   resize(760, 560);
   ListBox4->SetFieldname(S("INDIVIDU.STATUT"));
   PageControl->setTabText(3, S("Statut"));
-  ListBox2 = Liste("ListBox2", "passage.lecteur", "Lecteurs");
-  TabLecteurs = Page(ListBox2, [this] { ListBox2->CheckAll(); }, [this] { ListBox2->UnCheckAll(); });
+  ListBox2 = ListeCochee("ListBox2", "passage.lecteur", "Lecteurs");
+  TabLecteurs = PageListe(ListBox2, [this] { ListBox2->CheckAll(); }, [this] { ListBox2->UnCheckAll(); });
   PageControl->addTab(TabLecteurs, S("Lecteurs"));
   FrameSelectIndiv1 = new TFrameSelectIndiv;
   FrameSelectIndiv1->setObjectName(S("FrameSelectIndiv1"));
   TabIndividu = FrameSelectIndiv1;
   PageControl->addTab(TabIndividu, S("Individu"));
-  ListBox5 = Liste("ListBox5", "passage.prestation", "Prestations");
-  TabPrestations = Page(ListBox5, [this] { ListBox5->CheckAll(); }, [this] { ListBox5->UnCheckAll(); });
+  ListBox5 = ListeCochee("ListBox5", "passage.prestation", "Prestations");
+  TabPrestations = PageListe(ListBox5, [this] { ListBox5->CheckAll(); }, [this] { ListBox5->UnCheckAll(); });
   PageControl->addTab(TabPrestations, S("Prestations"));
-  ListBox6 = Liste("ListBox6", "qf.id", "Tranches");
+  ListBox6 = ListeCochee("ListBox6", "qf.id", "Tranches");
   ListBox6->SetNoneSelectionDesignation(S("Non défini"));
-  TabTranches = Page(ListBox6, [this] { ListBox6->CheckAll(); }, [this] { ListBox6->UnCheckAll(); });
+  TabTranches = PageListe(ListBox6, [this] { ListBox6->CheckAll(); }, [this] { ListBox6->UnCheckAll(); });
   PageControl->addTab(TabTranches, S("Tranches"));
 
   auto* g = new QGridLayout(Divers);
   g->setContentsMargins(0, 0, 0, 0);
-  DatePanel = new TZylDateBetweenPanel(Divers);
-  DatePanel->setObjectName(S("DatePanel"));
-  DatePanel->Fieldname = S("passage.jour");
-  DatePanel->FieldLabel = S("Période");
+  DatePanel = PanneauDates(Divers, "passage.jour");
   TimePanel = new TZylTimeBetweenPanel(Divers);
   TimePanel->setObjectName(S("TimePanel"));
   TimePanel->Fieldname = S("passage.heure");

@@ -88,16 +88,16 @@ TFEtatFinancesBordereauRemiseCheques::TFEtatFinancesBordereauRemiseCheques(QWidg
   CheckBoxBJ = nomme(new QCheckBox(S("Avec badges jetables")), "CheckBoxBJ");
   Visualiser = nomme(new QPushButton(S("Visualiser")), "Visualiser");
 
-  auto* droite = new QVBoxLayout;
+  auto* options = new QVBoxLayout;
   auto* periode = new QHBoxLayout;
   periode->addWidget(new QLabel(S("Période")));
   periode->addWidget(DateBetweenPanel, 1);
-  droite->addLayout(periode);
+  options->addLayout(periode);
   auto* numero = new QHBoxLayout;
   numero->addWidget(labelNum);
   numero->addWidget(EditNum);
   numero->addStretch(1);
-  droite->addLayout(numero);
+  options->addLayout(numero);
   auto* choix = new QHBoxLayout;
   choix->addWidget(RadioGroupTri, 1);
   auto* format = new QVBoxLayout;
@@ -105,18 +105,8 @@ TFEtatFinancesBordereauRemiseCheques::TFEtatFinancesBordereauRemiseCheques(QWidg
   format->addWidget(CheckBoxBJ);
   format->addStretch(1);
   choix->addLayout(format, 1);
-  droite->addLayout(choix);
-  droite->addStretch(1);
-  // Room at its left for the base's CSV button.
-  auto* bas = new QHBoxLayout;
-  bas->addSpacing(44);
-  bas->addWidget(Visualiser, 1);
-  droite->addLayout(bas);
-  auto* corps = new QHBoxLayout;
-  corps->addWidget(Onglets.PageControl, 3);
-  corps->addLayout(droite, 2);
-  auto* racine = DispositionEtats::Racine(this);
-  racine->addLayout(corps);
+  options->addLayout(choix);
+  DispositionEtats::Disposer(this, Onglets.PageControl, options, Visualiser);
   resize(860, 500);
 
   connect(Visualiser, &QPushButton::clicked, this, GuardedClick([this] { VisualiserClick(); }));

@@ -154,18 +154,8 @@ TFEtatGeneralSoldes::TFEtatGeneralSoldes(QWidget* parent) : TFModelEtat(parent),
   auto* droite = new QVBoxLayout;
   droite->addWidget(RadioGroup);
   droite->addWidget(GroupBox_fichierCreances);
-  droite->addStretch(1);
-  // Room at its left for the base's CSV button.
-  auto* bas = new QHBoxLayout;
-  bas->addSpacing(44);
-  bas->addWidget(Visualiser, 1);
-  droite->addLayout(bas);
-  auto* corps = new QHBoxLayout;
-  corps->addWidget(Onglets.PageControl, 4);
-  corps->addLayout(droite, 1);
-    // The archive frame sits at the top right, above the selections.
-  auto* racine = DispositionEtats::Racine(this);
-  racine->addLayout(corps);
+  // The archive frame sits at the top right, above the selections.
+  DispositionEtats::Disposer(this, Onglets.PageControl, droite, Visualiser, 4, 1);
   resize(860, 540);
 
   connect(ComboService, &QComboBox::currentIndexChanged, this, GuardedSlot([this] { ComboServiceChange(); }));

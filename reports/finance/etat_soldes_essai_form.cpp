@@ -104,22 +104,12 @@ TFEtatGeneralSoldesEssai2::TFEtatGeneralSoldesEssai2(QWidget* parent) : TFModelE
   RadioGroup->SetItemIndex(0);
   Visualiser = nomme(new QPushButton(S("Visualiser")), "Visualiser");
 
-  auto* droite = new QVBoxLayout;
-  droite->addLayout(choix);
-  droite->addWidget(filtre);
-  for (QCheckBox* c : {CheckBoxPrelever, CheckSoldeAnterieur, CheckSoldeNul, CheckBoxLog}) droite->addWidget(c);
-  droite->addWidget(RadioGroup);
-  droite->addStretch(1);
-  // Room at its left for the base's CSV button.
-  auto* bas = new QHBoxLayout;
-  bas->addSpacing(44);
-  bas->addWidget(Visualiser, 1);
-  droite->addLayout(bas);
-  auto* corps = new QHBoxLayout;
-  corps->addWidget(Onglets.PageControl, 3);
-  corps->addLayout(droite, 2);
-  auto* racine = DispositionEtats::Racine(this);
-  racine->addLayout(corps);
+  auto* options = new QVBoxLayout;
+  options->addLayout(choix);
+  options->addWidget(filtre);
+  for (QCheckBox* c : {CheckBoxPrelever, CheckSoldeAnterieur, CheckSoldeNul, CheckBoxLog}) options->addWidget(c);
+  options->addWidget(RadioGroup);
+  DispositionEtats::Disposer(this, Onglets.PageControl, options, Visualiser);
   resize(860, 540);
 
   connect(ComboService, &QComboBox::activated, this, GuardedSlot([this] { ComboServiceChange(); }));

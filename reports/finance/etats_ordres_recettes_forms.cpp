@@ -111,32 +111,46 @@ QString whereIndividus(const TOngletsIndividus& o, const TFrameSelectIndiv* sele
   return ModeleEtat::ClauseWhere({}, {o.Conditions() + autres});
 }
 int anneeCourante() { return cdm() != nullptr ? cdm()->GetAnneeCourante() : parametres().anneeCourante; }
+// The form's title, the sort and the selections, then the run over `donnees`.
+void imprimer(TFModelEtat& form, Report& etat, const TZylRadioGroup* tri, const QString& selections, DataSet& donnees) {
+  etat.setVariableIfDeclared(S("Title"), form.windowTitle());
+  etat.setVariableIfDeclared(S("Tri"), tri->GetSelectedCaption());
+  etat.setVariableIfDeclared(S("Selections"), selections);
+  etat.bindDataset(S("main"), &donnees);
+  form.SetExportDataSet(&donnees);
+  RunReport(&form, donnees, etat);
+}
 }  // namespace
 
 // ============================================================ "Ordre de recettes"
 
-TFEtatRecettesOrdreRecettes::TFEtatRecettesOrdreRecettes(QWidget* parent)
-    : TFModelEtat(parent), Onglets(this), moteur_(std::make_unique<TCalculSoldes>()),
-      quotient_(std::make_unique<TQuotientFamilialAide>()) {
-  setObjectName(S("FEtatRecettesOrdreRecettes"));
+TFEtatOrdreRecettesBase::TFEtatOrdreRecettesBase(QWidget* parent)
+    : TFModelEtat(parent), Onglets(this), moteur_(std::make_unique<TCalculSoldes>()) {
   setWindowTitle(S("Ordre de recettes"));
   SetTag(this, 1);
   moteur_->CreerModules();
-  QTabWidget* pages = Onglets.PageControl;
   ListBoxLecteurs = Liste("ListBoxLecteurs", "PASSAGE.lecteur", "Lecteurs");
   ListBoxLecteurs->SetNoneSelectionDesignation(S("Passages régularisés"));
-  pages->addTab(PageLecteurs = PageListe(ListBoxLecteurs), S("Lecteurs"));
-  ListBoxTranche = Liste("ListBoxTranche", "INDIVIDU.quotient_familial", "Tranches");
-  ListBoxTranche->SetNoneSelectionDesignation(S("Non défini"));
-  pages->addTab(PageTranche = PageListe(ListBoxTranche), S("Tranche"));
-  pages->addTab(pageIndividus(SelectIndiv), S("Individus"));
+  PageLecteurs = PageListe(ListBoxLecteurs);
   DateBetweenPanel = PanneauPeriode("PASSAGE.JOUR");
   RadioGroup = Tri(trisIndividus());
   RadioGroupMethode = groupe("RadioGroupMethode", "Méthode", {S("Consommés"), S("Mouvements")});
   RadioGroupFormat = groupe("RadioGroupFormat", "Format", {S("Portrait"), S("Paysage")});
-  CheckBoxConsoOnly = nomme(new QCheckBox(S("Afficher uniquement les consommations")), "CheckBoxConsoOnly");
   CheckBoxBourses = nomme(new QCheckBox(S("Prise en compte des bourses et aides")), "CheckBoxBourses");
   Visualiser = nomme(new QPushButton(S("Visualiser")), "Visualiser");
+  BindToGlobalConnection(DataSDS);
+}
+
+TFEtatOrdreRecettesBase::~TFEtatOrdreRecettesBase() = default;
+
+void TFEtatOrdreRecettesBase::AjouterPages(const QList<std::pair<QWidget*, QString>>& autres) {
+  QTabWidget* pages = Onglets.PageControl;
+  pages->addTab(PageLecteurs, S("Lecteurs"));
+  for (const auto& [page, titre] : autres) pages->addTab(page, titre);
+  pages->addTab(pageIndividus(SelectIndiv), S("Individus"));
+}
+
+void TFEtatOrdreRecettesBase::DisposerOptions(const QList<QWidget*>& cases) {
   auto* options = new QVBoxLayout;
   options->addWidget(CadrePeriode(DateBetweenPanel));
   auto* choix = new QHBoxLayout;
@@ -147,22 +161,82 @@ TFEtatRecettesOrdreRecettes::TFEtatRecettesOrdreRecettes(QWidget* parent)
   methode->addStretch(1);
   choix->addLayout(methode, 1);
   options->addLayout(choix);
-  options->addWidget(CheckBoxConsoOnly);
+  for (QWidget* c : cases) options->addWidget(c);
   options->addWidget(CheckBoxBourses);
-  Disposer(this, pages, options, Visualiser);
-  resize(900, 580);
+  Disposer(this, Onglets.PageControl, options, Visualiser);
   surChoix(RadioGroupMethode, this, [this] { RadioGroupMethodeClick(); });
-  connect(CheckBoxConsoOnly, &QCheckBox::toggled, this, GuardedSlot([this](bool) { CheckBoxConsoOnlyClick(); }));
   connect(Visualiser, &QPushButton::clicked, this, GuardedClick([this] { VisualiserClick(); }));
-  BindToGlobalConnection(DataSDS);
-  DataSDS.AfterScroll = [this](DataSet&) { dataSDSAfterScrollOLD(); };
-
   AvecLecteurs = avecLecteurs();
-  pages->setTabVisible(pages->indexOf(PageLecteurs), AvecLecteurs);
+  Onglets.PageControl->setTabVisible(Onglets.PageControl->indexOf(PageLecteurs), AvecLecteurs);
+}
+
+void TFEtatOrdreRecettesBase::RemplirListes() {
+  Onglets.Remplir(*this);
+  Onglets.ListBox3->Clear();
+  RemplirListeRegimes(*Onglets.ListBox3, true);
+  Onglets.ListBox4->Clear();
+  RemplirListeStatuts(*Onglets.ListBox4, true);
+  if (AvecLecteurs)
+    chargerRequete(ListBoxLecteurs, OR::RequeteLecteursRestauration(), true);
+}
+
+void TFEtatOrdreRecettesBase::Executer(Report& etat) {
+  etat.bindDataset(S("main"), &DataSDS);
+  SetExportDataSet(&DataSDS);
+  tr_ = std::make_unique<Transaction>(connexion(), Isolation::ReadOnly);
+  totaux_->PreparerRequetes(*tr_);
+  try {
+    RunReport(this, DataSDS, etat);
+  } catch (...) {
+    tr_.reset();
+    throw;
+  }
+  tr_.reset();
+}
+
+void TFEtatOrdreRecettesBase::PoserSoldes(Report& etat, const OR::SoldesIndividu& s, bool bourses) {
+  etat.setVariableIfDeclared(S("SoldeCourant"), QVariant::fromValue(s.soldeCourant));
+  if (bourses) {
+    etat.setVariableIfDeclared(S("aides"), QVariant::fromValue(s.aides));
+    etat.setVariableIfDeclared(S("bourses"), QVariant::fromValue(s.bourses));
+  }
+}
+
+void TFEtatOrdreRecettesBase::PoserTotaux(Report& etat, const QString& suffixe, const OR::Totaux& t, const QString& payant) {
+  etat.setVariableIfDeclared(S("Emis") + suffixe, QVariant::fromValue(t.emis));
+  etat.setVariableIfDeclared(S("Recu") + suffixe, QVariant::fromValue(t.recu));
+  etat.setVariableIfDeclared(S("Encaisse") + suffixe, QVariant::fromValue(t.encaisse));
+  etat.setVariableIfDeclared(S("NbRepas") + suffixe, t.nbRepas);
+  etat.setVariableIfDeclared(S("Consomme") + suffixe, QVariant::fromValue(t.consomme));
+  etat.setVariableIfDeclared(S("NbGratuit") + suffixe, t.nbGratuit);
+  etat.setVariableIfDeclared(payant, t.nbPayant);
+}
+
+void TFEtatOrdreRecettesBase::PoserLecteurs(Report& etat, int individu, const QDate& debut, const QDate& fin) {
+  if (!SelectionLecteurs) return;
+  const OR::TotauxLecteurs d = totaux_->CalculerLecteurs(*tr_, individu, debut);
+  const OR::TotauxLecteurs f = totaux_->CalculerLecteurs(*tr_, individu, fin.addDays(1));
+  etat.setVariableIfDeclared(S("ConsoLecteurDebut"), QVariant::fromValue(d.consomme));
+  etat.setVariableIfDeclared(S("NbRepasLecteurDebut"), d.nbRepas);
+  etat.setVariableIfDeclared(S("ConsoLecteurFin"), QVariant::fromValue(f.consomme));
+  etat.setVariableIfDeclared(S("NbRepasLecteurFin"), f.nbRepas);
+}
+
+TFEtatRecettesOrdreRecettes::TFEtatRecettesOrdreRecettes(QWidget* parent)
+    : TFEtatOrdreRecettesBase(parent), quotient_(std::make_unique<TQuotientFamilialAide>()) {
+  setObjectName(S("FEtatRecettesOrdreRecettes"));
+  ListBoxTranche = Liste("ListBoxTranche", "INDIVIDU.quotient_familial", "Tranches");
+  ListBoxTranche->SetNoneSelectionDesignation(S("Non défini"));
+  AjouterPages({{PageTranche = PageListe(ListBoxTranche), S("Tranche")}});
+  CheckBoxConsoOnly = nomme(new QCheckBox(S("Afficher uniquement les consommations")), "CheckBoxConsoOnly");
+  DisposerOptions({CheckBoxConsoOnly});
+  resize(900, 580);
+  connect(CheckBoxConsoOnly, &QCheckBox::toggled, this, GuardedSlot([this](bool) { CheckBoxConsoOnlyClick(); }));
+  DataSDS.AfterScroll = [this](DataSet&) { dataSDSAfterScrollOLD(); };
   const OR::Parametres p = parametres();
   CafetLiee = p.cafetLiee;
   QuotientFamilial = p.quotientFamilial;
-  pages->setTabVisible(pages->indexOf(PageTranche), QuotientFamilial);
+  Onglets.PageControl->setTabVisible(Onglets.PageControl->indexOf(PageTranche), QuotientFamilial);
   if (QuotientFamilial) {
     RadioGroup->AjouterTri(S("Tranche"), S("QF.designation"));
     RadioGroupFormat->SetItemIndex(1);
@@ -215,13 +289,7 @@ void TFEtatRecettesOrdreRecettes::FormShow() {
     }
   }
   setWindowTitle(S("Ordre de recettes ") + libelle);
-  Onglets.Remplir(*this);
-  Onglets.ListBox3->Clear();
-  RemplirListeRegimes(*Onglets.ListBox3, true);
-  Onglets.ListBox4->Clear();
-  RemplirListeStatuts(*Onglets.ListBox4, true);
-  if (AvecLecteurs)
-    chargerRequete(ListBoxLecteurs, OR::RequeteLecteursRestauration(), true);
+  RemplirListes();
   if (QuotientFamilial)
     chargerRequete(ListBoxTranche, RequeteListeTranchesQuotient(), true);
   Onglets.PageControl->setCurrentIndex(0);
@@ -261,17 +329,7 @@ void TFEtatRecettesOrdreRecettes::VisualiserClick() {
   selections += Onglets.Libelles(kFin);
   if (QuotientFamilial) selections += ListBoxTranche->GetSelectionLabel(kFin);
   etat.setVariableIfDeclared(S("Selections"), selections + DateBetweenPanel->GetSelectionLabel(kFin));
-  etat.bindDataset(S("main"), &DataSDS);
-  SetExportDataSet(&DataSDS);
-  tr_ = std::make_unique<Transaction>(connexion(), Isolation::ReadOnly);
-  totaux_->PreparerRequetes(*tr_);
-  try {
-    RunReport(this, DataSDS, etat);
-  } catch (...) {
-    tr_.reset();
-    throw;
-  }
-  tr_.reset();
+  Executer(etat);
 }
 
 void TFEtatRecettesOrdreRecettes::dataSDSAfterScrollOLD() {
@@ -283,77 +341,26 @@ void TFEtatRecettesOrdreRecettes::dataSDSAfterScrollOLD() {
   dernierIndividu_ = individu;
   const QDate debut = DateBetweenPanel->EditDebut()->Date().toQDate();
   const QDate fin = DateBetweenPanel->EditFin()->Date().toQDate();
-  if (RadioGroupMethode->ItemIndex() == 0) {
-    const OR::SoldesIndividu s = OR::SoldesOrdreRecettes(*moteur_, *quotient_, individu, service_, CheckBoxBourses->isChecked(),
-                                                         QuotientFamilial, debut, fin);
-    etat->setVariableIfDeclared(S("SoldeCourant"), QVariant::fromValue(s.soldeCourant));
-    if (CheckBoxBourses->isChecked()) {
-      etat->setVariableIfDeclared(S("aides"), QVariant::fromValue(s.aides));
-      etat->setVariableIfDeclared(S("bourses"), QVariant::fromValue(s.bourses));
-    }
-  }
-  const auto poser = [&](const char* suffixe, const OR::Totaux& t, const char* payant) {
-    const QString x = S(suffixe);
-    etat->setVariableIfDeclared(S("Emis") + x, QVariant::fromValue(t.emis));
-    etat->setVariableIfDeclared(S("Recu") + x, QVariant::fromValue(t.recu));
-    etat->setVariableIfDeclared(S("Encaisse") + x, QVariant::fromValue(t.encaisse));
-    etat->setVariableIfDeclared(S("NbRepas") + x, t.nbRepas);
-    etat->setVariableIfDeclared(S("Consomme") + x, QVariant::fromValue(t.consomme));
-    etat->setVariableIfDeclared(S("NbGratuit") + x, t.nbGratuit);
-    etat->setVariableIfDeclared(S(payant), t.nbPayant);
-  };
-  poser("Debut", totaux_->Calculer(*tr_, individu, debut), "NbPayantdebut");
-  poser("Fin", totaux_->Calculer(*tr_, individu, fin.addDays(1)), "NbPayantFin");
-  if (SelectionLecteurs) {
-    const OR::TotauxLecteurs d = totaux_->CalculerLecteurs(*tr_, individu, debut);
-    const OR::TotauxLecteurs f = totaux_->CalculerLecteurs(*tr_, individu, fin.addDays(1));
-    etat->setVariableIfDeclared(S("ConsoLecteurDebut"), QVariant::fromValue(d.consomme));
-    etat->setVariableIfDeclared(S("NbRepasLecteurDebut"), d.nbRepas);
-    etat->setVariableIfDeclared(S("ConsoLecteurFin"), QVariant::fromValue(f.consomme));
-    etat->setVariableIfDeclared(S("NbRepasLecteurFin"), f.nbRepas);
-  }
+  if (RadioGroupMethode->ItemIndex() == 0)
+    PoserSoldes(*etat, OR::SoldesOrdreRecettes(*moteur_, *quotient_, individu, service_, CheckBoxBourses->isChecked(),
+                                               QuotientFamilial, debut, fin),
+                CheckBoxBourses->isChecked());
+  PoserTotaux(*etat, S("Debut"), totaux_->Calculer(*tr_, individu, debut), S("NbPayantdebut"));
+  PoserTotaux(*etat, S("Fin"), totaux_->Calculer(*tr_, individu, fin.addDays(1)), S("NbPayantFin"));
+  PoserLecteurs(*etat, individu, debut, fin);
 }
 
 // ============================================================ "Tous services"
 
 TFEtatRecettesOrdreRecettesOneService::TFEtatRecettesOrdreRecettesOneService(QWidget* parent)
-    : TFModelEtat(parent), Onglets(this), moteur_(std::make_unique<TCalculSoldes>()) {
+    : TFEtatOrdreRecettesBase(parent) {
   setObjectName(S("FEtatRecettesOrdreRecettesOneService"));
-  setWindowTitle(S("Ordre de recettes"));
-  SetTag(this, 1);
-  moteur_->CreerModules();
-  QTabWidget* pages = Onglets.PageControl;
-  ListBoxLecteurs = Liste("ListBoxLecteurs", "PASSAGE.lecteur", "Lecteurs");
-  ListBoxLecteurs->SetNoneSelectionDesignation(S("Passages régularisés"));
-  pages->addTab(PageLecteurs = PageListe(ListBoxLecteurs), S("Lecteurs"));
-  pages->addTab(pageIndividus(SelectIndiv), S("Individus"));
-  DateBetweenPanel = PanneauPeriode("PASSAGE.JOUR");
-  RadioGroup = Tri(trisIndividus());
-  RadioGroupMethode = groupe("RadioGroupMethode", "Méthode", {S("Consommés"), S("Mouvements")});
-  RadioGroupFormat = groupe("RadioGroupFormat", "Format", {S("Portrait"), S("Paysage")});
+  AjouterPages({});
   RadioGroupFormat->SetItemIndex(1);
   RadioGroupFormat->setVisible(false);
-  CheckBoxBourses = nomme(new QCheckBox(S("Prise en compte des bourses et aides")), "CheckBoxBourses");
-  Visualiser = nomme(new QPushButton(S("Visualiser")), "Visualiser");
-  auto* options = new QVBoxLayout;
-  options->addWidget(CadrePeriode(DateBetweenPanel));
-  auto* choix = new QHBoxLayout;
-  choix->addWidget(RadioGroup, 1);
-  auto* methode = new QVBoxLayout;
-  methode->addWidget(RadioGroupMethode);
-  methode->addWidget(RadioGroupFormat);
-  methode->addStretch(1);
-  choix->addLayout(methode, 1);
-  options->addLayout(choix);
-  options->addWidget(CheckBoxBourses);
-  Disposer(this, pages, options, Visualiser);
+  DisposerOptions({});
   resize(900, 560);
-  surChoix(RadioGroupMethode, this, [this] { RadioGroupMethodeClick(); });
-  connect(Visualiser, &QPushButton::clicked, this, GuardedClick([this] { VisualiserClick(); }));
-  BindToGlobalConnection(DataSDS);
   DataSDS.AfterScroll = [this](DataSet&) { dataSDSAfterScroll(); };
-  AvecLecteurs = avecLecteurs();
-  pages->setTabVisible(pages->indexOf(PageLecteurs), AvecLecteurs);
 }
 
 TFEtatRecettesOrdreRecettesOneService::~TFEtatRecettesOrdreRecettesOneService() = default;
@@ -365,13 +372,7 @@ void TFEtatRecettesOrdreRecettesOneService::RadioGroupMethodeClick() {
 void TFEtatRecettesOrdreRecettesOneService::FormShow() {
   TFModelEtat::FormShow();
   setWindowTitle(S("Ordre de recettes Tous services"));
-  Onglets.Remplir(*this);
-  Onglets.ListBox3->Clear();
-  RemplirListeRegimes(*Onglets.ListBox3, true);
-  Onglets.ListBox4->Clear();
-  RemplirListeStatuts(*Onglets.ListBox4, true);
-  if (AvecLecteurs)
-    chargerRequete(ListBoxLecteurs, OR::RequeteLecteursRestauration(), true);
+  RemplirListes();
   Onglets.PageControl->setCurrentIndex(0);
 }
 
@@ -391,17 +392,7 @@ void TFEtatRecettesOrdreRecettesOneService::VisualiserClick() {
   etat.setVariableIfDeclared(S("service"), QString::number(Service));
   QString selections = SelectionLecteurs ? ListBoxLecteurs->GetSelectionLabel(kFin) : QString();
   etat.setVariableIfDeclared(S("Selections"), selections + Onglets.Libelles(kFin) + DateBetweenPanel->GetSelectionLabel(kFin));
-  etat.bindDataset(S("main"), &DataSDS);
-  SetExportDataSet(&DataSDS);
-  tr_ = std::make_unique<Transaction>(connexion(), Isolation::ReadOnly);
-  totaux_->PreparerRequetes(*tr_);
-  try {
-    RunReport(this, DataSDS, etat);
-  } catch (...) {
-    tr_.reset();
-    throw;
-  }
-  tr_.reset();
+  Executer(etat);
 }
 
 void TFEtatRecettesOrdreRecettesOneService::dataSDSAfterScroll() {
@@ -410,34 +401,10 @@ void TFEtatRecettesOrdreRecettesOneService::dataSDSAfterScroll() {
   const int individu = DataSDS.FieldByName(S("INDIVIDU")).AsInteger();
   const QDate debut = DateBetweenPanel->EditDebut()->Date().toQDate();
   const QDate fin = DateBetweenPanel->EditFin()->Date().toQDate();
-  if (RadioGroupMethode->ItemIndex() == 0) {
-    const OR::SoldesIndividu s = OR::SoldesOneService(*moteur_, individu, Bourses);
-    etat->setVariableIfDeclared(S("SoldeCourant"), QVariant::fromValue(s.soldeCourant));
-    if (Bourses) {
-      etat->setVariableIfDeclared(S("aides"), QVariant::fromValue(s.aides));
-      etat->setVariableIfDeclared(S("bourses"), QVariant::fromValue(s.bourses));
-    }
-  }
-  const auto poser = [&](const char* suffixe, const char* suffixe2, const OR::Totaux& t) {
-    const QString x = S(suffixe), y = S(suffixe2);
-    etat->setVariableIfDeclared(S("Emis") + y, QVariant::fromValue(t.emis));
-    etat->setVariableIfDeclared(S("Recu") + y, QVariant::fromValue(t.recu));
-    etat->setVariableIfDeclared(S("Encaisse") + y, QVariant::fromValue(t.encaisse));
-    etat->setVariableIfDeclared(S("NbRepas") + y, t.nbRepas);
-    etat->setVariableIfDeclared(S("Consomme") + y, QVariant::fromValue(t.consomme));
-    etat->setVariableIfDeclared(S("NbGratuit") + y, t.nbGratuit);
-    etat->setVariableIfDeclared(S("NbPayant") + x, t.nbPayant);
-  };
-  poser("debut", "Debut", totaux_->Calculer(*tr_, individu, debut));
-  poser("fin", "fin", totaux_->Calculer(*tr_, individu, fin.addDays(1)));
-  if (SelectionLecteurs) {
-    const OR::TotauxLecteurs d = totaux_->CalculerLecteurs(*tr_, individu, debut);
-    const OR::TotauxLecteurs f = totaux_->CalculerLecteurs(*tr_, individu, fin.addDays(1));
-    etat->setVariableIfDeclared(S("ConsoLecteurDebut"), QVariant::fromValue(d.consomme));
-    etat->setVariableIfDeclared(S("NbRepasLecteurDebut"), d.nbRepas);
-    etat->setVariableIfDeclared(S("ConsoLecteurFin"), QVariant::fromValue(f.consomme));
-    etat->setVariableIfDeclared(S("NbRepasLecteurFin"), f.nbRepas);
-  }
+  if (RadioGroupMethode->ItemIndex() == 0) PoserSoldes(*etat, OR::SoldesOneService(*moteur_, individu, Bourses), Bourses);
+  PoserTotaux(*etat, S("Debut"), totaux_->Calculer(*tr_, individu, debut), S("NbPayantdebut"));
+  PoserTotaux(*etat, S("fin"), totaux_->Calculer(*tr_, individu, fin.addDays(1)), S("NbPayantfin"));
+  PoserLecteurs(*etat, individu, debut, fin);
 }
 
 // ============================================================ by family quotient
@@ -562,17 +529,14 @@ void TFEtatOrdreRecettesTicketQuotient::VisualiserClick() {
   DataSDS.SetIndexFieldNames(OR::IndexQuotient(RadioGroup->GetSelectedCaption()));
   Report& etat = ChargerEtat(S("Recettes\\OrdreRecettesQuotientFamilial"));
   etat.setVariableIfDeclared(S("QF"), 1);
-  etat.setVariableIfDeclared(S("Tri"), RadioGroup->GetSelectedCaption());
-  etat.setVariableIfDeclared(S("Title"), windowTitle());
   etat.setVariableIfDeclared(S("showsoustotaux"), Debug);
   etat.setVariableIfDeclared(S("datefin"), DateBetweenPanel->EditFin()->Date().toQDate().toString(S("dd/MM/yyyy")));
-  etat.setVariableIfDeclared(S("Selections"), kSelections + Onglets.Libelles(kFin) + ListBoxTranche->GetSelectionLabel(kFin) +
-                                                   DateBetweenPanel->GetSelectionLabel(kFin));
-  etat.bindDataset(S("main"), &DataSDS);
   etat.bindDataset(S("resas"), &CDSResaNotUsed);
   etat.bindDataset(S("resasApres"), &CDSResaApres);
-  SetExportDataSet(&DataSDS);
-  RunReport(this, DataSDS, etat);
+  imprimer(*this, etat, RadioGroup,
+           kSelections + Onglets.Libelles(kFin) + ListBoxTranche->GetSelectionLabel(kFin) +
+               DateBetweenPanel->GetSelectionLabel(kFin),
+           DataSDS);
 }
 
 void TFEtatOrdreRecettesTicketQuotient::ButtonreafficherClick() {
@@ -630,14 +594,11 @@ void TFEtatRecettesFraisOrdreRecettes::VisualiserClick() {
   TotauxSDS.Close();
   TotauxSDS.OpenSQL(OR::RequeteFraisTotaux(where));
   Report& etat = ChargerEtat(S("Recettes\\Frais\\OrdreRecettes"));
-  etat.setVariableIfDeclared(S("Title"), windowTitle());
-  etat.setVariableIfDeclared(S("Tri"), RadioGroup->GetSelectedCaption());
-  etat.setVariableIfDeclared(S("Selections"), kSelections + Onglets.Libelles(kFin) + ListBoxFrais->GetSelectionLabel(kFin) +
-                                                   DateBetweenPanel->GetSelectionLabel(kFin));
-  etat.bindDataset(S("main"), &DataSDS);
   etat.bindDataset(S("totaux"), &TotauxSDS);
-  SetExportDataSet(&DataSDS);
-  RunReport(this, DataSDS, etat);
+  imprimer(*this, etat, RadioGroup,
+           kSelections + Onglets.Libelles(kFin) + ListBoxFrais->GetSelectionLabel(kFin) +
+               DateBetweenPanel->GetSelectionLabel(kFin),
+           DataSDS);
 }
 
 // ============================================================ disposable badges
@@ -725,18 +686,13 @@ void TFEtatBadgesJetablesFinances::VisualiserClick() {
   DataSDS.Close();
   DataSDS.SetCommandText(OR::RequeteBadgesJetables(Aide, ConditionBadgesJetables(), RadioGroup->GetOrderByFields()));
   Report& etat = ChargerEtat(OR::ModeleBadgesJetables(type_));
-  etat.setVariableIfDeclared(S("Title"), windowTitle());
-  etat.setVariableIfDeclared(S("Tri"), RadioGroup->GetSelectedCaption());
   if (Aide) etat.setVariableIfDeclared(S("useAide"), 1);
   QString selections = kSelections + ListBoxModes->GetSelectionLabel(kFin) + ListBoxOrganismes->GetSelectionLabel(kFin) +
                        ListBoxCompensations->GetSelectionLabel(kFin) + ListBoxTarifs->GetSelectionLabel(kFin) +
                        DateBetweenPanel->GetSelectionLabel(kFin);
   if (AvecCompte) selections += ListBoxCompte->GetSelectionLabel(kFin);
   selections += S("\r\nBadges entre ") + EditBadge1->text() + S(" et ") + EditBadge2->text();
-  etat.setVariableIfDeclared(S("Selections"), selections);
-  etat.bindDataset(S("main"), &DataSDS);
-  SetExportDataSet(&DataSDS);
-  RunReport(this, DataSDS, etat);
+  imprimer(*this, etat, RadioGroup, selections, DataSDS);
 }
 
 // ============================================================ remittance orders
@@ -792,17 +748,14 @@ void TFEtatFinancesRemisesOrdre::VisualiserClick() {
   DataSDS.SetCommandText(OR::RequeteRemisesOrdre(QuotientFamilial, TFrameEtatSelectuserLogin::GetChampLogin(logins),
                                                  GetRequestWhere(), RadioGroup->GetOrderByFields()));
   Report& etat = ChargerEtat(S("Finances\\RemisesOrdre"));
-  etat.setVariableIfDeclared(S("Title"), windowTitle());
-  etat.setVariableIfDeclared(S("Tri"), RadioGroup->GetSelectedCaption());
   etat.setVariableIfDeclared(S("uselogin"), logins);
   QString loginsTexte;
   TFrameEtatSelectuserLogin::GetSelectionLabel(Onglets.PageControl, kFin, loginsTexte);
-  etat.setVariableIfDeclared(S("Selections"), kSelections + Onglets.Libelles(kFin) + ListBoxTrimestres->GetSelectionLabel(kFin) +
-                                                   (QuotientFamilial ? ListBoxTranches->GetSelectionLabel(kFin) : QString()) +
-                                                   DateBetweenPanel->GetSelectionLabel(kFin) + loginsTexte);
-  etat.bindDataset(S("main"), &DataSDS);
-  SetExportDataSet(&DataSDS);
-  RunReport(this, DataSDS, etat);
+  imprimer(*this, etat, RadioGroup,
+           kSelections + Onglets.Libelles(kFin) + ListBoxTrimestres->GetSelectionLabel(kFin) +
+               (QuotientFamilial ? ListBoxTranches->GetSelectionLabel(kFin) : QString()) +
+               DateBetweenPanel->GetSelectionLabel(kFin) + loginsTexte,
+           DataSDS);
 }
 
 // ============================================================ products' situation
@@ -841,12 +794,7 @@ void TFEtatRecettesFraisSituationFiche::VisualiserClick() {
   DataSDS.Close();
   DataSDS.SetCommandText(OR::RequeteSituationFrais(GetRequestWhere(), RadioGroup->GetOrderByFields()));
   Report& etat = ChargerEtat(OR::ModeleSituationFrais(Aides));
-  etat.setVariableIfDeclared(S("Title"), windowTitle());
-  etat.setVariableIfDeclared(S("Tri"), RadioGroup->GetSelectedCaption());
-  etat.setVariableIfDeclared(S("Selections"), kSelections + Onglets.Libelles(kFin));
-  etat.bindDataset(S("main"), &DataSDS);
-  SetExportDataSet(&DataSDS);
-  RunReport(this, DataSDS, etat);
+  imprimer(*this, etat, RadioGroup, kSelections + Onglets.Libelles(kFin), DataSDS);
 }
 
 void TFEtatRecettesFraisSituationFiche::dataSDSAfterScroll() {
@@ -933,13 +881,10 @@ void TFEtatFraisAffectationFiche::VisualiserClick() {
   Report& etat = ChargerEtat(OR::ModeleAffectationFiche(Aides));
   etat.setVariableIfDeclared(S("withInactif"), o.panneau);
   etat.setVariableIfDeclared(S("Titre"), OR::TitreAffectation(o.afficherInactifs && o.seulementInactifs));
-  etat.setVariableIfDeclared(S("Title"), windowTitle());
-  etat.setVariableIfDeclared(S("Tri"), RadioGroup->GetSelectedCaption());
-  etat.setVariableIfDeclared(S("Selections"), kSelections + Onglets.Libelles(kFin) + ListBoxFrais->GetSelectionLabel(kFin) +
-                                                   DateBetweenPanel->GetSelectionLabel(kFin));
-  etat.bindDataset(S("main"), &DataSDS);
-  SetExportDataSet(&DataSDS);
-  RunReport(this, DataSDS, etat);
+  imprimer(*this, etat, RadioGroup,
+           kSelections + Onglets.Libelles(kFin) + ListBoxFrais->GetSelectionLabel(kFin) +
+               DateBetweenPanel->GetSelectionLabel(kFin),
+           DataSDS);
 }
 
 // ============================================================ photocopier situation
@@ -986,12 +931,7 @@ void TFEtatRecettesPhotocopieSituationFiche::VisualiserClick() {
   DataSDS.Close();
   DataSDS.SetCommandText(OR::RequetePhotocopieSituation(GetRequestWhere(), RadioGroup->GetOrderByFields()));
   Report& etat = ChargerEtat(S("Recettes\\Photocopie\\SituationFiche"));
-  etat.setVariableIfDeclared(S("Title"), windowTitle());
-  etat.setVariableIfDeclared(S("Tri"), RadioGroup->GetSelectedCaption());
-  etat.setVariableIfDeclared(S("Selections"), kSelections + Onglets.Libelles(kFin));
-  etat.bindDataset(S("main"), &DataSDS);
-  SetExportDataSet(&DataSDS);
-  RunReport(this, DataSDS, etat);
+  imprimer(*this, etat, RadioGroup, kSelections + Onglets.Libelles(kFin), DataSDS);
 }
 
 void TFEtatRecettesPhotocopieSituationFiche::dataSDSAfterScroll() {
@@ -1040,27 +980,54 @@ void remplirCombo(QComboBox* c, const QList<std::pair<int, QString>>& items) {
 }
 }  // namespace
 
-TFEtatFinancesNJourROParQuotientFamilial::TFEtatFinancesNJourROParQuotientFamilial(QWidget* parent)
-    : TFModelEtat(parent), Onglets(this) {
-  setObjectName(S("FEtatFinancesNJourROParQuotientFamilial"));
-  setWindowTitle(S("Nombre jours de Remises d'ordres"));
+TFEtatFinancesNJourQuotientFamilial::TFEtatFinancesNJourQuotientFamilial(QWidget* parent) : TFModelEtat(parent), Onglets(this) {
   SetTag(this, 1);
-  ComboAnnee = nomme(new QComboBox, "ComboAnnee");
   ComboTrimestre = nomme(new QComboBox, "ComboTrimestre");
   Visualiser = nomme(new QPushButton(S("Visualiser")), "Visualiser");
+  AnneeCourante = anneeCourante();
+  TrimestreCourant = cdm() != nullptr ? cdm()->GetTrimestreCourant() : parametres().trimestreCourant;
+}
+
+TFEtatFinancesNJourQuotientFamilial::~TFEtatFinancesNJourQuotientFamilial() = default;
+
+void TFEtatFinancesNJourQuotientFamilial::DisposerPeriode(QComboBox* annee) {
   auto* options = new QVBoxLayout;
   auto* cadre = new QGroupBox(S("Période"));
   auto* lc = new QVBoxLayout(cadre);
-  lc->addWidget(new QLabel(S("Année scolaire")));
-  lc->addWidget(ComboAnnee);
+  if (annee != nullptr) {
+    lc->addWidget(new QLabel(S("Année scolaire")));
+    lc->addWidget(annee);
+  }
   lc->addWidget(new QLabel(S("Trimestre")));
   lc->addWidget(ComboTrimestre);
   options->addWidget(cadre);
   options->addStretch(1);
   Disposer(this, Onglets.PageControl, options, Visualiser);
   resize(860, 520);
-  AnneeCourante = anneeCourante();
-  TrimestreCourant = cdm() != nullptr ? cdm()->GetTrimestreCourant() : parametres().trimestreCourant;
+  connect(ComboTrimestre, &QComboBox::activated, this, GuardedSlot([this](int) { ComboTrimestreChange(); }));
+  connect(Visualiser, &QPushButton::clicked, this, GuardedClick([this] { VisualiserClick(); }));
+}
+
+void TFEtatFinancesNJourQuotientFamilial::FormShow() {
+  TFModelEtat::FormShow();
+  Onglets.Remplir(*this);
+  Onglets.PageControl->setCurrentIndex(0);
+}
+
+void TFEtatFinancesNJourQuotientFamilial::Imprimer(Report& etat) {
+  etat.setVariableIfDeclared(S("Title"), windowTitle());
+  etat.setVariableIfDeclared(S("Selections"), selectionsOnglets(Onglets));
+  etat.bindDataset(S("main"), &Pivot);
+  SetExportDataSet(&Pivot);
+  RunReport(this, Pivot, etat);
+}
+
+TFEtatFinancesNJourROParQuotientFamilial::TFEtatFinancesNJourROParQuotientFamilial(QWidget* parent)
+    : TFEtatFinancesNJourQuotientFamilial(parent) {
+  setObjectName(S("FEtatFinancesNJourROParQuotientFamilial"));
+  setWindowTitle(S("Nombre jours de Remises d'ordres"));
+  ComboAnnee = nomme(new QComboBox, "ComboAnnee");
+  DisposerPeriode(ComboAnnee);
   try {
     TZylClientDataSet& ds = OuvrirRequete(OR::RequeteAnneesRemisesOrdre());
     for (ds.First(); !ds.Eof(); ds.Next())
@@ -1070,17 +1037,9 @@ TFEtatFinancesNJourROParQuotientFamilial::TFEtatFinancesNJourROParQuotientFamili
   ComboAnnee->setCurrentIndex(ComboAnnee->findData(AnneeCourante));
   ComboAnneeChange();
   connect(ComboAnnee, &QComboBox::currentIndexChanged, this, GuardedSlot([this](int) { ComboAnneeChange(); }));
-  connect(ComboTrimestre, &QComboBox::activated, this, GuardedSlot([this](int) { ComboTrimestreChange(); }));
-  connect(Visualiser, &QPushButton::clicked, this, GuardedClick([this] { VisualiserClick(); }));
 }
 
 TFEtatFinancesNJourROParQuotientFamilial::~TFEtatFinancesNJourROParQuotientFamilial() = default;
-
-void TFEtatFinancesNJourROParQuotientFamilial::FormShow() {
-  TFModelEtat::FormShow();
-  Onglets.Remplir(*this);
-  Onglets.PageControl->setCurrentIndex(0);
-}
 
 void TFEtatFinancesNJourROParQuotientFamilial::ComboAnneeChange() {
   const int annee = ComboAnnee->currentIndex() < 0 ? 0 : ComboAnnee->currentData().toInt();
@@ -1126,44 +1085,19 @@ void TFEtatFinancesNJourROParQuotientFamilial::VisualiserClick() {
     const QMap<QString, QString> lettres = OR::VariablesLettres(tr);
     for (auto it = lettres.begin(); it != lettres.end(); ++it) etat.setVariableIfDeclared(it.key(), it.value());
   }
-  etat.setVariableIfDeclared(S("Title"), windowTitle());
-  etat.setVariableIfDeclared(S("Selections"), selectionsOnglets(Onglets));
-  etat.bindDataset(S("main"), &Pivot);
-  SetExportDataSet(&Pivot);
-  RunReport(this, Pivot, etat);
+  Imprimer(etat);
 }
 
 TFEtatFinancesNJourForfaitParQuotientFamilial::TFEtatFinancesNJourForfaitParQuotientFamilial(QWidget* parent)
-    : TFModelEtat(parent), Onglets(this) {
+    : TFEtatFinancesNJourQuotientFamilial(parent) {
   setObjectName(S("FEtatFinancesNJourForfaitParQuotientFamilial"));
   setWindowTitle(S("Nbr jours Forfait par Quotient familial"));
-  SetTag(this, 1);
-  ComboTrimestre = nomme(new QComboBox, "ComboTrimestre");
-  Visualiser = nomme(new QPushButton(S("Visualiser")), "Visualiser");
-  auto* options = new QVBoxLayout;
-  auto* cadre = new QGroupBox(S("Période"));
-  auto* lc = new QVBoxLayout(cadre);
-  lc->addWidget(new QLabel(S("Trimestre")));
-  lc->addWidget(ComboTrimestre);
-  options->addWidget(cadre);
-  options->addStretch(1);
-  Disposer(this, Onglets.PageControl, options, Visualiser);
-  resize(860, 520);
-  AnneeCourante = anneeCourante();
-  TrimestreCourant = cdm() != nullptr ? cdm()->GetTrimestreCourant() : parametres().trimestreCourant;
+  DisposerPeriode(nullptr);
   remplirCombo(ComboTrimestre, OR::TrimestresForfait(TrimestreCourant));
   ComboTrimestre->setCurrentIndex(ComboTrimestre->count() - 1);
-  connect(ComboTrimestre, &QComboBox::activated, this, GuardedSlot([this](int) { ComboTrimestreChange(); }));
-  connect(Visualiser, &QPushButton::clicked, this, GuardedClick([this] { VisualiserClick(); }));
 }
 
 TFEtatFinancesNJourForfaitParQuotientFamilial::~TFEtatFinancesNJourForfaitParQuotientFamilial() = default;
-
-void TFEtatFinancesNJourForfaitParQuotientFamilial::FormShow() {
-  TFModelEtat::FormShow();
-  Onglets.Remplir(*this);
-  Onglets.PageControl->setCurrentIndex(0);
-}
 
 void TFEtatFinancesNJourForfaitParQuotientFamilial::ComboTrimestreChange() {
   if (OR::TrimestreSuivantRefuse(ComboTrimestre->currentText(), TrimestreCourant)) {
@@ -1187,11 +1121,7 @@ void TFEtatFinancesNJourForfaitParQuotientFamilial::VisualiserClick() {
   CalculerJoursForfait();
   Report& etat = ChargerEtat(S("finances\\NJoursForfaitQuotientFamilialRegime"));
   etat.setVariableIfDeclared(S("periode"), S("Trimestre ") + QString::number(ComboTrimestre->currentData().toInt()));
-  etat.setVariableIfDeclared(S("Title"), windowTitle());
-  etat.setVariableIfDeclared(S("Selections"), selectionsOnglets(Onglets));
-  etat.bindDataset(S("main"), &Pivot);
-  SetExportDataSet(&Pivot);
-  RunReport(this, Pivot, etat);
+  Imprimer(etat);
 }
 
 // ============================================================ registration

@@ -14,6 +14,7 @@
 #include "reports/framework/onglets_individus.h"
 #include <functional>
 #include <memory>
+#include <utility>
 
 class QCheckBox;
 class QComboBox;
@@ -29,7 +30,54 @@ class TZylRadioGroup;
 class Transaction;
 
 // ============================================================ "Ordre de recettes"
-class TFEtatRecettesOrdreRecettes : public TFModelEtat {
+// What the order of a service and "Tous services" share: the readers' page,
+// the individuals' page, the period, the sort, "Méthode", "Format" and
+// "Prise en compte des bourses et aides"; the run in one read transaction
+// and the figures of a printed individual.
+class TFEtatOrdreRecettesBase : public TFModelEtat {
+  Q_OBJECT
+public:
+  ~TFEtatOrdreRecettesBase() override;
+
+  TOngletsIndividus Onglets;
+  TZylDatasetCheckListBox* ListBoxLecteurs;
+  QWidget* PageLecteurs;
+  TFrameSelectIndiv* SelectIndiv;
+  TZylDateBetweenPanel* DateBetweenPanel;
+  TZylRadioGroup *RadioGroup, *RadioGroupMethode, *RadioGroupFormat;
+  QCheckBox* CheckBoxBourses;
+  QPushButton* Visualiser;
+  TZylClientDataSet DataSDS;
+  bool AvecLecteurs = false;       // Etats/OrdreRecetteAvecLecteurs
+  bool SelectionLecteurs = false;  // the run's reader-selection flag
+
+  virtual void RadioGroupMethodeClick() = 0;
+
+protected:
+  explicit TFEtatOrdreRecettesBase(QWidget* parent);
+  // The pages "Lecteurs", `autres`, then "Individus".
+  void AjouterPages(const QList<std::pair<QWidget*, QString>>& autres);
+  // The period, the sort beside "Méthode" and "Format", `cases` then the
+  // bourses' box; the readers' page shown as the settings say.
+  void DisposerOptions(const QList<QWidget*>& cases);
+  // The individuals' lists with "Aucun" among the regimes and statuses, and
+  // the readers.
+  void RemplirListes();
+  // The run over DataSDS, the totals' statements prepared in its transaction.
+  void Executer(Report& etat);
+  void PoserSoldes(Report& etat, const OrdresRecettesEtats::SoldesIndividu& s, bool bourses);
+  // Emis, Recu, Encaisse, NbRepas, Consomme, NbGratuit followed by `suffixe`,
+  // and the paying meals as `payant`.
+  void PoserTotaux(Report& etat, const QString& suffixe, const OrdresRecettesEtats::Totaux& t, const QString& payant);
+  // The readers' consumption at the period's start and after its end.
+  void PoserLecteurs(Report& etat, int individu, const QDate& debut, const QDate& fin);
+
+  std::unique_ptr<TCalculSoldes> moteur_;
+  std::unique_ptr<OrdresRecettesEtats::TTotauxOrdreRecettes> totaux_;
+  std::unique_ptr<Transaction> tr_;
+};
+
+class TFEtatRecettesOrdreRecettes : public TFEtatOrdreRecettesBase {
   Q_OBJECT
   Q_PROPERTY(int Service READ Service WRITE SetService)
   Q_PROPERTY(QString Mode READ Mode WRITE SetMode)
@@ -46,22 +94,14 @@ public:
   // "Méthode" on "Consommés" nor "Format".
   void ModeBourses();
 
-  TOngletsIndividus Onglets;
-  TZylDatasetCheckListBox *ListBoxLecteurs, *ListBoxTranche;
-  QWidget *PageLecteurs, *PageTranche;
-  TFrameSelectIndiv* SelectIndiv;
-  TZylDateBetweenPanel* DateBetweenPanel;
-  TZylRadioGroup *RadioGroup, *RadioGroupMethode, *RadioGroupFormat;
-  QCheckBox *CheckBoxConsoOnly, *CheckBoxBourses;
-  QPushButton* Visualiser;
-  TZylClientDataSet DataSDS;
-  bool AvecLecteurs = false;    // Etats/OrdreRecetteAvecLecteurs
+  TZylDatasetCheckListBox* ListBoxTranche;
+  QWidget* PageTranche;
+  QCheckBox* CheckBoxConsoOnly;
   bool QuotientFamilial = false;
   bool CafetLiee = false;
-  bool SelectionLecteurs = false;  // the run's reader-selection flag
 
   void FormShow() override;
-  void RadioGroupMethodeClick();
+  void RadioGroupMethodeClick() override;
   void CheckBoxConsoOnlyClick();
   QString GetRequestWhere() const;
   QString Modele() const;
@@ -72,14 +112,11 @@ private:
   int service_ = 1;
   bool bourses_ = false;
   int dernierIndividu_ = 0;
-  std::unique_ptr<TCalculSoldes> moteur_;
   std::unique_ptr<TQuotientFamilialAide> quotient_;
-  std::unique_ptr<OrdresRecettesEtats::TTotauxOrdreRecettes> totaux_;
-  std::unique_ptr<Transaction> tr_;
 };
 
 // ============================================================ "Tous services"
-class TFEtatRecettesOrdreRecettesOneService : public TFModelEtat {
+class TFEtatRecettesOrdreRecettesOneService : public TFEtatOrdreRecettesBase {
   Q_OBJECT
   Q_PROPERTY(int Service MEMBER Service)
 public:
@@ -87,29 +124,13 @@ public:
   ~TFEtatRecettesOrdreRecettesOneService() override;
   int Service = 6;
 
-  TOngletsIndividus Onglets;
-  TZylDatasetCheckListBox* ListBoxLecteurs;
-  QWidget* PageLecteurs;
-  TFrameSelectIndiv* SelectIndiv;
-  TZylDateBetweenPanel* DateBetweenPanel;
-  TZylRadioGroup *RadioGroup, *RadioGroupMethode, *RadioGroupFormat;
-  QCheckBox* CheckBoxBourses;
-  QPushButton* Visualiser;
-  TZylClientDataSet DataSDS;
-  bool AvecLecteurs = false;
-  bool SelectionLecteurs = false;
   bool Bourses = false;
 
   void FormShow() override;
-  void RadioGroupMethodeClick();
+  void RadioGroupMethodeClick() override;
   QString GetRequestWhere() const;
   void VisualiserClick() override;
   void dataSDSAfterScroll();
-
-private:
-  std::unique_ptr<TCalculSoldes> moteur_;
-  std::unique_ptr<OrdresRecettesEtats::TTotauxOrdreRecettes> totaux_;
-  std::unique_ptr<Transaction> tr_;
 };
 
 // ============================================================ by family quotient
@@ -289,31 +310,12 @@ private:
 };
 
 // ============================================================ days by bracket
-class TFEtatFinancesNJourROParQuotientFamilial : public TFModelEtat {
+// What the two share: the individuals' lists, "Trimestre" in the frame
+// "Période" and the pivot the report prints.
+class TFEtatFinancesNJourQuotientFamilial : public TFModelEtat {
   Q_OBJECT
 public:
-  explicit TFEtatFinancesNJourROParQuotientFamilial(QWidget* parent = nullptr);
-  ~TFEtatFinancesNJourROParQuotientFamilial() override;
-
-  TOngletsIndividus Onglets;
-  QComboBox *ComboAnnee, *ComboTrimestre;
-  QPushButton* Visualiser;
-  ClientDataSet Pivot;
-  int AnneeCourante = 0, TrimestreCourant = 0;
-
-  void FormShow() override;
-  void ComboAnneeChange();
-  void ComboTrimestreChange();
-  QString GetRequestWhere() const;
-  void CalculerJoursRO();
-  void VisualiserClick() override;
-};
-
-class TFEtatFinancesNJourForfaitParQuotientFamilial : public TFModelEtat {
-  Q_OBJECT
-public:
-  explicit TFEtatFinancesNJourForfaitParQuotientFamilial(QWidget* parent = nullptr);
-  ~TFEtatFinancesNJourForfaitParQuotientFamilial() override;
+  ~TFEtatFinancesNJourQuotientFamilial() override;
 
   TOngletsIndividus Onglets;
   QComboBox* ComboTrimestre;
@@ -322,7 +324,38 @@ public:
   int AnneeCourante = 0, TrimestreCourant = 0;
 
   void FormShow() override;
-  void ComboTrimestreChange();
+  virtual void ComboTrimestreChange() = 0;
+
+protected:
+  explicit TFEtatFinancesNJourQuotientFamilial(QWidget* parent);
+  // "Période": `annee` (when there is one) above "Trimestre".
+  void DisposerPeriode(QComboBox* annee);
+  // The title, the lists' selections and the pivot.
+  void Imprimer(Report& etat);
+};
+
+class TFEtatFinancesNJourROParQuotientFamilial : public TFEtatFinancesNJourQuotientFamilial {
+  Q_OBJECT
+public:
+  explicit TFEtatFinancesNJourROParQuotientFamilial(QWidget* parent = nullptr);
+  ~TFEtatFinancesNJourROParQuotientFamilial() override;
+
+  QComboBox* ComboAnnee;
+
+  void ComboAnneeChange();
+  void ComboTrimestreChange() override;
+  QString GetRequestWhere() const;
+  void CalculerJoursRO();
+  void VisualiserClick() override;
+};
+
+class TFEtatFinancesNJourForfaitParQuotientFamilial : public TFEtatFinancesNJourQuotientFamilial {
+  Q_OBJECT
+public:
+  explicit TFEtatFinancesNJourForfaitParQuotientFamilial(QWidget* parent = nullptr);
+  ~TFEtatFinancesNJourForfaitParQuotientFamilial() override;
+
+  void ComboTrimestreChange() override;
   QString GetRequestWhere() const;
   void CalculerJoursForfait();
   void VisualiserClick() override;

@@ -9,23 +9,7 @@
 #include "platform/data/params.h"
 #include <QtCore/QLocale>
 
-namespace {
-Money montant(const DataSet& ds, const char* nom) {
-  const Field* f = ds.FindField(QLatin1String(nom));
-  return f && !f->IsNull() ? f->AsMoney() : Money();
-}
-int entier(const DataSet& ds, const char* nom) {
-  const Field* f = ds.FindField(QLatin1String(nom));
-  return f && !f->IsNull() ? f->AsInteger() : 0;
-}
-QString texte(const DataSet& ds, const char* nom) {
-  const Field* f = ds.FindField(QLatin1String(nom));
-  return f && !f->IsNull() ? f->AsString() : QString();
-}
-void parametre(TZylClientDataSet& ds, const char* nom, int valeur) {
-  if (Param* p = ds.Params().FindParam(QString::fromLatin1(nom))) p->SetAsInteger(valeur);
-}
-}  // namespace
+using namespace LignesSoldes;
 
 QString AffichageSoldesEssai(const QString& formule, bool soldesNuls) {
   if (soldesNuls) return formule;
@@ -151,27 +135,14 @@ int TSoldesEssai::Remplir(const TSelectionSoldesEssai& sel, ClientDataSet& ligne
   // The settings and the current quarter as they are now.
   module_ = std::make_unique<TPorteMonnaieDM>();
   module_->CreerManquants = creerManquants_;
-  requete_.Close();
-  requete_.SetText(RequeteSoldesEssai(sel));
-  parametre(requete_, "ANNEE", sel.Annee);
-  parametre(requete_, "TRIMESTRE", sel.Trimestre);
-  parametre(requete_, "SERVICE", sel.Service);
-  parametre(requete_, "SOUS_SERVICE", sel.SousService);
-  requete_.Open();
+  OuvrirRequete(requete_, RequeteSoldesEssai(sel), sel.Annee, sel.Trimestre, sel.Service, sel.SousService);
   int n = 0;
   for (requete_.First(); !requete_.Eof(); requete_.Next()) {
     const int individu = entier(requete_, "INDIVIDU");
     const Money anterieur = montant(requete_, "SOLDE_ANTERIEUR");
     const Money cloture = montant(requete_, "SOLDE_CLOTURE");
     const Money solde = Solde(sel, individu, anterieur, cloture);
-    lignes.Append();
-    lignes.FieldByName(S("INDIVIDU")).SetAsInteger(individu);
-    lignes.FieldByName(S("BADGE")).SetAsInteger(entier(requete_, "BADGE"));
-    for (const char* c : {"NOM", "PRENOM", "ETABLISSEMENT", "DIVISION", "REGIME"})
-      lignes.FieldByName(S(c)).SetAsString(texte(requete_, c));
-    lignes.FieldByName(S("SOLDE_ANTERIEUR")).SetAsMoney(anterieur);
-    lignes.FieldByName(S("SOLDE_CLOTURE")).SetAsMoney(cloture);
-    lignes.FieldByName(S("solde")).SetAsMoney(solde);
+    CommencerLigne(lignes, requete_, {"NOM", "PRENOM", "ETABLISSEMENT", "DIVISION", "REGIME"}, anterieur, cloture, solde);
     lignes.Post();
     if (journal)
       *journal << texte(requete_, "NOM") + texte(requete_, "PRENOM") + S(" ") +

@@ -14,23 +14,53 @@
 #include "platform/db/garde_ecriture.h"
 #include <QtCore/QRegularExpression>
 
-namespace {
+namespace LignesSoldes {
+
 Money montant(const DataSet& ds, const char* nom) {
   const Field* f = ds.FindField(QLatin1String(nom));
   return f && !f->IsNull() ? f->AsMoney() : Money();
 }
+
 int entier(const DataSet& ds, const char* nom) {
   const Field* f = ds.FindField(QLatin1String(nom));
   return f && !f->IsNull() ? f->AsInteger() : 0;
 }
+
 QString texte(const DataSet& ds, const char* nom) {
   const Field* f = ds.FindField(QLatin1String(nom));
   return f && !f->IsNull() ? f->AsString() : QString();
 }
+
 void parametre(TZylClientDataSet& ds, const char* nom, int valeur) {
   if (Param* p = ds.Params().FindParam(QString::fromLatin1(nom))) p->SetAsInteger(valeur);
 }
 
+void OuvrirRequete(TZylClientDataSet& requete, const QString& sql, int annee, int trimestre, int service, int sousService) {
+  requete.Close();
+  requete.SetText(sql);
+  parametre(requete, "ANNEE", annee);
+  parametre(requete, "TRIMESTRE", trimestre);
+  parametre(requete, "SERVICE", service);
+  parametre(requete, "SOUS_SERVICE", sousService);
+  requete.Open();
+}
+
+void CommencerLigne(ClientDataSet& lignes, const DataSet& requete, std::initializer_list<const char*> textes,
+                    Money anterieur, Money cloture, Money solde) {
+  lignes.Append();
+  lignes.FieldByName(S("INDIVIDU")).SetAsInteger(entier(requete, "INDIVIDU"));
+  lignes.FieldByName(S("BADGE")).SetAsInteger(entier(requete, "BADGE"));
+  for (const char* c : textes) lignes.FieldByName(S(c)).SetAsString(texte(requete, c));
+  lignes.FieldByName(S("SOLDE_ANTERIEUR")).SetAsMoney(anterieur);
+  lignes.FieldByName(S("SOLDE_CLOTURE")).SetAsMoney(cloture);
+  lignes.FieldByName(S("solde")).SetAsMoney(solde);
+}
+
+}  // namespace LignesSoldes
+
+using namespace LignesSoldes;
+
+namespace {
 // The individuals' joins every statement of the report shares.
 const char* JointuresIndividu =
     " left join ETABLISSEMENT on ETABLISSEMENT.id = INDIVIDU.etablissement"
@@ -449,27 +479,15 @@ TSoldesGeneraux::Ligne TSoldesGeneraux::calculer(const TSelectionSoldes& sel, in
 
 int TSoldesGeneraux::Remplir(const TSelectionSoldes& sel, ClientDataSet& lignes, const std::function<void()>& avance) {
   CreerLignes(lignes);
-  requete_.Close();
-  requete_.SetText(RequeteLignes(sel));
-  parametre(requete_, "ANNEE", sel.Annee);
-  parametre(requete_, "TRIMESTRE", sel.Trimestre);
-  parametre(requete_, "SERVICE", sel.Service);
-  parametre(requete_, "SOUS_SERVICE", sel.SousService);
-  requete_.Open();
+  OuvrirRequete(requete_, RequeteLignes(sel), sel.Annee, sel.Trimestre, sel.Service, sel.SousService);
   int n = 0;
   for (requete_.First(); !requete_.Eof(); requete_.Next()) {
     const int individu = entier(requete_, "INDIVIDU");
     const Money anterieur = montant(requete_, "SOLDE_ANTERIEUR");
     const Money cloture = montant(requete_, "SOLDE_CLOTURE");
     const Ligne l = calculer(sel, individu, anterieur, cloture);
-    lignes.Append();
-    lignes.FieldByName(S("INDIVIDU")).SetAsInteger(individu);
-    lignes.FieldByName(S("BADGE")).SetAsInteger(entier(requete_, "BADGE"));
-    for (const char* c : {"NOM", "PRENOM", "ETABLISSEMENT", "DIVISION", "REGIME", "RESPONSABLE"})
-      lignes.FieldByName(S(c)).SetAsString(texte(requete_, c));
-    lignes.FieldByName(S("SOLDE_ANTERIEUR")).SetAsMoney(anterieur);
-    lignes.FieldByName(S("SOLDE_CLOTURE")).SetAsMoney(cloture);
-    lignes.FieldByName(S("solde")).SetAsMoney(l.solde);
+    CommencerLigne(lignes, requete_, {"NOM", "PRENOM", "ETABLISSEMENT", "DIVISION", "REGIME", "RESPONSABLE"}, anterieur,
+                   cloture, l.solde);
     lignes.FieldByName(S("decouvert")).SetAsMoney(l.decouvert);
     lignes.FieldByName(S("findroit")).SetAsString(l.findroit);
     lignes.FieldByName(S("NePasAfficher")).SetAsInteger(l.nePasAfficher ? 1 : 0);

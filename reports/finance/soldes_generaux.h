@@ -21,6 +21,7 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 class ClientDataSet;
@@ -75,6 +76,23 @@ QString FiltreLignes(const QString& affichage);
 Money ArrondirSolde(Money p);
 // The sort fields of the "Tri d'impression" items.
 QString ChampsTri(int tri);
+
+// What the balances and the trial balances read and write alike.
+namespace LignesSoldes {
+// A missing or null column reads as 0 (or empty).
+Money montant(const DataSet& ds, const char* nom);
+int entier(const DataSet& ds, const char* nom);
+QString texte(const DataSet& ds, const char* nom);
+// The statement's parameter `nom`, when it has one.
+void parametre(TZylClientDataSet& ds, const char* nom, int valeur);
+// Opens the individuals' statement `sql` on the period and service.
+void OuvrirRequete(TZylClientDataSet& requete, const QString& sql, int annee, int trimestre, int service, int sousService);
+// Appends the row of `requete`'s individual: its id, badge, the `textes`
+// columns and the three balances; the row stays in insert for the report's
+// own columns, then Post.
+void CommencerLigne(ClientDataSet& lignes, const DataSet& requete, std::initializer_list<const char*> textes,
+                    Money anterieur, Money cloture, Money solde);
+}  // namespace LignesSoldes
 
 class TSoldesGeneraux {
 public:

@@ -68,7 +68,8 @@ QVBoxLayout* Racine(QWidget* form) {
 
 namespace {
 // The options are a layout or a control.
-void disposer(QWidget* form, QWidget* pages, QLayout* optionsGroupees, QWidget* options, QPushButton* visualiser) {
+void disposer(QWidget* form, QWidget* pages, QLayout* optionsGroupees, QWidget* options, QPushButton* visualiser,
+              int partPages, int partOptions) {
   auto* droite = new QVBoxLayout;
   if (optionsGroupees != nullptr)
     droite->addLayout(optionsGroupees);
@@ -80,18 +81,18 @@ void disposer(QWidget* form, QWidget* pages, QLayout* optionsGroupees, QWidget* 
   bas->addWidget(visualiser, 1);
   droite->addLayout(bas);
   auto* corps = new QHBoxLayout;
-  corps->addWidget(pages, 3);
-  corps->addLayout(droite, 2);
+  corps->addWidget(pages, partPages);
+  corps->addLayout(droite, partOptions);
   Racine(form)->addLayout(corps);
 }
 }  // namespace
 
-void Disposer(QWidget* form, QWidget* pages, QLayout* options, QPushButton* visualiser) {
-  disposer(form, pages, options, nullptr, visualiser);
+void Disposer(QWidget* form, QWidget* pages, QLayout* options, QPushButton* visualiser, int partPages, int partOptions) {
+  disposer(form, pages, options, nullptr, visualiser, partPages, partOptions);
 }
 
-void Disposer(QWidget* form, QWidget* pages, QWidget* options, QPushButton* visualiser) {
-  disposer(form, pages, nullptr, options, visualiser);
+void Disposer(QWidget* form, QWidget* pages, QWidget* options, QPushButton* visualiser, int partPages, int partOptions) {
+  disposer(form, pages, nullptr, options, visualiser, partPages, partOptions);
 }
 
 }  // namespace DispositionEtats

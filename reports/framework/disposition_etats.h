@@ -35,9 +35,12 @@ TZylDateBetweenPanel* PanneauPeriode(const char* champ);
 QGroupBox* CadrePeriode(TZylDateBetweenPanel* panneau);
 // The form's own layout, below the base's archive frame and CSV button.
 QVBoxLayout* Racine(QWidget* form);
-// The pages at the left (3/5), `options` then "Visualiser" at the right.
-void Disposer(QWidget* form, QWidget* pages, QLayout* options, QPushButton* visualiser);
+// The pages at the left (3/5 of the width unless `partPages` and
+// `partOptions` say otherwise), `options` then "Visualiser" at the right.
+void Disposer(QWidget* form, QWidget* pages, QLayout* options, QPushButton* visualiser, int partPages = 3,
+              int partOptions = 2);
 // The same with a single options control (a sort group, a panel).
-void Disposer(QWidget* form, QWidget* pages, QWidget* options, QPushButton* visualiser);
+void Disposer(QWidget* form, QWidget* pages, QWidget* options, QPushButton* visualiser, int partPages = 3,
+              int partOptions = 2);
 
 }  // namespace DispositionEtats

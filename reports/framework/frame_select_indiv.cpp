@@ -8,32 +8,38 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
+QGridLayout* CreerChoixIndividu(QFrame* frame, QGroupBox*& groupe, QLineEdit*& badge, QLineEdit*& nom,
+                                QPushButton*& choisir, QPushButton*& aucun) {
+  groupe = new QGroupBox(QStringLiteral("Choisir un seul individu"), frame);
+  groupe->setObjectName(QStringLiteral("GroupBox1"));
+  badge = new QLineEdit(groupe);
+  badge->setObjectName(QStringLiteral("EditBadge"));
+  badge->setReadOnly(true);
+  nom = new QLineEdit(groupe);
+  nom->setObjectName(QStringLiteral("EditNom"));
+  nom->setReadOnly(true);
+  choisir = new QPushButton(QStringLiteral("Choisir"), groupe);
+  choisir->setObjectName(QStringLiteral("BtnSearchIndividu"));
+  aucun = new QPushButton(QStringLiteral("Aucun"), groupe);
+  aucun->setObjectName(QStringLiteral("ButtonAucun"));
+  auto* g = new QGridLayout(groupe);
+  g->addWidget(new QLabel(QStringLiteral("Badge"), groupe), 0, 0);
+  g->addWidget(badge, 0, 1);
+  g->addWidget(choisir, 0, 2);
+  g->addWidget(new QLabel(QStringLiteral("Nom"), groupe), 1, 0);
+  g->addWidget(nom, 1, 1);
+  g->addWidget(aucun, 1, 2);
+  g->setColumnStretch(1, 1);
+  auto* l = new QVBoxLayout(frame);
+  l->setContentsMargins(0, 0, 0, 0);
+  l->addWidget(groupe);
+  return g;
+}
+
 TFrameSelectIndiv::TFrameSelectIndiv(QWidget* parent) : QFrame(parent) {
   setObjectName(QStringLiteral("FrameSelectIndiv"));
   Rechercher = [](TIndivInfo& info) { RechercherIndividu(false, info); };
-  GroupBox1 = new QGroupBox(QStringLiteral("Choisir un seul individu"), this);
-  GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-  EditBadge = new QLineEdit(GroupBox1);
-  EditBadge->setObjectName(QStringLiteral("EditBadge"));
-  EditBadge->setReadOnly(true);
-  EditNom = new QLineEdit(GroupBox1);
-  EditNom->setObjectName(QStringLiteral("EditNom"));
-  EditNom->setReadOnly(true);
-  BtnSearchIndividu = new QPushButton(QStringLiteral("Choisir"), GroupBox1);
-  BtnSearchIndividu->setObjectName(QStringLiteral("BtnSearchIndividu"));
-  ButtonAucun = new QPushButton(QStringLiteral("Aucun"), GroupBox1);
-  ButtonAucun->setObjectName(QStringLiteral("ButtonAucun"));
-  auto* g = new QGridLayout(GroupBox1);
-  g->addWidget(new QLabel(QStringLiteral("Badge"), GroupBox1), 0, 0);
-  g->addWidget(EditBadge, 0, 1);
-  g->addWidget(BtnSearchIndividu, 0, 2);
-  g->addWidget(new QLabel(QStringLiteral("Nom"), GroupBox1), 1, 0);
-  g->addWidget(EditNom, 1, 1);
-  g->addWidget(ButtonAucun, 1, 2);
-  g->setColumnStretch(1, 1);
-  auto* l = new QVBoxLayout(this);
-  l->setContentsMargins(0, 0, 0, 0);
-  l->addWidget(GroupBox1);
+  CreerChoixIndividu(this, GroupBox1, EditBadge, EditNom, BtnSearchIndividu, ButtonAucun);
   connect(BtnSearchIndividu, &QPushButton::clicked, this, [this] { BtnSearchIndividuClick(); });
   connect(ButtonAucun, &QPushButton::clicked, this, [this] { ButtonAucunClick(); });
 }

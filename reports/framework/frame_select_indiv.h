@@ -7,10 +7,18 @@
 #include <QtWidgets/QFrame>
 #include <functional>
 
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+
+// The group "Choisir un seul individu" of the individual pickers, filling
+// `frame`: the badge and the name (read only) beside "Choisir" and "Aucun".
+// Returns the group's grid: the badge's row 0, the name's row 1, their texts
+// in column 1.
+QGridLayout* CreerChoixIndividu(QFrame* frame, QGroupBox*& groupe, QLineEdit*& badge, QLineEdit*& nom,
+                                QPushButton*& choisir, QPushButton*& aucun);
 
 class TFrameSelectIndiv : public QFrame {
   Q_OBJECT

@@ -1,4 +1,5 @@
 #include "reports/framework/select_indiv_frame.h"
+#include "reports/framework/frame_select_indiv.h"
 #include "app/data/cdm.h"
 #include "foundation/common/messages.h"
 #include "individuals/recherche/recherche_forms.h"
@@ -24,37 +25,16 @@ QString texteChamp(DataSet& ds, const char* nom) {
 
 TSelectIndivFrame::TSelectIndivFrame(QWidget* parent) : QFrame(parent) {
   setObjectName(QStringLiteral("SelectIndivFrame"));
-  GroupBox1 = new QGroupBox(QStringLiteral("Choisir un seul individu"), this);
-  GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-  EditBadge = new QLineEdit(GroupBox1);
-  EditBadge->setObjectName(QStringLiteral("EditBadge"));
-  EditBadge->setReadOnly(true);
-  EditNom = new QLineEdit(GroupBox1);
-  EditNom->setObjectName(QStringLiteral("EditNom"));
-  EditNom->setReadOnly(true);
-  BtnSearchIndividu = new QPushButton(QStringLiteral("Choisir"), GroupBox1);
-  BtnSearchIndividu->setObjectName(QStringLiteral("BtnSearchIndividu"));
-  ButtonAucun = new QPushButton(QStringLiteral("Aucun"), GroupBox1);
-  ButtonAucun->setObjectName(QStringLiteral("ButtonAucun"));
+  QGridLayout* grille = CreerChoixIndividu(this, GroupBox1, EditBadge, EditNom, BtnSearchIndividu, ButtonAucun);
+  // The hidden lists over the texts' cells.
   DBLBadge = new QComboBox(GroupBox1);
   DBLBadge->setObjectName(QStringLiteral("DBLBadge"));
   DBLBadge->setVisible(false);
   DBLNom = new QComboBox(GroupBox1);
   DBLNom->setObjectName(QStringLiteral("DBLNom"));
   DBLNom->setVisible(false);
-  auto* g = new QGridLayout(GroupBox1);
-  g->addWidget(new QLabel(QStringLiteral("Badge"), GroupBox1), 0, 0);
-  g->addWidget(EditBadge, 0, 1);
-  g->addWidget(DBLBadge, 0, 1);
-  g->addWidget(BtnSearchIndividu, 0, 2);
-  g->addWidget(new QLabel(QStringLiteral("Nom"), GroupBox1), 1, 0);
-  g->addWidget(EditNom, 1, 1);
-  g->addWidget(DBLNom, 1, 1);
-  g->addWidget(ButtonAucun, 1, 2);
-  g->setColumnStretch(1, 1);
-  auto* l = new QVBoxLayout(this);
-  l->setContentsMargins(0, 0, 0, 0);
-  l->addWidget(GroupBox1);
+  grille->addWidget(DBLBadge, 0, 1);
+  grille->addWidget(DBLNom, 1, 1);
   connect(BtnSearchIndividu, &QPushButton::clicked, this, [this] { BtnSearchIndividuClick(); });
   connect(ButtonAucun, &QPushButton::clicked, this, [this] { ButtonAucunClick(); });
   connect(DBLBadge, &QComboBox::currentIndexChanged, this, [this](int i) { choisirDansListe(i); });
