@@ -190,6 +190,10 @@ protected:
   void relierPortesMonnaie(TFGestionIndividu& fiche);
   void relierActionsPortesMonnaie(TFGestionIndividu& fiche);
   QList<QWidget*> pagesPM_;
+
+private:
+  void construirePageForfait(DataSet* forfait);
+  void construirePageTicket(DataSet* ticket);
 };
 
 // The pages that host one frame each: access, calendar, suspensions (with

@@ -38,6 +38,45 @@ public:
 private:
   std::function<void()> action_;
 };
+
+// A restaurant wallet's figures, one read-only edit a line, in a grid whose
+// third column the page's settings take.
+QGridLayout* lignesRestaurant(QWidget* p, DataSet* ds, bool estTicket) {
+  auto* g = new QGridLayout(p);
+  QStringList lignes = {S("SOLDE_ANTERIEUR|Antérieur"), S("montant|Montant"), S("PAYE|Payé"),
+                        S("REMISE_ORDRE|Rem. ordre"), S("BoursesCalcul|Bourses"), S("AidesCalcul|Aides"),
+                        S("Solde|Solde")};
+  if (estTicket) lignes = QStringList{S("REPAS_CONSOMMES|Repas consommés"), S("CONSOMME|Consommé"),
+                                      S("montant|Prix du repas"), S("creditRepas|Crédit repas")} + lignes.mid(2);
+  int r = 0;
+  const QString suffixe = estTicket ? S("Ticket") : S("Forfait");
+  for (const QString& l : lignes) {
+    const QStringList parts = l.split(QLatin1Char('|'));
+    auto* label = new QLabel(parts[1], p);
+    label->setObjectName(S("Label") + parts[0] + suffixe);
+    auto* e = new TDBEdit(p);
+    e->setObjectName(S("Edit") + parts[0] + suffixe);
+    e->SetDataSet(ds);
+    e->SetDataField(parts[0]);
+    SetTag(e, -8);
+    g->addWidget(label, r, 0);
+    g->addWidget(e, r, 1);
+    ++r;
+  }
+  return g;
+}
+
+// The debit's kind of a restaurant wallet (PRELEV_MT_FIXE: 0, 1, ... in the choices' order).
+TDBRadioGroup* typePaiement(QWidget* page, const char* nom, DataSet* ds, const QStringList& choix) {
+  auto* groupe = nomme(new TDBRadioGroup(page), nom);
+  groupe->setTitle(S("Type paiement"));
+  QStringList valeurs;
+  for (int i = 0; i < choix.size(); ++i) valeurs << QString::number(i);
+  groupe->SetItems(choix, valeurs);
+  groupe->SetDataSet(ds);
+  groupe->SetDataField(S("PRELEV_MT_FIXE"));
+  return groupe;
+}
 }  // namespace
 
 void TWarnings::Arrange() {
@@ -63,8 +102,6 @@ void TWarnings::SetAllVisible(bool visible) {
 void TPortesMonnaieFiche::construirePortesMonnaie(QWidget* pageSituation) {
   auto* situation = static_cast<QGridLayout*>(pageSituation->layout());
   TCDMMonnaie* monnaie = CDMMonnaie();
-  DataSet* forfait = monnaie ? &monnaie->PorteMonnaieForfaitCDS : nullptr;
-  DataSet* ticket = monnaie ? &monnaie->PorteMonnaieTicketCDS : nullptr;
 
   auto* bandes = new QHBoxLayout;
   WarningForfaitSolde = bandeRouge(pageSituation, "WarningForfaitSolde");
@@ -93,39 +130,23 @@ void TPortesMonnaieFiche::construirePortesMonnaie(QWidget* pageSituation) {
   PageFoyer = pagePM("PageFoyer", "Foyer");
   PageOneService = pagePM("PageOneService", "Tous services");
 
-  const auto pageResto = [&](QWidget* p, DataSet* ds, bool estTicket) {
-    auto* g = new QGridLayout(p);
-    QStringList lignes = {S("SOLDE_ANTERIEUR|Antérieur"), S("montant|Montant"), S("PAYE|Payé"),
-                          S("REMISE_ORDRE|Rem. ordre"), S("BoursesCalcul|Bourses"), S("AidesCalcul|Aides"),
-                          S("Solde|Solde")};
-    if (estTicket) lignes = QStringList{S("REPAS_CONSOMMES|Repas consommés"), S("CONSOMME|Consommé"),
-                                        S("montant|Prix du repas"), S("creditRepas|Crédit repas")} + lignes.mid(2);
-    int r = 0;
-    const QString suffixe = estTicket ? S("Ticket") : S("Forfait");
-    for (const QString& l : lignes) {
-      const QStringList parts = l.split(QLatin1Char('|'));
-      auto* label = new QLabel(parts[1], p);
-      label->setObjectName(S("Label") + parts[0] + suffixe);
-      auto* e = new TDBEdit(p);
-      e->setObjectName(S("Edit") + parts[0] + suffixe);
-      e->SetDataSet(ds);
-      e->SetDataField(parts[0]);
-      SetTag(e, -8);
-      g->addWidget(label, r, 0);
-      g->addWidget(e, r, 1);
-      ++r;
-    }
-    return g;
-  };
-  auto* gf = pageResto(PageForfait, forfait, false);
+  construirePageForfait(monnaie ? &monnaie->PorteMonnaieForfaitCDS : nullptr);
+  construirePageTicket(monnaie ? &monnaie->PorteMonnaieTicketCDS : nullptr);
+  FrameCafet = remplir(PageCafeteria, new TFramePorteMonnaieCafet(5, PageCafeteria));
+  SituationFraisFrame = remplir(PageProduits, new TSituationFraisFrame(PageProduits));
+  FramePhotocopieur = remplir(PagePhotocopie, new TFramePhotocopieurIndiv(PagePhotocopie));
+  FrameFoyer = remplir(PageFoyer, new TFramePorteMonnaieCafet(9, PageFoyer));
+  FrameFoyer->setObjectName(S("FramePorteMonnaieFoyer"));
+  FrameOneService = remplir(PageOneService, new TFrameOneServiceFinance(PageOneService));
+}
+
+void TPortesMonnaieFiche::construirePageForfait(DataSet* forfait) {
+  auto* gf = lignesRestaurant(PageForfait, forfait, false);
   CheckRespectForfait = caseDB(PageForfait, "CheckRespectForfait", S("Suivre le régime"), forfait, "RESPECT_REGIME");
   CheckPrepaiementForfait = caseDB(PageForfait, "CheckPrepaiementForfait", S("Prépaiement"), forfait, "PREPAIEMENT");
   DBCheckBoxPrelevForfait = caseDB(PageForfait, "DBCheckBoxPrelevForfait", S("Prélèvement"), forfait, "PRELEVEMENT");
-  DBRadioGroupPrelevForfait = nomme(new TDBRadioGroup(PageForfait), "DBRadioGroupPrelevForfait");
-  DBRadioGroupPrelevForfait->setTitle(S("Type paiement"));
-  DBRadioGroupPrelevForfait->SetItems({S("Montant fixe (régime)"), S("Solde")}, {S("0"), S("1")});
-  DBRadioGroupPrelevForfait->SetDataSet(forfait);
-  DBRadioGroupPrelevForfait->SetDataField(S("PRELEV_MT_FIXE"));
+  DBRadioGroupPrelevForfait = typePaiement(PageForfait, "DBRadioGroupPrelevForfait", forfait,
+                                           {S("Montant fixe (régime)"), S("Solde")});
   EditDecouvertForfait = edit(PageForfait, "EditDecouvertForfait", forfait, "DECOUVERT");
   gf->addWidget(CheckRespectForfait, 0, 2);
   gf->addWidget(CheckPrepaiementForfait, 1, 2);
@@ -135,15 +156,15 @@ void TPortesMonnaieFiche::construirePortesMonnaie(QWidget* pageSituation) {
   gf->addWidget(DBRadioGroupPrelevForfait, 3, 2, 2, 1);
   gf->addWidget(nomme(new QLabel(S("Decouvert autorisé"), PageForfait), "LabelDecouvertForfait"), 5, 2);
   gf->addWidget(EditDecouvertForfait, 6, 2);
-  auto* gt = pageResto(PageTicket, ticket, true);
+}
+
+void TPortesMonnaieFiche::construirePageTicket(DataSet* ticket) {
+  auto* gt = lignesRestaurant(PageTicket, ticket, true);
   CheckRespectTicket = caseDB(PageTicket, "CheckRespectTicket", S("Suivre le régime"), ticket, "RESPECT_REGIME");
   CheckPrepaiementTicket = caseDB(PageTicket, "CheckPrepaiementTicket", S("Prépaiement"), ticket, "PREPAIEMENT");
   CheckPrelevTicket = caseDB(PageTicket, "CheckPrelevTicket", S("Prélèvement"), ticket, "PRELEVEMENT");
-  DBRadioGroupPrelevTicket = nomme(new TDBRadioGroup(PageTicket), "DBRadioGroupPrelevTicket");
-  DBRadioGroupPrelevTicket->setTitle(S("Type paiement"));
-  DBRadioGroupPrelevTicket->SetItems({S("Consommés"), S("Montant fixe (régime)"), S("Solde")}, {S("0"), S("1"), S("2")});
-  DBRadioGroupPrelevTicket->SetDataSet(ticket);
-  DBRadioGroupPrelevTicket->SetDataField(S("PRELEV_MT_FIXE"));
+  DBRadioGroupPrelevTicket = typePaiement(PageTicket, "DBRadioGroupPrelevTicket", ticket,
+                                          {S("Consommés"), S("Montant fixe (régime)"), S("Solde")});
   EditDecouvertTicket = edit(PageTicket, "EditDecouvertTicket", ticket, "DECOUVERT");
   gt->addWidget(CheckRespectTicket, 0, 2);
   gt->addWidget(CheckPrepaiementTicket, 1, 2);
@@ -151,14 +172,6 @@ void TPortesMonnaieFiche::construirePortesMonnaie(QWidget* pageSituation) {
   gt->addWidget(DBRadioGroupPrelevTicket, 3, 2, 3, 1);
   gt->addWidget(nomme(new QLabel(S("Decouvert autorisé"), PageTicket), "LabelDecouvertTicket"), 6, 2);
   gt->addWidget(EditDecouvertTicket, 7, 2);
-  FrameCafet = remplir(PageCafeteria, new TFramePorteMonnaieCafet(5, PageCafeteria));
-  SituationFraisFrame = remplir(PageProduits, new TSituationFraisFrame(PageProduits));
-  FramePhotocopieur =
-      remplir(PagePhotocopie, new TFramePhotocopieurIndiv(PagePhotocopie));
-  FrameFoyer = remplir(PageFoyer, new TFramePorteMonnaieCafet(9, PageFoyer));
-  FrameFoyer->setObjectName(S("FramePorteMonnaieFoyer"));
-  FrameOneService =
-      remplir(PageOneService, new TFrameOneServiceFinance(PageOneService));
 }
 
 void TPortesMonnaieFiche::completerPortesMonnaie(QWidget* fenetre) {
