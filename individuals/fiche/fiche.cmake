@@ -15,6 +15,10 @@ varnoke_test(individuals_fiche_suppression_tests core
 
 # The window (ui); the frames of the other subsystems it hosts are theirs.
 target_sources(individuals_ui PRIVATE gestion_individu_form.cpp gestion_individu_soldes.cpp gestion_individu_suppression.cpp)
+# Its banner and its pages, each building and binding its own controls.
+target_sources(individuals_ui PRIVATE gestion_individu_pages.h gestion_individu_controles.h gestion_individu_entete.cpp
+  gestion_individu_page_situation.cpp gestion_individu_portes_monnaie.cpp gestion_individu_pages_cadres.cpp
+  gestion_individu_page_responsables.cpp gestion_individu_page_informations.cpp gestion_individu_page_historiques.cpp)
 # The headers that gather those frames for the file, one per subsystem.
 target_sources(individuals_ui PRIVATE ${PROJECT_SOURCE_DIR}/aids/fiche_frames.h
   ${PROJECT_SOURCE_DIR}/terminals/fiche_frames.h

@@ -66,48 +66,6 @@
 #include <tuple>
 
 namespace {
-QPushButton* bouton(QWidget* parent, const char* nom, const char* texte, const char* bulle = nullptr) {
-  auto* b = new QPushButton(S(texte), parent);
-  b->setObjectName(QString::fromLatin1(nom));
-  if (bulle) b->setToolTip(S(bulle));
-  return b;
-}
-
-// A double click on a control that has no signal for it.
-class DoubleClic : public QObject {
-public:
-  DoubleClic(QWidget* cible, std::function<void()> action) : QObject(cible), action_(std::move(action)) {
-    cible->installEventFilter(this);
-  }
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::MouseButtonDblClick) {
-      action_();
-      return true;
-    }
-    return false;
-  }
-
-private:
-  std::function<void()> action_;
-};
-
-// Entering and leaving a control.
-class EntreeSortie : public QObject {
-public:
-  EntreeSortie(QWidget* cible, std::function<void()> entree, std::function<void()> sortie)
-      : QObject(cible), entree_(std::move(entree)), sortie_(std::move(sortie)) {
-    cible->installEventFilter(this);
-  }
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::FocusIn) entree_();
-    else if (event->type() == QEvent::FocusOut) sortie_();
-    return false;
-  }
-
-private:
-  std::function<void()> entree_, sortie_;
-};
-
 // The regime's reaction detached while another window changes REGIME, put
 // back however the window ends.
 class ReactionRegimeSuspendue {
@@ -126,155 +84,15 @@ private:
 
 void TFGestionIndividu::relierActions() {
   actions_ = std::make_unique<TActionsFiche>(ServeurRDM() ? ServeurRDM()->Database() : nullptr);
-
-  // Situation: the hints, the situation report, the OGIL box.
-  ButtonCopier->setToolTip(S("Copier l'individu"));
-  ButtonReconstatation->setToolTip(S("Changer le régime de l'individu"));
-  ButtonAides->setToolTip(S("Attribuer des aides à l'individu"));
-  ButtonMouvements->setToolTip(S("Historique des mouvements"));
-  ButtonSituationFiche = bouton(Situation, "ButtonSituationFiche", "Situation", "Imprimer la situation de la fiche");
-  CheckboxOGILAnneeSuivante = new QCheckBox(S("Inscription année suivante"), Situation);
-  CheckboxOGILAnneeSuivante->setObjectName(S("CheckboxOGILAnneeSuivante"));
-  CheckboxOGILAnneeSuivante->setVisible(TQuotientFamilialOGIL::IsInscriptionAnneeSuivante(fiche_->AnneeCourante));
-  if (auto* g = qobject_cast<QGridLayout*>(Situation->layout())) {
-    auto* ligne = new QHBoxLayout;
-    ligne->addWidget(ButtonSituationFiche);
-    ligne->addWidget(CheckboxOGILAnneeSuivante);
-    ligne->addStretch(1);
-    g->addLayout(ligne, g->rowCount(), 0, 1, 3);
-  }
-  // The family-quotient dialog of the OGIL link: the "..." of each restaurant page's quotient panel.
-  for (QPushButton* b : {ButtonQuotientFamForfait, ButtonQuotientFamTicket}) {
-    b->setToolTip(S("Modifier le quotient familial"));
-    SetTag(b, -9);
-  }
-
-  // Suspensions: the check panel.
-  DateCheckSuspension = new QDateEdit(QDate::currentDate(), Suspensions);
-  DateCheckSuspension->setObjectName(S("DateCheckSuspension"));
-  DateCheckSuspension->setCalendarPopup(true);
-  HeureCheckSuspension = new QLineEdit(Suspensions);
-  HeureCheckSuspension->setObjectName(S("HeureCheckSuspension"));
-  HeureCheckSuspension->setInputMask(S("99:99"));
-  HeureCheckSuspension->setMaximumWidth(60);
-  BtnCheckSuspension = bouton(Suspensions, "BtnCheckSuspension", "Vérifier");
-  for (QWidget* w : {static_cast<QWidget*>(DateCheckSuspension), static_cast<QWidget*>(HeureCheckSuspension),
-                     static_cast<QWidget*>(BtnCheckSuspension)})
-    SetTag(w, -9);
-  if (auto* l = qobject_cast<QBoxLayout*>(Suspensions->layout())) {
-    auto* ligne = new QHBoxLayout;
-    ligne->addWidget(new QLabel(S("Vérifier une suspension le"), Suspensions));
-    ligne->addWidget(DateCheckSuspension);
-    ligne->addWidget(HeureCheckSuspension);
-    ligne->addWidget(BtnCheckSuspension);
-    ligne->addStretch(1);
-    l->addLayout(ligne);
-  }
-
-  // Informations: the "-" of the message and the comment, the logins, the letters, the mandates.
-  ButtonDeleteCommentaire = bouton(Informations, "ButtonDeleteCommentaire", "-");
-  ButtonDeleteMessage = bouton(Informations, "ButtonDeleteMessage", "-");
-  // The logins' "+" and "..." stand beside the portal login's fields.
-  OpenLoginForm = ButtonLoginVRK;
-  ButtonPrintFiche = bouton(Informations, "ButtonPrintFiche", "...");
-  ButtonPrintCourrier = bouton(Informations, "ButtonPrintCourrier", "...");
-  for (QPushButton* b : {ButtonDeleteCommentaire, ButtonDeleteMessage, ButtonPrintFiche, ButtonPrintCourrier}) {
-    b->setFixedWidth(26);
-    SetTag(b, -9);
-  }
-  if (auto* g = qobject_cast<QGridLayout*>(Informations->layout())) {
-    auto* colonne = new QFormLayout;
-    colonne->addRow(S("Commentaires"), ButtonDeleteCommentaire);
-    colonne->addRow(S("Message"), ButtonDeleteMessage);
-    colonne->addRow(S("Imprimer fiche \"Information\""), ButtonPrintFiche);
-    colonne->addRow(S("Imprimer un courrier"), ButtonPrintCourrier);
-    g->addLayout(colonne, 0, 2);
-  }
-  PopupLogin = new QMenu(this);
-  PopupLogin->setObjectName(S("PopupLogin"));
-  loginCreate_item = PopupLogin->addAction(S("Créer un login"));
-  loginCreateAll_item = PopupLogin->addAction(S("Créer des logins pour tous les individus qui n'en ont pas"));
-  loginDeleteAll_item = PopupLogin->addAction(S("Supprimer tous les logins"));
-  OpenLoginForm_item = PopupLogin->addAction(S("Ouvrir la fenêtre de gestion des logins"));
-  DBEditSession->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(DBEditSession, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& p) {
-            // The logins are the file's changes: offered to a profile that may change it.
-            const bool modifier = DroitAccorde(DomaineFicheIndiv, ActionDroit::Modifier);
-            for (QAction* a : {loginCreate_item, loginCreateAll_item, loginDeleteAll_item}) a->setEnabled(modifier);
-            PopupLogin->popup(DBEditSession->mapToGlobal(p));
-          });
-
-  ButtonRUM = bouton(PanelRUM, "ButtonRUM", "...", "Générer le RUM");
-  ButtonPrintRUM = bouton(PanelRUM, "ButtonPrintRUM", "Imprimer", "Imprimer un Mandat de Prélèvement SEPA");
-  ButtonRUM2 = bouton(PanelRUM2, "ButtonRUM2", "...", "Générer le RUM");
-  ButtonPrintRUM2 = bouton(PanelRUM2, "ButtonPrintRUM2", "Imprimer", "Imprimer un Mandat de Prélèvement SEPA");
-  for (auto [panel, rum, impression] : {std::tuple{PanelRUM, ButtonRUM, ButtonPrintRUM},
-                                        std::tuple{PanelRUM2, ButtonRUM2, ButtonPrintRUM2}}) {
-    // The panel stays enabled for its buttons; its edits follow the edit state.
-    if (Tag(panel) == 0) SetTag(panel, -9);
-    SetTag(rum, -9);
-    SetTag(impression, -9);
-    if (auto* f = qobject_cast<QFormLayout*>(panel->layout())) {
-      auto* ligne = new QHBoxLayout;
-      ligne->addWidget(rum);
-      ligne->addWidget(impression);
-      ligne->addStretch(1);
-      f->addRow(QString(), ligne);
-    }
-  }
-
-  // Shown only when the program runs under a debugger.
-  ButtonTableBadgeDebugEDI = bouton(IdentitePanel, "ButtonTableBadgeDebugEDI", "B",
-                                    "Affiche table BADGE (seulement  executionfromEDI)");
-  ButtonTableBadgeDebugEDI->setVisible(Contexte.SousDebogueur);
-  if (auto* l = qobject_cast<QBoxLayout*>(IdentitePanel->layout())) l->addWidget(ButtonTableBadgeDebugEDI);
-
-  // The action buttons work while browsing too (unless the shape froze or disabled them).
-  for (QPushButton* b : {ButtonCopier, ButtonEncaissement, ButtonVirement, ButtonRemiseOrdre, ButtonReconstatation,
-                         ButtonAides, ButtonMouvements, ButtonRetard, ButtonCommentaires, ButtonSituationFiche})
-    if (Tag(b) == 0) SetTag(b, -9);
-
-  // The handlers.
-  const auto relier = [this](QAbstractButton* b, void (TFGestionIndividu::*handler)()) {
-    connect(b, &QAbstractButton::clicked, this, GuardedClick([this, handler] { (this->*handler)(); }));
-  };
-  relier(ButtonCopier, &TFGestionIndividu::ButtonCopierClick);
-  relier(ButtonEncaissement, &TFGestionIndividu::EncaissementClick);
-  relier(ButtonVirement, &TFGestionIndividu::BtnVirementClick);
-  relier(ButtonRemiseOrdre, &TFGestionIndividu::RemiseOrdreClick);
-  relier(ButtonReconstatation, &TFGestionIndividu::ReconstatationClick);
-  relier(ButtonAides, &TFGestionIndividu::AidesClick);
-  relier(ButtonSituationFiche, &TFGestionIndividu::buttonSituationFicheClick);
-  relier(ButtonMouvements, &TFGestionIndividu::ButtonHistoMouvementsClick);
-  relier(ButtonRetard, &TFGestionIndividu::ButtonTicketRetardClick);
-  relier(ButtonCommentaires, &TFGestionIndividu::ButtonCommentaireClick);
-  relier(BtnCheckSuspension, &TFGestionIndividu::BtnCheckSuspensionClick);
-  relier(ButtonCreateLogin, &TFGestionIndividu::ButtonCreateLoginClick);
-  relier(OpenLoginForm, &TFGestionIndividu::OpenLoginFormClick);
-  relier(ButtonDeleteMessage, &TFGestionIndividu::ButtonDeleteMessageClick);
-  relier(ButtonDeleteCommentaire, &TFGestionIndividu::ButtonDeleteCommentaireClick);
-  relier(ButtonQuotientFamForfait, &TFGestionIndividu::ButtonQuotientFamTicketClick);
-  relier(ButtonQuotientFamTicket, &TFGestionIndividu::ButtonQuotientFamTicketClick);
-  relier(ButtonTableBadgeDebugEDI, &TFGestionIndividu::ButtonTableBadgeDebugEDIClick);
-  relier(CheckboxOGILAnneeSuivante, &TFGestionIndividu::CheckboxOGILAnneeSuivanteClick);
-  relier(CheckBoxAfficherPass, &TFGestionIndividu::CheckBoxDisplayPassClick);
-  connect(ButtonPrintFiche, &QPushButton::clicked, this, GuardedClick([this] { ButtonPrintFicheClick(true); }));
-  connect(ButtonPrintCourrier, &QPushButton::clicked, this, GuardedClick([this] { ButtonPrintFicheClick(false); }));
-  connect(ButtonRUM, &QPushButton::clicked, this, GuardedClick([this] { ButtonRUMClick(false); }));
-  connect(ButtonRUM2, &QPushButton::clicked, this, GuardedClick([this] { ButtonRUMClick(true); }));
-  connect(ButtonPrintRUM, &QPushButton::clicked, this, GuardedClick([this] { ButtonPrintRUMClick(false); }));
-  connect(ButtonPrintRUM2, &QPushButton::clicked, this, GuardedClick([this] { ButtonPrintRUMClick(true); }));
-  connect(loginCreate_item, &QAction::triggered, this, GuardedClick([this] { loginCreate_itemClick(); }));
-  connect(loginCreateAll_item, &QAction::triggered, this, GuardedClick([this] { loginCreateAll_itemClick(); }));
-  connect(loginDeleteAll_item, &QAction::triggered, this, GuardedClick([this] { loginDeleteAll_itemClick(); }));
-  connect(OpenLoginForm_item, &QAction::triggered, this, GuardedClick([this] { OpenLoginFormClick(); }));
-  if (auto* remiseOrdre = findChild<TDBEdit*>(S("EditREMISE_ORDREForfait")))
-    new DoubleClic(remiseOrdre, GuardedSlot([this] { DBEdit18DblClick(); }));
-  // Only what the operator changes in the OGIL box counts ("clicked" is his alone).
-  new EntreeSortie(CheckboxOGILAnneeSuivante, [this] { CheckboxOGILAnneeSuivanteEnter(); },
-                   [this] { CheckboxOGILAnneeSuivanteExit(); });
-  NavFrame1->RelierBouton(NavFrame1->Recherche, GuardedClick([this] { NavFrame1RechercheClick(); }));
+  completerPageSituation(TQuotientFamilialOGIL::IsInscriptionAnneeSuivante(fiche_->AnneeCourante));
+  completerPageSuspensions();
+  completerPageInformations(*this);
+  completerEntete(Contexte.SousDebogueur);
+  relierActionsSituation(*this);
+  relierActionsPortesMonnaie(*this);
+  relierActionsCadres(*this);
+  relierActionsInformations(*this);
+  relierActionsEntete(*this);
 }
 
 // ---------------------------------------------------------------- shared steps

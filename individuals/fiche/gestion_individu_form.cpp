@@ -1,4 +1,5 @@
 #include "individuals/fiche/gestion_individu_form.h"
+#include "individuals/fiche/gestion_individu_controles.h"
 #include "foundation/common/montant_saisi.h"
 #include "app/session/droits_actions.h"
 #include "foundation/data/dataset_attachment.h"
@@ -80,28 +81,6 @@ std::function<int()> g_choisirBadgeDisponible;
 std::function<int(int, int)> g_enregistrerCarte;
 std::function<void(int)> g_enregistrerCarteKorrigo;
 
-// The guardian roles: the INDIVIDU column of each frame, in the tabs' order.
-constexpr const char* ColonnesResponsables[] = {"responsable", "responsable2", "responsable_bourse",
-                                                "responsable_prelev", "RESPONSABLE_PRELEV2"};
-
-TDBEdit* edit(QWidget* parent, const char* nom, DataSet* ds, const char* champ, bool lectureSeule = false) {
-  auto* e = nomme(new TDBEdit(parent), nom);
-  e->SetDataSet(ds);
-  e->SetDataField(QString::fromLatin1(champ));
-  if (lectureSeule) SetTag(e, -8);
-  return e;
-}
-
-TZylDBCheckBox* caseDB(QWidget* parent, const char* nom, const QString& texte, DataSet* ds, const char* champ) {
-  auto* c = nomme(new TZylDBCheckBox(parent), nom);
-  c->setText(texte);
-  c->SetValueChecked(S("1"));
-  c->SetValueUnchecked(S("0"));
-  c->SetDataSet(ds);
-  c->SetDataField(QString::fromLatin1(champ));
-  return c;
-}
-
 // A whole-number column of the record; 0 when empty or absent.
 int entierOuZero(const DataSet& r, const char* champ) {
   const Field* f = r.FindField(S(champ));
@@ -110,54 +89,9 @@ int entierOuZero(const DataSet& r, const char* champ) {
 
 // An owner of the access plan: its id as text, empty when he has none.
 QString idOuVide(int id) { return id > 0 ? QString::number(id) : QString(); }
-
-// A page of a tab control, kept in the control's list.
-QWidget* ajouterPage(QTabWidget* onglets, QList<QWidget*>& pages, const char* nom, const char* titre) {
-  auto* p = nomme(new QWidget(onglets), nom);
-  onglets->addTab(p, S(titre));
-  pages << p;
-  return p;
-}
-
-// A page filled by one frame.
-QWidget* remplir(QWidget* page, QWidget* frame) {
-  auto* l = new QVBoxLayout(page);
-  l->addWidget(frame);
-  return frame;
-}
-
-QWidget* bandeRouge(QWidget* parent, const char* nom) {
-  auto* w = nomme(new QWidget(parent), nom);
-  w->setStyleSheet(S("background: red"));
-  w->setFixedSize(60, 4);
-  w->hide();
-  return w;
-}
 }  // namespace
 
 TFGestionIndividu* FGestionIndividu() { return g_fiche; }
-
-// ---------------------------------------------------------------- warnings
-
-void TWarnings::Arrange() {
-  if (bandes_.isEmpty()) return;
-  int x = bandes_.first()->x();
-  for (QWidget* b : bandes_) {
-    if (b->height() == 0) continue;
-    b->move(x, b->y());
-    x += b->width() + 4;
-  }
-}
-
-void TWarnings::CollapseForOneService() {
-  for (QWidget* b : bandes_)
-    if (b->objectName() != QLatin1String("WarningOneServiceSolde") && b->objectName() != QLatin1String("WarningFraisSolde"))
-      b->setFixedHeight(0);
-}
-
-void TWarnings::SetAllVisible(bool visible) {
-  for (QWidget* b : bandes_) b->setVisible(visible);
-}
 
 // ---------------------------------------------------------------- construction
 
@@ -191,14 +125,14 @@ void TFGestionIndividu::construire() {
 
   auto* racine = new QVBoxLayout(this);
   racine->setContentsMargins(6, 6, 6, 6);
-  construireEntete(racine, ind);
+  construireEntete(*this, racine, ind, static_cast<bool>(g_choisirBadgeDisponible));
 
   // The pages, tabs at the bottom.
   InformationTPC = nomme(new QTabWidget(this), "InformationTPC");
   InformationTPC->setTabPosition(QTabWidget::South);
   racine->addWidget(InformationTPC, 1);
   const auto nouvellePage = [&](const char* nom, const char* titre) {
-    return ajouterPage(InformationTPC, pagesInfo_, nom, titre);
+    return ControlesFiche::ajouterPage(InformationTPC, pagesInfo_, nom, titre);
   };
   Situation = nouvellePage("Situation", "Situation");
   TabSheetAcces = nouvellePage("TabSheetAcces", "Accès");
@@ -211,414 +145,45 @@ void TFGestionIndividu::construire() {
   Historiques = nouvellePage("Historiques", "Historiques");
 
   construirePageSituation(ind);
-  construirePagesCadres();
+  construirePortesMonnaie(Situation);
+  construirePagesCadres(*this);
   construirePageResponsables();
   construirePageInformations(ind);
-  construireSoldes();
-}
-
-// The navigator, the search filters, the identity banner and the photo thumbnail.
-void TFGestionIndividu::construireEntete(QVBoxLayout* racine, DataSet* ind) {
-  auto* haut = new QHBoxLayout;
-  NavFrame1 = new TNavFrame(this);
-  NavFrame1->setMaximumWidth(QWIDGETSIZE_MAX);
-  haut->addWidget(NavFrame1, 1);
-  PanelFiltres = nomme(new QWidget(this), "PanelFiltres");
-  auto* filtres = new QHBoxLayout(PanelFiltres);
-  filtres->setContentsMargins(0, 0, 0, 0);
-  LabelFiltres = nomme(new QLabel(PanelFiltres), "LabelFiltres");
-  BtnCancelFiltres = nomme(new QPushButton(S("-"), PanelFiltres), "BtnCancelFiltres");
-  BtnCancelFiltres->setFixedWidth(22);
-  filtres->addWidget(LabelFiltres);
-  filtres->addWidget(BtnCancelFiltres);
-  PanelFiltres->hide();
-  haut->addWidget(PanelFiltres);
-  // The navigator and the banner in a column, the photo thumbnail beside them.
-  auto* entete = new QHBoxLayout;
-  auto* colonne = new QVBoxLayout;
-  colonne->addLayout(haut);
-  entete->addLayout(colonne, 1);
-  racine->addLayout(entete);
-
-  // The identity banner.
-  IdentitePanel = nomme(new QFrame(this), "IdentitePanel");
-  static_cast<QFrame*>(IdentitePanel)->setFrameShape(QFrame::StyledPanel);
-  IdentitePanel->setStyleSheet(S("#IdentitePanel { background: #dfe8f5 }"));
-  auto* bandeau = new QHBoxLayout(IdentitePanel);
-  LabelNom = new QLabel(S("Nom"), IdentitePanel);
-  Nom = edit(IdentitePanel, "Nom", ind, "NOM");
-  LabelPrenom = nomme(new QLabel(S("Prénom"), IdentitePanel), "LabelPrenom");
-  Prenom = edit(IdentitePanel, "Prenom", ind, "PRENOM");
-  LabelBadge = new QLabel(S("Badge"), IdentitePanel);
-  BadgeE = edit(IdentitePanel, "BadgeE", ind, "BADGE");
-  BadgeE->setMaximumWidth(110);
-  EditIndivID = edit(IdentitePanel, "EditIndivID", ind, "ID", true);
-  EditIndivID->setMaximumWidth(50);
-  LabelDivision2 = nomme(new QLabel(S("Division"), IdentitePanel), "LabelDivision2");
-  EditDivision2 = edit(IdentitePanel, "EditDivision2", ind, "DivisionDes", true);
-  LabelRegime2 = nomme(new QLabel(S("Régime"), IdentitePanel), "LabelRegime2");
-  EditRegime2 = edit(IdentitePanel, "EditRegime2", ind, "RegimeDes", true);
-  PanelNoBadgeNum = nomme(new QLabel(S("Badge non enrolé"), IdentitePanel), "PanelNoBadgeNum");
-  PanelNoBadgeNum->setStyleSheet(S("background: red; color: white"));
-  PanelNoBadgeNum->hide();
-  ButtonEnregistrerbadge = nomme(new QPushButton(S("..."), IdentitePanel), "ButtonEnregistrerbadge");
-  // The free badge numbers, one of which the edited record takes.
-  ButtonBadgesDisponibles = nomme(new QToolButton(IdentitePanel), "ButtonBadgesDisponibles");
-  ButtonBadgesDisponibles->setText(S("N°"));
-  ButtonBadgesDisponibles->setToolTip(S("Badges disponibles"));
-  ButtonBadgesDisponibles->setVisible(static_cast<bool>(g_choisirBadgeDisponible));
-  ButtonNothing = nomme(new QPushButton(IdentitePanel), "ButtonNothing");
-  ImageHK = nomme(new QLabel(S("✋"), IdentitePanel), "ImageHK");
-  ImageHK->setToolTip(S("Main enrôlée"));
-  ImageHK->hide();
-  menuMorphoLoad = new QAction(S("Recharger les enrôlements"), ImageHK);
-  menuMorphoLoad->setObjectName(S("menuMorphoLoad"));
-  connect(menuMorphoLoad, &QAction::triggered, this, GuardedSlot([this] { menuMorphoLoadClick(); }));
-  ButtonNothing->setFixedSize(1, 1);
-  for (QWidget* w : std::initializer_list<QWidget*>{LabelNom, Nom, LabelPrenom, Prenom, LabelBadge, BadgeE,
-                                                     ButtonBadgesDisponibles, EditIndivID, LabelDivision2, EditDivision2, LabelRegime2,
-                                                     EditRegime2, PanelNoBadgeNum, ButtonEnregistrerbadge,
-                                                     ButtonNothing, ImageHK})
-    bandeau->addWidget(w);
-  colonne->addWidget(IdentitePanel);
-  FramePhotoDisplay1 = nomme(new TFramePhotoDisplay(this), "FramePhotoDisplay1");
-  FramePhotoDisplay1->setFixedWidth(110);
-  FramePhotoDisplay1->hide();
-  entete->addWidget(FramePhotoDisplay1);
-  FrameBadgeOubliPrint = new TFrameBadgeOubliPrint(this);
-  entete->addWidget(FrameBadgeOubliPrint, 0, Qt::AlignTop);
-  FrameBadgeOubliPrint->setVisible(FrameBadgeOubliPrint->Active);
-}
-
-// Situation: the combos, the wallets, the money buttons, the warnings.
-void TFGestionIndividu::construirePageSituation(DataSet* ind) {
-  auto* situation = new QGridLayout(Situation);
-  auto* combos = new QFormLayout;
-  const auto lookup = [&](const char* nom) { return nomme(new TDBLookupCombo(Situation), nom); };
-  DivisionLC = lookup("DivisionLC");
-  DBLookupRegime = lookup("DBLookupRegime");
-  DBLStatut = lookup("DBLStatut");
-  EtablissementLC = lookup("EtablissementLC");
-  ComboGroupe = lookup("ComboGroupe");
-  LabelGroupe = nomme(new QLabel(S("Groupe"), Situation), "LabelGroupe");
-  combos->addRow(S("Division"), DivisionLC);
-  combos->addRow(S("Régime"), DBLookupRegime);
-  combos->addRow(S("Statut"), DBLStatut);
-  combos->addRow(S("Etablissement"), EtablissementLC);
-  combos->addRow(LabelGroupe, ComboGroupe);
-  DBRadioGroupTypeBadge = nomme(new TDBRadioGroup(Situation), "DBRadioGroupTypeBadge");
-  DBRadioGroupTypeBadge->setTitle(S("Type de badge"));
-  DBRadioGroupTypeBadge->SetItems({S("Badge Code barre"), S("Badge Carte à puce")}, {S("0"), S("1")});
-  DBRadioGroupTypeBadge->SetDataSet(ind);
-  DBRadioGroupTypeBadge->SetDataField(S("MODELEBADGE"));
-  combos->addRow(DBRadioGroupTypeBadge);
-  situation->addLayout(combos, 0, 0);
-
-  auto* boutons = new QGridLayout;
-  const auto bouton = [&](const char* nom, const char* texte) { return nomme(new QPushButton(S(texte), Situation), nom); };
-  ButtonReconstatation = bouton("ButtonReconstatation", "Reconstatation");
-  ButtonAides = bouton("ButtonAides", "Aides");
-  ButtonVirement = bouton("ButtonVirement", "Virement");
-  ButtonEncaissement = bouton("ButtonEncaissement", "Encaissement");
-  ButtonRemiseOrdre = bouton("ButtonRemiseOrdre", "Remise d'ordre");
-  ButtonMouvements = bouton("ButtonMouvements", "Mouvements");
-  ButtonRetard = bouton("ButtonRetard", "Retard");
-  ButtonCommentaires = bouton("ButtonCommentaires", "Commentaires ...");
-  ButtonCopier = bouton("ButtonCopier", "Copier l'individu");
-  int i = 0;
-  for (QPushButton* b : {ButtonEncaissement, ButtonVirement, ButtonRemiseOrdre, ButtonMouvements, ButtonAides,
-                         ButtonReconstatation, ButtonRetard, ButtonCommentaires, ButtonCopier}) {
-    boutons->addWidget(b, i / 3, i % 3);
-    ++i;
-  }
-  situation->addLayout(boutons, 0, 1);
-
-  auto* etats = new QVBoxLayout;
-  for (const char* texte : {"Fiche suspendue", "Resto suspendue", "Cafet. suspendue", "Photo. suspendue",
-                            "Acces suspendue"}) {
-    auto* c = new QCheckBox(S(texte), Situation);
-    c->setObjectName(S("CheckSuspendu") + QString::number(CasesSuspension.size()));
-    c->setChecked(true);
-    c->setStyleSheet(S("color: red"));
-    SetTag(c, -9);
-    connect(c, &QCheckBox::clicked, c, [c] { c->setChecked(true); });
-    c->hide();
-    CasesSuspension << c;
-    etats->addWidget(c);
-  }
-  WarningCourriers = nomme(new QLabel(S("Impression des courriers désactivée"), Situation), "WarningCourriers");
-  WarningCourriers->setStyleSheet(S("color: red"));
-  WarningCourriers->hide();
-  WarningReconstatation = nomme(new QLabel(S("Changement de régime ce trimestre"), Situation), "WarningReconstatation");
-  WarningReconstatation->setStyleSheet(S("background: red; color: white"));
-  WarningReconstatation->hide();
-  Label_SEPA_LAST_PRELEV = nomme(new QLabel(Situation), "Label_SEPA_LAST_PRELEV");
-  LabelBourses = nomme(new QLabel(Situation), "LabelBourses");
-  etats->addWidget(WarningCourriers);
-  etats->addWidget(WarningReconstatation);
-  etats->addWidget(Label_SEPA_LAST_PRELEV);
-  etats->addWidget(LabelBourses);
-  etats->addStretch(1);
-  situation->addLayout(etats, 0, 2, 2, 1);
-
-  construirePortesMonnaie(situation);
-}
-
-// The wallet pages of the situation, and the warnings of their balances.
-void TFGestionIndividu::construirePortesMonnaie(QGridLayout* situation) {
-  TCDMMonnaie* monnaie = CDMMonnaie();
-  DataSet* forfait = monnaie ? &monnaie->PorteMonnaieForfaitCDS : nullptr;
-  DataSet* ticket = monnaie ? &monnaie->PorteMonnaieTicketCDS : nullptr;
-
-  auto* bandes = new QHBoxLayout;
-  WarningForfaitSolde = bandeRouge(Situation, "WarningForfaitSolde");
-  WarningTicketSolde = bandeRouge(Situation, "WarningTicketSolde");
-  WarningCafetSolde = bandeRouge(Situation, "WarningCafetSolde");
-  WarningFraisSolde = bandeRouge(Situation, "WarningFraisSolde");
-  WarningPhotocopieSolde = bandeRouge(Situation, "WarningPhotocopieSolde");
-  WarningFoyerSolde = bandeRouge(Situation, "WarningFoyerSolde");
-  WarningOneServiceSolde = bandeRouge(Situation, "WarningOneServiceSolde");
-  for (QWidget* b : {WarningForfaitSolde, WarningTicketSolde, WarningCafetSolde, WarningFraisSolde,
-                     WarningPhotocopieSolde, WarningFoyerSolde, WarningOneServiceSolde}) {
-    Warnings.Ajouter(b);
-    bandes->addWidget(b);
-  }
-  bandes->addStretch(1);
-  situation->addLayout(bandes, 1, 0, 1, 2);
-  PorteMonnaieTPC = nomme(new QTabWidget(Situation), "PorteMonnaieTPC");
-  situation->addWidget(PorteMonnaieTPC, 2, 0, 1, 3);
-  situation->setRowStretch(2, 1);
-  const auto pagePM = [&](const char* nom, const char* titre) { return ajouterPage(PorteMonnaieTPC, pagesPM_, nom, titre); };
-  PageForfait = pagePM("PageForfait", "Restaurant Forfait");
-  PageTicket = pagePM("PageTicket", "Restaurant Ticket");
-  PageCafeteria = pagePM("PageCafeteria", "Cafétéria");
-  PageProduits = pagePM("PageProduits", "Produits");
-  PagePhotocopie = pagePM("PagePhotocopie", "Photocopie");
-  PageFoyer = pagePM("PageFoyer", "Foyer");
-  PageOneService = pagePM("PageOneService", "Tous services");
-
-  const auto pageResto = [&](QWidget* p, DataSet* ds, bool estTicket) {
-    auto* g = new QGridLayout(p);
-    QStringList lignes = {S("SOLDE_ANTERIEUR|Antérieur"), S("montant|Montant"), S("PAYE|Payé"),
-                          S("REMISE_ORDRE|Rem. ordre"), S("BoursesCalcul|Bourses"), S("AidesCalcul|Aides"),
-                          S("Solde|Solde")};
-    if (estTicket) lignes = QStringList{S("REPAS_CONSOMMES|Repas consommés"), S("CONSOMME|Consommé"),
-                                        S("montant|Prix du repas"), S("creditRepas|Crédit repas")} + lignes.mid(2);
-    int r = 0;
-    const QString suffixe = estTicket ? S("Ticket") : S("Forfait");
-    for (const QString& l : lignes) {
-      const QStringList parts = l.split(QLatin1Char('|'));
-      auto* label = new QLabel(parts[1], p);
-      label->setObjectName(S("Label") + parts[0] + suffixe);
-      auto* e = new TDBEdit(p);
-      e->setObjectName(S("Edit") + parts[0] + suffixe);
-      e->SetDataSet(ds);
-      e->SetDataField(parts[0]);
-      SetTag(e, -8);
-      g->addWidget(label, r, 0);
-      g->addWidget(e, r, 1);
-      ++r;
-    }
-    return g;
-  };
-  auto* gf = pageResto(PageForfait, forfait, false);
-  CheckRespectForfait = caseDB(PageForfait, "CheckRespectForfait", S("Suivre le régime"), forfait, "RESPECT_REGIME");
-  CheckPrepaiementForfait = caseDB(PageForfait, "CheckPrepaiementForfait", S("Prépaiement"), forfait, "PREPAIEMENT");
-  DBCheckBoxPrelevForfait = caseDB(PageForfait, "DBCheckBoxPrelevForfait", S("Prélèvement"), forfait, "PRELEVEMENT");
-  DBRadioGroupPrelevForfait = nomme(new TDBRadioGroup(PageForfait), "DBRadioGroupPrelevForfait");
-  DBRadioGroupPrelevForfait->setTitle(S("Type paiement"));
-  DBRadioGroupPrelevForfait->SetItems({S("Montant fixe (régime)"), S("Solde")}, {S("0"), S("1")});
-  DBRadioGroupPrelevForfait->SetDataSet(forfait);
-  DBRadioGroupPrelevForfait->SetDataField(S("PRELEV_MT_FIXE"));
-  EditDecouvertForfait = edit(PageForfait, "EditDecouvertForfait", forfait, "DECOUVERT");
-  gf->addWidget(CheckRespectForfait, 0, 2);
-  gf->addWidget(CheckPrepaiementForfait, 1, 2);
-  gf->addWidget(DBCheckBoxPrelevForfait, 2, 2);
-  // Two rows of edits are shorter than a titled group of two choices.
-  DBRadioGroupPrelevForfait->setMinimumHeight(DBRadioGroupPrelevForfait->sizeHint().height());
-  gf->addWidget(DBRadioGroupPrelevForfait, 3, 2, 2, 1);
-  gf->addWidget(nomme(new QLabel(S("Decouvert autorisé"), PageForfait), "LabelDecouvertForfait"), 5, 2);
-  gf->addWidget(EditDecouvertForfait, 6, 2);
-  auto* gt = pageResto(PageTicket, ticket, true);
-  CheckRespectTicket = caseDB(PageTicket, "CheckRespectTicket", S("Suivre le régime"), ticket, "RESPECT_REGIME");
-  CheckPrepaiementTicket = caseDB(PageTicket, "CheckPrepaiementTicket", S("Prépaiement"), ticket, "PREPAIEMENT");
-  CheckPrelevTicket = caseDB(PageTicket, "CheckPrelevTicket", S("Prélèvement"), ticket, "PRELEVEMENT");
-  DBRadioGroupPrelevTicket = nomme(new TDBRadioGroup(PageTicket), "DBRadioGroupPrelevTicket");
-  DBRadioGroupPrelevTicket->setTitle(S("Type paiement"));
-  DBRadioGroupPrelevTicket->SetItems({S("Consommés"), S("Montant fixe (régime)"), S("Solde")}, {S("0"), S("1"), S("2")});
-  DBRadioGroupPrelevTicket->SetDataSet(ticket);
-  DBRadioGroupPrelevTicket->SetDataField(S("PRELEV_MT_FIXE"));
-  EditDecouvertTicket = edit(PageTicket, "EditDecouvertTicket", ticket, "DECOUVERT");
-  gt->addWidget(CheckRespectTicket, 0, 2);
-  gt->addWidget(CheckPrepaiementTicket, 1, 2);
-  gt->addWidget(CheckPrelevTicket, 2, 2);
-  gt->addWidget(DBRadioGroupPrelevTicket, 3, 2, 3, 1);
-  gt->addWidget(nomme(new QLabel(S("Decouvert autorisé"), PageTicket), "LabelDecouvertTicket"), 6, 2);
-  gt->addWidget(EditDecouvertTicket, 7, 2);
-  FrameCafet = static_cast<TFramePorteMonnaieCafet*>(remplir(PageCafeteria, new TFramePorteMonnaieCafet(5, PageCafeteria)));
-  SituationFraisFrame = static_cast<TSituationFraisFrame*>(remplir(PageProduits, new TSituationFraisFrame(PageProduits)));
-  FramePhotocopieur =
-      static_cast<TFramePhotocopieurIndiv*>(remplir(PagePhotocopie, new TFramePhotocopieurIndiv(PagePhotocopie)));
-  FrameFoyer = static_cast<TFramePorteMonnaieCafet*>(remplir(PageFoyer, new TFramePorteMonnaieCafet(9, PageFoyer)));
-  FrameFoyer->setObjectName(S("FramePorteMonnaieFoyer"));
-  FrameOneService =
-      static_cast<TFrameOneServiceFinance*>(remplir(PageOneService, new TFrameOneServiceFinance(PageOneService)));
-}
-
-// The pages that host one frame each: access, calendar, suspensions,
-// scholarships, products.
-void TFGestionIndividu::construirePagesCadres() {
-  PlanningAcces = static_cast<TFPlanningAccesIndividu*>(remplir(TabSheetAcces, new TFPlanningAccesIndividu(TabSheetAcces)));
-  FrameCalendrier = static_cast<TFrameCalendrier*>(remplir(TabSheetCalendrier, new TFrameCalendrier(TabSheetCalendrier)));
-  FrameSuspension = static_cast<TFSuspensionIndiv*>(remplir(Suspensions, new TFSuspensionIndiv(Suspensions)));
-  FrameSuspension->RemplirServices();
-  BoursesFrame = static_cast<TBoursesFrame*>(remplir(Bourses, new TBoursesFrame(Bourses)));
-  FramefraisIndiv = static_cast<TFramefraisIndiv*>(remplir(TabSheetFrais, new TFramefraisIndiv(TabSheetFrais)));
-  // "Gérer aides" of either products frame: the aids change the products
-  // wallet's figures, its warnings and the products page, so the file
-  // reloads the individual.
-  const auto aidesModifiees = [this] {
-    if (const int id = fiche_->IdCourant()) LoadIndividu(id);
-  };
-  SituationFraisFrame->OnAidesModifiees = aidesModifiees;
-  FramefraisIndiv->OnAidesModifiees = aidesModifiees;
-}
-
-// Guardians: the five roles' places, fed by the guardians' frames.
-void TFGestionIndividu::construirePageResponsables() {
-  auto* resp = new QVBoxLayout(Responsables);
-  ResponsableTPC = nomme(new QTabWidget(Responsables), "ResponsableTPC");
-  resp->addWidget(ResponsableTPC);
-  const std::pair<const char*, const char*> roles[] = {{"Légal 1", "PlaceResponsable_Legal1"},
-                                                       {"Légal 2", "PlaceResponsable_Legal2"},
-                                                       {"Bourse", "PlaceResponsable_Bourse"},
-                                                       {"Prélèvements", "PlaceResponsable_Prelevements"},
-                                                       {"Prélèvements 2", "PlaceResponsable_Prelevements2"}};
-  for (const auto& [titre, nom] : roles) {
-    auto* place = nomme(new QWidget(ResponsableTPC), nom);
-    new QVBoxLayout(place);
-    ResponsableTPC->addTab(place, S(titre));
-    PlacesResponsables.insert(S(titre), place);
-  }
-  if (CDM2()) {
-    const std::pair<TFrameResponsable**, const char*> frames[] = {
-        {&FrameResponsable1, "FrameResponsable_Legal1"},
-        {&FrameResponsable2, "FrameResponsable_Legal2"},
-        {&FrameResponsableBourse, "FrameResponsable_Bourse"},
-        {&FrameResponsablePrelev, "FrameResponsable_Prelevements"},
-        {&FrameResponsablePrelev2, "FrameResponsable_Prelevements2"}};
-    int n = 0;
-    for (const auto& [membre, nom] : frames) {
-      QWidget* place = ResponsableTPC->widget(n++);
-      *membre = nomme(new TFrameResponsable(place), nom);
-      place->layout()->addWidget(*membre);
-    }
-    auto* nonGerees = nomme(new QLabel(S("Bourses non gérées"), ResponsableTPC->widget(2)), "PanelBoursesNonGerees");
-    nonGerees->setAlignment(Qt::AlignCenter);
-    nonGerees->hide();
-    ResponsableTPC->widget(2)->layout()->addWidget(nonGerees);
-  }
-}
-
-// Informations: the identity, the comments, the portal login, the mandates,
-// the letters and the photo.
-void TFGestionIndividu::construirePageInformations(DataSet* ind) {
-  auto* infos = new QGridLayout(Informations);
-  auto* identite = new QFormLayout;
-  DBEdit25 = edit(Informations, "DBEdit25", ind, "MATRICULE");
-  DBEdit28 = edit(Informations, "DBEdit28", ind, "RECONSTATATION", true);
-  DBEdit26 = edit(Informations, "DBEdit26", ind, "DATE_CREATE", true);
-  DBEditDateNaissance = nomme(new TDBMaskEdit(Informations), "DBEditDateNaissance");
-  DBEditDateNaissance->SetDataSet(ind);
-  DBEditDateNaissance->SetDataField(S("DATE_NAISSANCE"));
-  DBEditLieuNaissance = edit(Informations, "DBEditLieuNaissance", ind, "LIEU_NAISSANCE");
-  DBEditNationalite = edit(Informations, "DBEditNationalite", ind, "NATIONALITE");
-  DBEditMail = edit(Informations, "DBEditMail", ind, "MAIL");
-  DBEditDossier = edit(Informations, "DBEditDossier", ind, "DOSSIER");
-  DBEditbadgeOubliPass = edit(Informations, "DBEditbadgeOubliPass", ind, "BADGE_OUBLI_PASS");
-  DBEditDivisionLastYear = edit(Informations, "DBEditDivisionLastYear", ind, "DIVISION_LAST_YEAR");
-  identite->addRow(S("Matricule"), DBEdit25);
-  identite->addRow(S("Date de création"), DBEdit26);
-  identite->addRow(S("Date de naissance"), DBEditDateNaissance);
-  identite->addRow(S("Lieu de naissance"), DBEditLieuNaissance);
-  identite->addRow(S("Nationalité"), DBEditNationalite);
-  identite->addRow(S("mail élève"), DBEditMail);
-  identite->addRow(S("Num dossier"), DBEditDossier);
-  identite->addRow(S("Passe badge oublié"), DBEditbadgeOubliPass);
-  identite->addRow(nomme(new QLabel(S("Division de l'année précédente"), Informations), "LabelDivisionLastYear"),
-                   DBEditDivisionLastYear);
-  identite->addRow(S("Reconstatation"), DBEdit28);
-  infos->addLayout(identite, 0, 0);
-  auto* memos = new QFormLayout;
-  DBMemo1 = nomme(new TDBMemo(Informations), "DBMemo1");
-  DBMemo1->MaxLength = 2000;
-  DBMemo1->SetDataSet(ind);
-  DBMemo1->SetDataField(S("COMMENTAIRES"));
-  DBMemo2 = nomme(new TDBMemo(Informations), "DBMemo2");
-  DBMemo2->MaxLength = 255;
-  DBMemo2->SetDataSet(ind);
-  DBMemo2->SetDataField(S("MESSAGES"));
-  memos->addRow(S("Commentaires"), DBMemo1);
-  memos->addRow(S("Message"), DBMemo2);
-  // The portal login: its fields, and the place of the login frame.
-  DBEditSession = edit(Informations, "DBEditSession", ind, "SESSION");
-  DBEditPass = edit(Informations, "DBEditPass", ind, "MOT_PASSE");
-  DBEditPass->setEchoMode(QLineEdit::Password);
-  CheckBoxAfficherPass = nomme(new QCheckBox(S("Afficher"), Informations), "CheckBoxAfficherPass");
-  SetTag(CheckBoxAfficherPass, -9);
-  connect(CheckBoxAfficherPass, &QCheckBox::toggled, this,
-          [this](bool on) { DBEditPass->setEchoMode(on ? QLineEdit::Normal : QLineEdit::Password); });
-  memos->addRow(S("Login"), DBEditSession);
-  memos->addRow(S("Mot de passe"), DBEditPass);
-  memos->addRow(QString(), CheckBoxAfficherPass);
-  PlaceLoginVRK = nomme(new QWidget(Informations), "PlaceLoginVRK");
-  SetTag(PlaceLoginVRK, -9);  // its buttons act browsing too
-  {
-    auto* login = new QHBoxLayout(PlaceLoginVRK);
-    login->setContentsMargins(0, 0, 0, 0);
-    ButtonCreateLogin = nomme(new QPushButton(S("+"), PlaceLoginVRK), "ButtonCreateLogin");
-    ButtonCreateLogin->setToolTip(S("Créer un login"));
-    ButtonLoginVRK = nomme(new QPushButton(S("..."), PlaceLoginVRK), "ButtonLoginVRK");
-    ButtonLoginVRK->setToolTip(S("Ouvrir la fenêtre de gestion des logins"));
-    for (QPushButton* b : {ButtonCreateLogin, ButtonLoginVRK}) {
-      b->setFixedWidth(28);
-      SetTag(b, -9);  // they act browsing too
-      login->addWidget(b);
-    }
-    login->addStretch(1);
-  }
-  memos->addRow(PlaceLoginVRK);
-  infos->addLayout(memos, 0, 1);
-  PanelRUM = nomme(new QWidget(Informations), "PanelRUM");
-  auto* rum = new QFormLayout(PanelRUM);
-  DBEditRUM = edit(PanelRUM, "DBEditRUM", ind, "RUM");
-  rum->addRow(S("RUM"), DBEditRUM);
-  rum->addRow(S("Date RUM"), edit(PanelRUM, "DBEditDateRUM", ind, "DATE_RUM"));
-  PanelRUM2 = nomme(new QWidget(Informations), "PanelRUM2");
-  auto* rum2 = new QFormLayout(PanelRUM2);
-  DBEditRUM2 = edit(PanelRUM2, "DBEditRUM2", ind, "RUM2");
-  rum2->addRow(S("RUM 2"), DBEditRUM2);
-  rum2->addRow(S("Date RUM 2"), edit(PanelRUM2, "DBEditDateRUM2", ind, "DATE_RUM2"));
-  infos->addWidget(PanelRUM, 1, 0);
-  infos->addWidget(PanelRUM2, 1, 1);
-  DBCheckBoxNoCourrier = caseDB(Informations, "DBCheckBoxNoCourrier", S("Ne pas imprimer de courrier pour cette fiche"),
-                                ind, "NO_COURRIER");
-  infos->addWidget(DBCheckBoxNoCourrier, 2, 0);
-  FrameArchiveCourrier = new TFrameArchiveCourrier(Informations);
-  infos->addWidget(FrameArchiveCourrier, 2, 1);
-  // Names, places, nationalities and mandate references are kept in capitals.
-  for (TDBEdit* e : {Nom, DBEdit25, DBEditLieuNaissance, DBEditNationalite, DBEditRUM, DBEditRUM2}) SaisieMajuscules(e);
-  FramePhoto1 = nomme(new TFramePhoto(Informations), "FramePhoto1");
-  FramePhoto1->setMinimumWidth(180);
-  infos->addWidget(FramePhoto1, 0, 3, 3, 1);  // right of the letters column
+  // Made after the other pages' controls, where they take their turn in the focus chain.
+  completerPortesMonnaie(this);
+  ajouterLabelBoursier();
+  construirePageHistoriques(*this);
 }
 
 // ---------------------------------------------------------------- creation and showing
 
 void TFGestionIndividu::FormCreate() {
   TFrmModele::FormCreate();
+  creerFiche();
+  relierEntete(*this);
+  relierPageSituation(*this);
+  suivreRegimeEtDivision();
+  relierPortesMonnaie(*this);
+  ConnecterSuppression();
+  relierOnglets();
+  ResponsableList = new TFrameResponsableList(this);
+  relierPhoto(*this);
+  TZylClientDataSet requete;
+  lireContexte(requete);
+  relierPageResponsables(Plan.Responsables, Plan.BoursesNonGerees);
+  lierClavierVirtuel();
+  ajouterPagesOptionnelles();
+  initialiserSoldes();
+  afficherChampsInformations(requete);
+  creerBadgeTempo(requete);
+  relierActions();
+  // The typed badge: every key of the window first.
+  for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
+  installEventFilter(this);
+}
+
+void TFGestionIndividu::creerFiche() {
   TCDM2* cdm2 = CDM2();
-  Tcdm* c = cdm();
   TCDMMonnaie* monnaie = CDMMonnaie();
   SqlConnection* connexion = ServeurRDM() ? ServeurRDM()->Database() : nullptr;
   fiche_ = std::make_unique<TFicheIndividu>(cdm2->IndividuCDS, connexion, monnaie, GlobalIni(), this);
@@ -627,29 +192,14 @@ void TFGestionIndividu::FormCreate() {
   // The navigator walks the central list; the record is read by the file
   // itself: the navigator's states never touch the list.
   NavFrame1->GereDataSet = false;
-  if (c) {
+  if (Tcdm* c = cdm()) {
     if (!c->ListIndividuCDS.Active()) c->ListIndividuCDS.Open();
     SetMasterDataSet(&c->ListIndividuCDS);
     c->ListIndividuCDS.AfterScroll = nullptr;
-    NavFrame1->DBLookupComboBox1->SetListSource(&c->ListIndividuCDS);
-    NavFrame1->DBLookupComboBox1->SetListField(S("NOM;PRENOM;BADGE"));
-    NavFrame1->DBLookupComboBox1->view()->setMinimumWidth(600);
-    for (auto* ds : {&c->DivisionCDS, &c->RegimeCDS, &c->GroupeCDS})
-      if (!ds->Active()) ds->Open();
-    DivisionLC->SetListSource(&c->DivisionCDS, S("ID"), S("DESIGNATION"), S("<Aucune>"));
-    DBLookupRegime->SetListSource(&c->RegimeCDS, S("ID"), S("DESIGNATION"), S("<Aucun>"));
-    ComboGroupe->SetListSource(&c->GroupeCDS, S("ID"), S("DESIGNATION"), S("<Aucun>"));
   }
-  for (auto* ds : {&cdm2->StatutCDS, &cdm2->EtablissementCDS})
-    if (!ds->Active()) ds->Open();
-  DBLStatut->SetListSource(&cdm2->StatutCDS, S("ID"), S("DESIGNATION"), S("<Aucun>"));
-  EtablissementLC->SetListSource(&cdm2->EtablissementCDS, S("ID"), S("DESIGNATION"), S("<Aucun>"));
-  for (auto [combo, champ] : {std::pair{DivisionLC, "DIVISION"}, std::pair{DBLookupRegime, "REGIME"},
-                              std::pair{DBLStatut, "STATUT"}, std::pair{EtablissementLC, "ETABLISSEMENT"},
-                              std::pair{ComboGroupe, "GROUPE"}}) {
-    combo->SetDataSet(&cdm2->IndividuCDS);
-    combo->SetDataField(S(champ));
-  }
+}
+
+void TFGestionIndividu::suivreRegimeEtDivision() {
   // Every change of the regime or of the division while editing (a choice
   // in a combo, a filter, another window writing the record) runs its
   // reaction once.
@@ -684,60 +234,9 @@ void TFGestionIndividu::FormCreate() {
     if (std::exchange(regimeSuivi_, false)) return;
     RegimeChanged(entierOuZero(fiche_->Individu(), "REGIME"));
   });
-  // A division chosen: its establishment and its status (writing the
-  // division has run its reaction). A group chosen: the same, then the
-  // division's reaction, which gives the access plan the new group.
-  DivisionLC->OnClick = GuardedSlot([this] { fiche_->DivisionChoisie(); });
-  ComboGroupe->OnClick = GuardedSlot([this] {
-    fiche_->DivisionChoisie();
-    const Field& division = fiche_->Individu().FieldByName(S("DIVISION"));
-    DivisionChanged(division.IsNull() ? 0 : division.AsInteger());
-  });
+}
 
-  NavFrame1->RelierBouton(NavFrame1->Ajouter, GuardedClick([this] { NavFrame1AjouterClick(); }));
-  connect(ButtonEnregistrerbadge, &QPushButton::clicked, this, GuardedSlot([this] { ButtonEnregistrerbadgeClick(); }));
-  connect(ButtonBadgesDisponibles, &QToolButton::clicked, this,
-          GuardedSlot([this] { ButtonBadgesDisponiblesClick(); }));
-  // The debit boxes: the kind group follows its "Prélèvement"; ticked with
-  // no kind, the ticket takes the default kind and the forfait asks for one.
-  connect(DBCheckBoxPrelevForfait, &QCheckBox::toggled, this, [this](bool coche) {
-    if (!BrowseMode) DBRadioGroupPrelevForfait->setEnabled(coche);
-  });
-  connect(CheckPrelevTicket, &QCheckBox::toggled, this, [this](bool coche) {
-    if (!BrowseMode) DBRadioGroupPrelevTicket->setEnabled(coche);
-  });
-  connect(DBCheckBoxPrelevForfait, &QCheckBox::clicked, this, GuardedSlot([this] {
-    if (DBCheckBoxPrelevForfait->isChecked() && DBRadioGroupPrelevForfait->ItemIndex() < 0)
-      AfficheMessage(S("Veuillez choisir entre \"Prélèvement montant fixe\" et \"Prélèvement solde\""));
-  }));
-  connect(CheckPrelevTicket, &QCheckBox::clicked, this, GuardedSlot([this] {
-    if (!CheckPrelevTicket->isChecked() || DBRadioGroupPrelevTicket->ItemIndex() >= 0) return;
-    TCDMMonnaie* m = CDMMonnaie();
-    if (Tcdm* c = cdm(); c && m && m->PorteMonnaieTicketCDS.IsEditing())
-      m->PorteMonnaieTicketCDS.FieldByName(S("PRELEV_MT_FIXE")).SetAsInteger(c->ModePrelevementTicketDefaut());
-    if (DBRadioGroupPrelevTicket->ItemIndex() < 0)
-      AfficheMessage(S("Veuillez choisir entre \"Prélèvement du consommé\", \"Prélèvement d'un montant fixe\" et "
-                       "\"Prélèvement du solde\""));
-  }));
-  NavFrame1->RelierBouton(NavFrame1->Modifier, GuardedClick([this] { NavFrame1ModifierClick(); }));
-  NavFrame1->RelierBouton(NavFrame1->Valider, GuardedClick([this] { NavFrame1ValiderClick(); }));
-  NavFrame1->RelierBouton(NavFrame1->Annuler, GuardedClick([this] { NavFrame1AnnulerClick(); }));
-  NavFrame1->RelierBouton(NavFrame1->Premier, GuardedClick([this] { NavFrame1PremierClick(); }));
-  NavFrame1->RelierBouton(NavFrame1->Precedent, GuardedClick([this] { NavFrame1PrecedentClick(); }));
-  NavFrame1->RelierBouton(NavFrame1->Suivant, GuardedClick([this] { NavFrame1SuivantClick(); }));
-  NavFrame1->RelierBouton(NavFrame1->Dernier, GuardedClick([this] { NavFrame1DernierClick(); }));
-  ConnecterSuppression();
-  connect(NavFrame1->DBLookupComboBox1, QOverload<int>::of(&QComboBox::activated), this,
-          GuardedSlot([this](int) { AfficherDetailsIndividu(); }));
-  connect(BtnCancelFiltres, &QPushButton::clicked, this, [this] {
-    if (Tcdm* c = cdm()) {
-      c->ListIndividuCDS.SetFiltered(false);
-      c->ListIndividuCDS.SetFilter(QString());
-    }
-    fiche_->PendingFilter = {};
-    LabelFiltres->clear();
-    PanelFiltres->hide();
-  });
+void TFGestionIndividu::relierOnglets() {
   connect(InformationTPC, &QTabWidget::currentChanged, this, [this](int index) {
     PreviousPageIndex = LastPageIndex;
     LastPageIndex = index;
@@ -756,94 +255,51 @@ void TFGestionIndividu::FormCreate() {
       }
     }
   });
+}
 
-  ResponsableList = new TFrameResponsableList(this);
-  // The photo: the individual's row for the file mode, the thumbnail
-  // following the frame's format and its stored photos.
-  FramePhoto1->SetIndividus(&fiche_->Individu());
-  FramePhoto1->SetFrameDisplay(FramePhotoDisplay1);
-  FramePhoto1->OnPhotoEnregistree = [this] { RafraichirMiniature(); };
-
-  // The shape by this workstation, database and profile.
-  TZylClientDataSet requete;
-  requete.SetConnection(connexion);
+void TFGestionIndividu::lireContexte(TZylClientDataSet& requete) {
+  TCDMMonnaie* monnaie = CDMMonnaie();
+  requete.SetConnection(ServeurRDM() ? ServeurRDM()->Database() : nullptr);
   Contexte = LireContexteFiche(requete, *GlobalIni(), monnaie ? monnaie->Services : QList<int>{}, DMLogin);
   Plan = PlanFiche(Contexte);
   appliquerPlan();
+  Tcdm* c = cdm();
   HandKeyActif = c && c->HandKeyActif();
   // The biometric terminals' users, when their table is in use, take the
   // hand readers' place on the image, which then offers their reload.
   MorphoActif = TMorphoUsers::IsActif();
-  if (MorphoActif) {
-    ImageHK->setToolTip(S("Badge enrôlé"));
-    ImageHK->addAction(menuMorphoLoad);
-    ImageHK->setContextMenuPolicy(Qt::ActionsContextMenu);
-  }
-  // The guardians: the frames of the roles in use, driven by the list.
-  if (FrameResponsable1) {
-    TFrameResponsable* const frames[] = {FrameResponsable1, FrameResponsable2, FrameResponsableBourse,
-                                         FrameResponsablePrelev, FrameResponsablePrelev2};
-    for (int i = 0; i < 5; ++i)
-      if (Plan.Responsables.contains(ResponsableTPC->tabText(i)))
-        ResponsableList->AjouterFrame(frames[i], QString::fromLatin1(ColonnesResponsables[i]));
-  }
+  if (MorphoActif) activerMorpho();
+}
+
+void TFGestionIndividu::lierClavierVirtuel() {
   // The on-screen keyboard beside the file, shown for the edit entered.
   if (GlobalIni() && GlobalIni()->utiliserClavierVirtuel) {
     TFormClavierVirtuel::PositionnerFormulaire(this, 450);
     TFormClavierVirtuel::LierEditions(this, [](QWidget* edit) { TFormClavierVirtuel::AfficherClavier(edit, -1, 450); });
   }
+}
+
+void TFGestionIndividu::ajouterPagesOptionnelles() {
   // The monthly family quotient: its page, after the others.
   bool quotientMois = false;
   try {
     quotientMois = TQuotientfamilialParams::Instance().UseQuotientFamilialMois;
   } catch (const std::exception&) {
   }
-  if (quotientMois) {
-    PageQFMois = nomme(new QWidget(InformationTPC), "PageQFMois");
-    auto* l = new QVBoxLayout(PageQFMois);
-    MonthlyQuotientFrame = new TQFMoisIndividuFrame(PageQFMois);
-    l->addWidget(MonthlyQuotientFrame);
-    InformationTPC->setTabVisible(InformationTPC->addTab(PageQFMois, S("QF mois")), false);
-  }
-  if (Plan.BoursesNonGerees && FrameResponsableBourse) {
-    FrameResponsableBourse->hide();
-    page(S("PanelBoursesNonGerees"))->show();
-  }
+  if (quotientMois) ajouterPageQFMois(InformationTPC);
+}
+
+void TFGestionIndividu::initialiserSoldes() {
   WarningsEnabled = Plan.WarningsEnabled;
-  initialiserSoldes();
+  relierPageHistoriques(*this);
   SizeStrips();
   Warnings.Arrange();
   if (Plan.UnSeulService) Warnings.CollapseForOneService();
   // The cafeteria page under the service's own name ("Pressing" where it is one).
   PorteMonnaieTPC->setTabText(PorteMonnaieTPC->indexOf(PageCafeteria), LibelleCafeteria());
-  afficherChampsInformations(requete);
-  creerBadgeTempo(requete);
-  relierActions();
-  // The typed badge: every key of the window first.
-  for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
-  installEventFilter(this);
 }
 
 QWidget* TFGestionIndividu::page(const QString& nom) const { return findChild<QWidget*>(nom); }
-
-void TFGestionIndividu::afficherChampsInformations(TZylClientDataSet& requete) {
-  // A field and its label go together.
-  const auto montrer = [this](QWidget* champ, bool visible) {
-    for (QFormLayout* f : Informations->findChildren<QFormLayout*>())
-      if (f->indexOf(champ) >= 0) f->setRowVisible(champ, visible);
-  };
-  Tcdm* c = cdm();
-  bool mail = false, dossier = false;
-  try {
-    mail = c && ColonneExiste(BoundAttachment(c->CDSBaseInfos), S("INDIVIDU"), S("MAIL"));
-  } catch (const std::exception&) {
-  }
-  // The file number only where the school numbers its files.
-  dossier = DossiersNumerotes(requete);
-  montrer(DBEditMail, mail);
-  montrer(DBEditDossier, dossier);
-  montrer(DBEditbadgeOubliPass, TbadgeOubli::TableExiste(requete));
-}
 
 TFicheBadgeTempo TFGestionIndividu::ficheBadgeTempo() {
   TFicheBadgeTempo f;

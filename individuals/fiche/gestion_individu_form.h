@@ -7,166 +7,44 @@
 // out, binds them and routes its navigator to the rules. One instance at a
 // time (FGestionIndividu()).
 //
-// The guardians' frames (five roles) and the portal login fields of the
-// "Informations" page are fed by their own frames: the window keeps their
-// places (PlaceResponsable_* and PlaceLoginVRK).
+// The controls are those of the banner and of the pages, each a class of
+// gestion_individu_pages.h that builds and binds its own. The guardians'
+// frames (five roles) and the portal login fields of the "Informations"
+// page are fed by their own frames: the pages keep their places
+// (PlaceResponsable_* and PlaceLoginVRK).
 #include "app/data/modele_form.h"
 #include "individuals/fiche/fiche_individu.h"
 #include "individuals/fiche/fiche_plan.h"
 #include "individuals/fiche/fiche_soldes.h"
-#include <QtCore/QHash>
+#include "individuals/fiche/gestion_individu_pages.h"
 #include <functional>
 #include <memory>
 
-class QCheckBox;
-class QGridLayout;
-class QVBoxLayout;
-class QFrame;
-class QComboBox;
-class QSpinBox;
-class QTableWidget;
+class QKeyEvent;
 class QTextEdit;
-class TZylComboBox;
-class TFrameCalendrierPassages;
-class TFrameLimiteConso;
-class TFrameRetard;
-class TFrameTicketRetard;
-class TFrameDateQF;
-class QLabel;
-class QPushButton;
-class QToolButton;
-class QStackedWidget;
-class QTabWidget;
-class QTableWidget;
-class TDBEdit;
-class TDBLookupCombo;
-class TDBMemo;
-class TDBRadioGroup;
-class TZylDBCheckBox;
-class TFPlanningAccesIndividu;
-class TFrameCalendrier;
-class TFSuspensionIndiv;
-class TBoursesFrame;
-class TFramefraisIndiv;
-class TFramePorteMonnaieCafet;
-class TFramePhotocopieurIndiv;
-class TSituationFraisFrame;
-class TFrameOneServiceFinance;
-class TFrameBadgeOubliPrint;
-class TFrameArchiveCourrier;
-class TSituationResto;
-class TFrameHistoriqueMouvement;
-class TFrameResponsable;
-class TFrameResponsableList;
 class RechercheIndividu;
-class TQFMoisIndividuFrame;
-class QDateEdit;
-class QLineEdit;
-class QMenu;
-class QAction;
 class TActionsFiche;
 class FieldDataLink;
-class TFramePhoto;
-class TFramePhotoDisplay;
-class TZylClientDataSet;
 struct TFicheBadgeTempo;
 
-// The red balance strips: 4 pixels high under a shown wallet page, side by side.
-class TWarnings {
-public:
-  void Ajouter(QWidget* bande) { bandes_.append(bande); }
-  const QList<QWidget*>& Bandes() const { return bandes_; }
-  void Arrange();
-  void CollapseForOneService();
-  void SetAllVisible(bool visible);
-
-private:
-  QList<QWidget*> bandes_;
-};
-
-class TFGestionIndividu : public TFrmModele {
+// The window is made of its banner and its pages (gestion_individu_pages.h):
+// their controls are its own.
+class TFGestionIndividu : public TFrmModele,
+                          public TEnteteFiche,
+                          public TPageSituationFiche,
+                          public TPortesMonnaieFiche,
+                          public TPagesCadresFiche,
+                          public TPageResponsablesFiche,
+                          public TPageInformationsFiche,
+                          public TPageHistoriquesFiche {
   Q_OBJECT
 public:
   explicit TFGestionIndividu(const Creation& creation);
   ~TFGestionIndividu() override;
 
   // ------------------------------------------------------------ controls
-  TNavFrame* NavFrame1;
-  QWidget* PanelFiltres;
-  QLabel* LabelFiltres;
-  QPushButton* BtnCancelFiltres;
-  QWidget* IdentitePanel;
-  QLabel* LabelNom;
-  TDBEdit* Nom;
-  QLabel* LabelPrenom;
-  TDBEdit* Prenom;
-  QLabel* LabelBadge;
-  TDBEdit* BadgeE;
-  TDBEdit* EditIndivID;
-  QLabel* LabelDivision2;
-  TDBEdit* EditDivision2;
-  QLabel* LabelRegime2;
-  TDBEdit* EditRegime2;
-  QLabel* PanelNoBadgeNum;
-  QPushButton* ButtonEnregistrerbadge;
-  // Beside the badge edit, while editing: "Badges disponibles".
-  QToolButton* ButtonBadgesDisponibles;
-  QPushButton* ButtonNothing;
-  TFrameBadgeOubliPrint* FrameBadgeOubliPrint;
-  // The temporary badge under the badge edit (nullptr when the installation
-  // does not use it); the banner makes room for it when shown.
-  QFrame* FrameBadgeTempo1 = nullptr;
-  // The photo: its frame on "Informations", its thumbnail beside the banner.
-  TFramePhoto* FramePhoto1;
-  TFramePhotoDisplay* FramePhotoDisplay1;
-
+  // The notebook of the pages, tabs at the bottom.
   QTabWidget* InformationTPC;
-  QWidget *Situation, *TabSheetAcces, *TabSheetCalendrier, *Suspensions, *Bourses, *TabSheetFrais, *Responsables,
-      *Informations, *Historiques;
-  // Situation
-  TDBLookupCombo *DivisionLC, *DBLookupRegime, *DBLStatut, *EtablissementLC, *ComboGroupe;
-  QLabel* LabelGroupe;
-  TDBRadioGroup* DBRadioGroupTypeBadge;
-  QTabWidget* PorteMonnaieTPC;
-  QWidget *PageForfait, *PageTicket, *PageCafeteria, *PageProduits, *PagePhotocopie, *PageFoyer, *PageOneService;
-  QPushButton *ButtonReconstatation, *ButtonAides, *ButtonVirement, *ButtonEncaissement, *ButtonRemiseOrdre,
-      *ButtonMouvements, *ButtonRetard, *ButtonCommentaires, *ButtonCopier;
-  QList<QCheckBox*> CasesSuspension;  // "Fiche suspendue", "Resto suspendue", ...
-  QLabel* WarningCourriers;
-  QLabel* WarningReconstatation;
-  QLabel* Label_SEPA_LAST_PRELEV;
-  QLabel* LabelBourses;
-  QWidget *WarningForfaitSolde, *WarningTicketSolde, *WarningCafetSolde, *WarningFraisSolde, *WarningPhotocopieSolde,
-      *WarningFoyerSolde, *WarningOneServiceSolde;
-  // Wallet pages
-  TZylDBCheckBox *CheckRespectForfait, *CheckPrepaiementForfait, *DBCheckBoxPrelevForfait;
-  TZylDBCheckBox *CheckRespectTicket, *CheckPrepaiementTicket, *CheckPrelevTicket;
-  TDBRadioGroup *DBRadioGroupPrelevForfait, *DBRadioGroupPrelevTicket;
-  TDBEdit *EditDecouvertForfait, *EditDecouvertTicket;
-  TFramePorteMonnaieCafet *FrameCafet, *FrameFoyer;
-  TSituationFraisFrame* SituationFraisFrame;
-  TFramePhotocopieurIndiv* FramePhotocopieur;
-  TFrameOneServiceFinance* FrameOneService;
-  // Other pages
-  TFPlanningAccesIndividu* PlanningAcces;
-  TFrameCalendrier* FrameCalendrier = nullptr;
-  TFSuspensionIndiv* FrameSuspension;
-  TBoursesFrame* BoursesFrame;
-  TFramefraisIndiv* FramefraisIndiv;
-  QTabWidget* ResponsableTPC;
-  QHash<QString, QWidget*> PlacesResponsables;  // by role caption
-  QWidget* PlaceLoginVRK;
-  TDBEdit *DBEdit25, *DBEdit28, *DBEdit26, *DBEditDateNaissance, *DBEditLieuNaissance, *DBEditNationalite;
-  TDBMemo *DBMemo1, *DBMemo2;
-  TDBEdit *DBEditSession, *DBEditPass, *DBEditMail, *DBEditDossier, *DBEditDivisionLastYear, *DBEditRUM, *DBEditRUM2;
-  TDBEdit* DBEditbadgeOubliPass;
-  QCheckBox* CheckBoxAfficherPass;
-  TZylDBCheckBox* DBCheckBoxNoCourrier;
-  QWidget *PanelRUM, *PanelRUM2;
-  TFrameArchiveCourrier* FrameArchiveCourrier;
-  QStackedWidget* HistCorpsP;
-  TSituationResto* SituationResto;
-  TFrameHistoriqueMouvement* FrameHistoriqueMouvement;
 
   // ------------------------------------------------------------ state
   bool BrowseMode = true;
@@ -176,7 +54,6 @@ public:
   bool WarningsEnabled = true;
   bool QuotientChanged = false;
   TSaisieBadge TypedBadge;
-  TWarnings Warnings;
   TContexteFiche Contexte;
   TPlanFiche Plan;
   TFicheIndividu* Fiche() const { return fiche_.get(); }
@@ -222,14 +99,7 @@ public:
   TTypePaiement TypePaiementForfait() const;
   TTypePaiement TypePaiementTicket() const;
 
-  // ------------------------------------------------------------ guardians, portal login, rights, openers
-  // The guardians' list (program-wide while the file lives) and its five
-  // frames, one per role, in their places of ResponsableTPC.
-  TFrameResponsableList* ResponsableList = nullptr;
-  TFrameResponsable *FrameResponsable1 = nullptr, *FrameResponsable2 = nullptr, *FrameResponsableBourse = nullptr,
-                    *FrameResponsablePrelev = nullptr, *FrameResponsablePrelev2 = nullptr;
-  // The portal login's buttons beside its fields ("+" and "...").
-  QPushButton *ButtonCreateLogin = nullptr, *ButtonLoginVRK = nullptr;
+  // ------------------------------------------------------------ rights, openers
   // The profile's rights last applied (empty without logins).
   TPlanDroits Droits;
   // The regime combo locked (tag -10) by a regime change of the quarter,
@@ -238,10 +108,6 @@ public:
   // The search's filters: lines and ids as chosen; the panel shows only
   // when the search left its list filtered.
   void AfficherFiltresRecherche(const RechercheIndividu& recherche, bool listeFiltree);
-  // The monthly family quotient's page "QF mois" (made only when that
-  // quotient is in use; nullptr otherwise).
-  QWidget* PageQFMois = nullptr;
-  TQFMoisIndividuFrame* MonthlyQuotientFrame = nullptr;
   // Division and regime on the banner (the program option, or F6): the
   // navigator 72 high, the filter panel 38, the banner at top 74 and 60
   // high with the first name under the name and the read-only division and
@@ -252,14 +118,12 @@ public:
   // The navigator's buttons and combo end there (placed by hand).
   static constexpr int LargeurNavigateur = 629;
   bool BandeauDivisionRegime = false;
-  // The hand-reader image of the banner: the badge is enrolled on the hand
-  // readers (when they are in use), or, when the biometric users table is
-  // in use (MorphoActif), among the biometric terminals' users; then its
-  // pop-up menu holds "Recharger les enrôlements" (menuMorphoLoad).
-  QLabel* ImageHK = nullptr;
+  // The hand-reader image of the banner (ImageHK): the badge is enrolled
+  // on the hand readers (when they are in use), or, when the biometric
+  // users table is in use (MorphoActif), among the biometric terminals'
+  // users; then its pop-up menu holds "Recharger les enrôlements" (menuMorphoLoad).
   bool HandKeyActif = false;
   bool MorphoActif = false;
-  QAction* menuMorphoLoad = nullptr;
   // The biometric users read again (their export program run first), then
   // the image shown again for the individual's badge.
   void menuMorphoLoadClick();
@@ -278,7 +142,7 @@ public:
   // "Badge non enrolé": card numbers registered on this workstation and
   // none for the individual's badge.
   void MajBadgeNonEnrole();
-  // Run on each change of REGIME or DIVISION while editing (see FormCreate).
+  // Run on each change of REGIME or DIVISION while editing (see suivreRegimeEtDivision).
   void RegimeChanged(int regime);
   void DivisionChanged(int division);
   // The main window's refresh of its individual lists, run after a
@@ -298,26 +162,6 @@ public:
   void ButtonBadgesDisponiblesClick();
   // ------------------------------------------------------------ wallets and histories
   // (gestion_individu_soldes.cpp; the rules are those of fiche_soldes.h)
-  QLabel *LabelPaiementForfait, *LabelPaiementTicket, *LabelSoldeSuivantForfait, *LabelSoldeSuivantTicket;
-  QLabel *LabelFinDroits, *LabelisBoursier;
-  TDBEdit* EditFinDroits;
-  QWidget *PanelQuotientForfait, *PanelQuotientTicket;
-  QComboBox *ComboQuotientForfait, *ComboQuotientTicket;
-  QPushButton *ButtonQuotientFamForfait = nullptr, *ButtonQuotientFamTicket = nullptr;
-  TFrameDateQF *FrameDateQFForfait, *FrameDateQFTicket;
-  TZylComboBox *HistoriqueCB, *ComboServiceHistorique;
-  QSpinBox* EditAnnee;
-  QCheckBox* CheckBoxRefus;  // "Ne pas afficher les refus"
-  QPushButton* ButtonRafraichir;
-  QTableWidget* PassageGrid;
-  QTableWidget* GridTableauFinancier;
-  QTabWidget* SituationTPC;  // "Forfait" (SituationResto), "Ticket", "Tous services"
-  TSituationResto *SituationRestoTicket, *SituationRestoOneService;
-  TFrameCalendrierPassages* FrameCalendrierPassages;
-  TFrameLimiteConso* FrameLimiteConso;
-  TFrameRetard* FrameRetard = nullptr;
-  TFrameArchiveCourrier* FrameArchiveCourrierHisto;
-  TFrameTicketRetard* FrameTicketRetard = nullptr;
   // What the wallet pages show now, and the last passage list and financial table.
   TAffichagePorteMonnaies AffichageSoldes;
   TListePassages Passages;
@@ -362,19 +206,8 @@ public:
   TLignePassage LignePassage(const QTableWidget* grille, int row) const;
   // ------------------------------------------------------------ actions, keys and closing
   // (gestion_individu_actions.cpp; their rules in fiche_actions.h)
-  QPushButton *ButtonSituationFiche, *BtnCheckSuspension, *ButtonDeleteMessage = nullptr,
-      *ButtonDeleteCommentaire = nullptr, *ButtonPrintFiche, *ButtonPrintCourrier, *ButtonRUM = nullptr,
-      *ButtonRUM2 = nullptr, *ButtonPrintRUM, *ButtonPrintRUM2,
-      *ButtonTableBadgeDebugEDI;
-  // The logins window's "..." (ButtonLoginVRK, beside the portal login).
-  QPushButton* OpenLoginForm = nullptr;
   // The hidden editor a rich-text letter is merged in (made on first use).
   QTextEdit* EditeurLettre = nullptr;
-  QDateEdit* DateCheckSuspension;
-  QLineEdit* HeureCheckSuspension;
-  QMenu* PopupLogin;
-  QAction *loginCreate_item, *loginCreateAll_item, *loginDeleteAll_item, *OpenLoginForm_item;
-  QCheckBox* CheckboxOGILAnneeSuivante;
   TActionsFiche& Actions() const { return *actions_; }
 
   // A pending edit validated first; false when it is still pending (refused).
@@ -423,23 +256,26 @@ protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-  // The widgets, page by page, in the order of the tabs (the focus follows it).
+  // The banner and the pages, in the order of the tabs (the focus follows it).
   void construire();
-  void construireEntete(QVBoxLayout* racine, DataSet* ind);
-  void construirePageSituation(DataSet* ind);
-  void construirePortesMonnaie(QGridLayout* situation);
-  void construirePagesCadres();
-  void construirePageResponsables();
-  void construirePageInformations(DataSet* ind);
+  // The steps of FormCreate: the rules over the central modules' rows and
+  // the navigator over the list; the regime and division followed; the
+  // page change; the shape by this workstation, database and profile; the
+  // on-screen keyboard; the wallets' strips; the actions' controls.
+  void creerFiche();
+  void suivreRegimeEtDivision();
+  void relierOnglets();
+  void lireContexte(TZylClientDataSet& requete);
   void appliquerPlan();
-  // Wallets and histories: the widgets (from construire), what needs the
-  // context (from FormCreate), the pages (a regime given after its change).
-  void construireSoldes();
+  void lierClavierVirtuel();
+  void ajouterPagesOptionnelles();
   void initialiserSoldes();
+  // The pages shown, a regime given after its change.
   void afficherPagesPorteMonnaie(int regime = 0);
   void afficherSuspensions(int id);
   void deplacer(void (TNavFrame::*deplacement)());
   bool touche(QKeyEvent* event);
+  // The controls the actions add to the pages, and their handlers.
   void relierActions();
   QWidget* ouvrirSurEnregistrement(const QString& classe, const QString& libelle, int mode, int id);
   // Closes the open window of `classe`; false when it stays open (a record
@@ -448,8 +284,6 @@ private:
   std::unique_ptr<TActionsFiche> actions_;
   bool ogilSaisie_ = false;
   void montrerPage(const QString& nom);
-  // The pupil's mail, the file number and the forgotten-badge password, each with its label, where the school has them.
-  void afficherChampsInformations(TZylClientDataSet& requete);
   TFicheBadgeTempo ficheBadgeTempo();
   void creerBadgeTempo(TZylClientDataSet& requete);
   void placerBadgeTempo();
@@ -464,7 +298,6 @@ private:
   bool creation_ = false;
   bool regimeSuivi_ = false;  // the last change of REGIME has run its reaction
   QList<QWidget*> pagesInfo_;
-  QList<QWidget*> pagesPM_;
 };
 
 // The open file (nullptr when none).
