@@ -1138,6 +1138,7 @@ TEST_P(VerrouTenuTest, TheDecisionTriesAgainThenRefusesWithoutWriting) {
   QElapsedTimer t;
   t.start();
   std::thread rendre([&] {
+    // The other workstation holds the lock that long: the case under test.
     std::this_thread::sleep_for(std::chrono::milliseconds(c.millisecondes));
     tenu->commit();
   });

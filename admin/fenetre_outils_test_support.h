@@ -8,11 +8,12 @@
 // programs run side by side, and the tools window's rules list and stop
 // every process of a configured name on the machine, so two programs using
 // "bornes612" would list (and stop) each other's dummies.
+#include "foundation/common/process_utils.h"
 #include "foundation/data/varnoke_ini.h"
+#include "platform/testing/wait.h"
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
-#include <QtCore/QThread>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <memory>
@@ -52,7 +53,8 @@ public:
     if (ignoreTerm) p->setChildProcessModifier([] { ::signal(SIGTERM, SIG_IGN); });
     p->start(exe, arguments);
     EXPECT_TRUE(p->waitForStarted(3000)) << nom.toStdString();
-    QThread::msleep(100);
+    // Listed under its name, as the rules look for it.
+    EXPECT_TRUE(WaitUntil([&] { return TProcessUtils::NomProcessus(p->processId()) == Nom(nom); })) << nom.toStdString();
     return p;
   }
   QProcess* dormeur(const QString& nom) { return lancer(QStringLiteral("/bin/sleep"), nom, {QStringLiteral("60")}); }

@@ -408,7 +408,7 @@ TEST_F(admin_SauvegardeForms, AConsultOnlyProfileNeitherBacksUpNorRestores) {
   const QStringList avantRestauration = fichiers();
   restauration.Valider->setEnabled(true);
   restauration.Valider->click();
-  QTest::qWait(200);
+  QTest::qWait(200);  // nothing else may come meanwhile: no window, no file
   ASSERT_EQ(ui.shown.size(), 1) << ui.texts().join(U(" / ")).toStdString();
   EXPECT_EQ(ui.lastText(), MessageFonctionRefusee(FonctionRestauration));
   EXPECT_NE(ui.shown.last().kind, U("ask"));
@@ -427,7 +427,7 @@ TEST_F(admin_SauvegardeForms, AConsultOnlyProfileNeitherBacksUpNorRestores) {
   const QStringList avantSauvegarde = fichiers();
   sauvegarde.Valider->setEnabled(true);
   sauvegarde.Valider->click();
-  QTest::qWait(200);
+  QTest::qWait(200);  // nothing else may come meanwhile: no window, no file
   ASSERT_EQ(ui.shown.size(), 1) << ui.texts().join(U(" / ")).toStdString();
   EXPECT_EQ(ui.lastText(), MessageFonctionRefusee(FonctionSauvegarde));
   EXPECT_EQ(fichiers(), avantSauvegarde);

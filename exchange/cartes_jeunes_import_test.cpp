@@ -11,10 +11,11 @@
 #include "platform/testing/recording_user_interaction.h"
 #include "platform/testing/school_cartes_jeunes_import.h"
 #include "platform/testing/test_support.h"
+#include "platform/testing/wait.h"
+#include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
-#include <QtCore/QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -188,7 +189,8 @@ TEST_F(CartesJeunesImportTest, OccitanieOneHistoryRowPerIndividualDatedWithTheSe
   run.MajIndivStatut = true;
   run.Importer(fichier);
   const int premierId = valeur(U("select max(id) from CARTE_JEUNE_OCCITANIE_IMPORT")).toInt();
-  QThread::msleep(20);
+  const QDateTime premiereDate = run.Debut;
+  ASSERT_TRUE(WaitUntil([&] { return QDateTime::currentDateTime() > premiereDate; }));  // the second run dated after
   run.Importer(fichier);
   EXPECT_EQ(valeur(U("select count(*) from CARTE_JEUNE_OCCITANIE_IMPORT where individu_id = ?"), {CJ::Change}).toInt(), 1);
   EXPECT_EQ(valeur(U("select count(*) from CARTE_JEUNE_OCCITANIE_IMPORT where individu_id = ?"), {CJ::MemeBadge}).toInt(), 1);

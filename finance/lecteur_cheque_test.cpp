@@ -5,6 +5,7 @@
 #include "foundation/data/logger.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/data/sql_connection.h"
+#include "platform/serial/port_temoin.h"
 #include "platform/serial/pty_peer.h"
 #include "platform/serial/serial_port.h"
 #include "platform/testing/recording_user_interaction.h"
@@ -77,11 +78,14 @@ struct BancSerie {
   PtyPeer pair;
   QList<TChequeLu> lus;
   QStringList erreurs;
+  QByteArray octetsLus;  // what the reader took from its line
   std::unique_ptr<TLecteurChequeMagtekSerial> lecteur;
   BancSerie() {
     lecteur = std::make_unique<TLecteurChequeMagtekSerial>(
         nullptr, [this](TLecteurChequeMagtek&, const TChequeLu& c) { lus << c; }, true, 5,
-        [this]() -> std::unique_ptr<ISerialPort> { return CreerPortSerie(pair.Chemin()); });
+        [this]() -> std::unique_ptr<ISerialPort> {
+          return std::make_unique<PortTemoin>(CreerPortSerie(pair.Chemin()), octetsLus);
+        });
     lecteur->OnErreurLecture = [this](const QString& m) { erreurs << m; };
   }
 };
@@ -108,8 +112,7 @@ TEST(LecteurChequeSerie, NoiseLongerThan45WithoutCrIsDropped) {
   BancSerie banc;
   banc.pair.Ecrire(QByteArray(46, '9'));
   // Waits for the noise to have been read before the line comes.
-  QThread::msleep(100);
-  QCoreApplication::processEvents();
+  ASSERT_TRUE(WaitUntil([&] { return banc.octetsLus.size() == 46; }));
   banc.pair.Ecrire((LigneMagtek + "\r").toLatin1());
   ASSERT_TRUE(WaitUntil([&] { return banc.lus.size() + banc.erreurs.size() >= 1; }));
   EXPECT_TRUE(banc.erreurs.isEmpty()) << banc.erreurs.join("|").toStdString();
@@ -120,8 +123,7 @@ TEST(LecteurChequeSerie, NoiseLongerThan45WithoutCrIsDropped) {
 TEST(LecteurChequeSerie, FortyFiveCharactersAreKeptForTheLine) {
   BancSerie banc;
   banc.pair.Ecrire(LigneMagtek.left(20).toLatin1());
-  QThread::msleep(100);
-  QCoreApplication::processEvents();
+  ASSERT_TRUE(WaitUntil([&] { return banc.octetsLus.size() == 20; }));  // the first part read alone
   banc.pair.Ecrire((LigneMagtek.mid(20) + "\r").toLatin1());
   ASSERT_TRUE(WaitUntil([&] { return banc.lus.size() == 1; }));
   EXPECT_EQ(banc.lus[0].Zone3, "987654321098");

@@ -24,6 +24,7 @@
 #include "letters/etat_courriers_form.h"
 #include "letters/form_preview.h"
 #include "letters/lettres_dm.h"
+#include "letters/page_pdf_test_support.h"
 #include "platform/base/date_time.h"
 #include "platform/testing/recording_user_interaction.h"
 #include "platform/testing/school_courriers.h"
@@ -160,7 +161,7 @@ TEST_F(ArchiveCourrierUiTest, ByDayWithoutMailColumnThenByIndividualOnTheThreePa
   f.WordFrame->CheckBoxAuto->click();
   EXPECT_FALSE(f.WordFrame->Fichier().isEmpty());
   EXPECT_EQ(f.WordFrame->WordContainer->Document()->pageCount(), 1);
-  QTest::qWait(800);  // the page is drawn by the view's renderer
+  EXPECT_TRUE(AttendrePageDessinee(*f.WordFrame->WordContainer->Vue()));  // the page drawn by the PDF view
   montrer(f, U("archive_courrier_word.png"));
   ASSERT_TRUE(f.CDS.Locate(U("ID"), 1));
   f.AfficherLettreCourante();

@@ -1,6 +1,7 @@
 #include "letters/form_preview.h"
 #include "foundation/ui/modal_script.h"
 #include "foundation/ui/skin_test_support.h"
+#include "letters/page_pdf_test_support.h"
 #include "platform/report/document_pdf.h"
 #include "platform/testing/recording_user_interaction.h"
 #include "platform/testing/screenshot.h"
@@ -70,7 +71,7 @@ TEST(FormPreviewTest, TextPageShowsTheLetterAndGivesTheChoicesOnOk) {
     EXPECT_TRUE(SaveScreenshot(*f, "apercu_courrier_rtf.png"));
     cliquer(f->BoutonsPrint, 1);
     cliquer(f->BoutonsMail, 2);
-    QTest::qWait(300);
+    QTest::qWait(300);  // longer than the 200 ms a choice that validates by itself takes
     EXPECT_TRUE(f->isVisible()) << "both groups shown: no validation by itself";
     f->ButtonValider->click();
   });
@@ -136,7 +137,7 @@ TEST(FormPreviewTest, DocumentPageOnAPdfOrThePanelWithoutFile) {
     EXPECT_TRUE(f->WordContainer1->isVisible());
     EXPECT_FALSE(f->PanelShowWordFile->isVisible());
     EXPECT_EQ(f->WordContainer1->Document()->pageCount(), 1);
-    QTest::qWait(500);  // the view draws its pages
+    EXPECT_TRUE(AttendrePageDessinee(*f->WordContainer1->Vue()));  // the page drawn by the PDF view
     EXPECT_TRUE(SaveScreenshot(*f, "apercu_courrier_pdf.png"));
     f->ButtonValider->click();
   });

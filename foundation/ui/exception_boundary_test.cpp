@@ -135,6 +135,6 @@ TEST(ExceptionBoundary, AStopClickedOnTheScreenAnswersTheRunningHandler) {
   EXPECT_TRUE(arretPendant);
   EXPECT_LT(tours, 50);
   EXPECT_EQ(autresPendant, 0);
-  for (int i = 0; i < 20 && autres == 0; ++i) QTest::qWait(10);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return autres != 0; }, 5000));
   EXPECT_EQ(autres, 1);
 }

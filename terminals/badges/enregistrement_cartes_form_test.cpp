@@ -7,6 +7,7 @@
 #include "foundation/common/messages.h"
 #include "foundation/common/user_settings.h"
 #include "foundation/ui/skin_test_support.h"
+#include "platform/serial/port_temoin.h"
 #include "platform/serial/pty_peer.h"
 #include "platform/serial/serial_port.h"
 #include "platform/testing/school_cartes.h"
@@ -50,35 +51,6 @@ protected:
             .toString();
     return l.isEmpty() ? QStringList() : l.split(QLatin1Char('|'));
   }
-};
-
-// The line the dialog reads, keeping what it handed over: a test waits for
-// the bytes to be read before it looks at what they did.
-class PortTemoin : public ISerialPort {
-public:
-  PortTemoin(std::unique_ptr<ISerialPort> port, QByteArray& lus) : port_(std::move(port)), lus_(lus) {}
-  bool Ouvrir(const ReglagesLigneSerie& r) override {
-    port_->OnDonneesDisponibles = [this] {
-      if (OnDonneesDisponibles) OnDonneesDisponibles();
-    };
-    port_->OnErreur = [this](const QString& t) {
-      if (OnErreur) OnErreur(t);
-    };
-    return port_->Ouvrir(r);
-  }
-  bool EstOuvert() const override { return port_->EstOuvert(); }
-  bool Ecrire(const QByteArray& o) override { return port_->Ecrire(o); }
-  QByteArray LireTout() override {
-    const QByteArray o = port_->LireTout();
-    lus_ += o;
-    return o;
-  }
-  void Fermer() override { port_->Fermer(); }
-  QString TexteErreur() const override { return port_->TexteErreur(); }
-
-private:
-  std::unique_ptr<ISerialPort> port_;
-  QByteArray& lus_;
 };
 
 // The dialog with its own serial line and value dialog.
