@@ -96,7 +96,7 @@ const std::vector<LectureListee>& Listes() {
        "a number written in a letter's selection condition"},
       // Values read from the database or a file.
       {"aids/aides_collectives.cpp", "Money::fromString(v.toString())", "a product's amount read from FRAIS"},
-      {"aids/bourse_dm.cpp", "return Money::fromString(v.toString())", "a scholarship setting read from the database"},
+      {"aids/bourse_regles.cpp", "return Money::fromString(v.toString())", "a scholarship setting read from the database"},
       {"banking/sepa/controle_sepa.cpp", "Money::parse(texte)", "an amount of a SEPA file checked, at most two decimals"},
       {"foundation/common/table_dbf.cpp", "Money::parse(t)", "a number written to a DBF field at its decimals"},
       {"exchange/import_gep.cpp", "StrToFloatSouple(texte(\"ELENBPR\"))", "a pupil's number of siblings in the import"},
