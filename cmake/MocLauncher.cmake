@@ -3,8 +3,8 @@
 # A target's automatic moc step gives moc the target's include folders and
 # the compiler's own (the C++ and C libraries': CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES).
 # moc reads every header a header includes that it can find: with the
-# compiler's folders, the whole standard library under each Qt header, some
-# 4 to 8 s a header for 280 headers; without them 0.3 to 1.3 s, and the same
+# compiler's folders, the whole standard library under each Qt header:
+# 1.2 to 1.7 s a header measured, 0.4 to 0.6 s without them, and the same
 # generated files, byte for byte (docs/build.md). The targets run moc
 # through a launcher that leaves those folders out and passes the rest on.
 #
