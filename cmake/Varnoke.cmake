@@ -14,12 +14,27 @@
 # Only heavy headers that never change with the project go in them.
 function(varnoke_pch_headers target kind)
   set(headers <QtCore/QString> <QtCore/QStringList> <QtCore/QVariant> <QtCore/QList> <QtCore/QHash>
-      <QtCore/QDateTime> <vector> <memory> <functional> <optional>)
+      <QtCore/QDateTime> <QtCore/QSet> <QtCore/QFile> <QtCore/QDir> <QtCore/QFileInfo> <QtCore/QTemporaryDir>
+      <QtCore/QObject> <QtCore/QPointer> <QtCore/QCoreApplication> <QtCore/QTimer> <QtCore/QLocale>
+      <QtCore/QRegularExpression> <QtCore/QElapsedTimer> <QtCore/QAbstractItemModel>
+      <vector> <memory> <functional> <optional>)
+  if(kind MATCHES "ui$" OR kind STREQUAL "test_gui")
+    list(APPEND headers <QtGui/QKeyEvent> <QtGui/QImage> <QtGui/QPainter>)
+  endif()
   if(kind MATCHES "ui$")
-    list(APPEND headers <QtWidgets/QWidget> <QtWidgets/QDialog> <QtWidgets/QLabel> <QtWidgets/QPushButton>)
+    list(APPEND headers <QtWidgets/QWidget> <QtWidgets/QDialog> <QtWidgets/QLabel> <QtWidgets/QPushButton>
+         <QtWidgets/QApplication> <QtWidgets/QLineEdit> <QtWidgets/QCheckBox> <QtWidgets/QRadioButton>
+         <QtWidgets/QComboBox> <QtWidgets/QSpinBox> <QtWidgets/QDateEdit> <QtWidgets/QPlainTextEdit>
+         <QtWidgets/QTextEdit> <QtWidgets/QVBoxLayout> <QtWidgets/QHBoxLayout> <QtWidgets/QGridLayout>
+         <QtWidgets/QFormLayout> <QtWidgets/QGroupBox> <QtWidgets/QFrame> <QtWidgets/QTabWidget>
+         <QtWidgets/QStackedWidget> <QtWidgets/QHeaderView> <QtWidgets/QTableWidget> <QtWidgets/QListWidget>
+         <QtWidgets/QMenu> <QtWidgets/QToolButton> <QtWidgets/QProgressBar>)
   endif()
   if(kind MATCHES "^test_")
     list(APPEND headers <gtest/gtest.h>)
+  endif()
+  if(kind STREQUAL "test_ui")
+    list(APPEND headers <QtTest/QTest>)
   endif()
   target_precompile_headers(${target} PRIVATE ${headers})
   # Clang: no timestamps in the header, so that one checkout always makes
