@@ -11,7 +11,9 @@
 #   test_core, test_gui, test_ui
 #              the test programs' own files, with GoogleTest, built without
 #              optimisation (varnoke_test_options).
-# Only heavy headers that never change with the project go in them.
+# Only heavy headers that never change with the project go in them; the
+# project's own stay out: in the tests' header they made the test files
+# slower, each file instantiating their templates again (docs/build.md).
 function(varnoke_pch_headers target kind)
   set(headers <QtCore/QString> <QtCore/QStringList> <QtCore/QVariant> <QtCore/QList> <QtCore/QHash>
       <QtCore/QDateTime> <QtCore/QSet> <QtCore/QFile> <QtCore/QDir> <QtCore/QFileInfo> <QtCore/QTemporaryDir>
