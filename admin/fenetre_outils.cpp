@@ -103,16 +103,6 @@ Tcdm& module() {
   return *cdm();
 }
 
-std::unique_ptr<TDBExpressConnection>& connexionSelection() {
-  static std::unique_ptr<TDBExpressConnection> c;
-  return c;
-}
-
-const bool reinitialisation = [] {
-  RegisterProgramStateReset([] { connexionSelection().reset(); });
-  return true;
-}();
-
 }  // namespace
 
 int OuvrirDialogueClasse(const QString& classe, const QString& titre, const QList<QPair<QByteArray, QVariant>>& proprietes) {
@@ -701,16 +691,13 @@ std::function<QString(QWidget*, const QString&)>& TFormSelectSQL::ChoisirCsv() {
 }
 
 TDBExpressConnection& TFormSelectSQL::Connexion() {
-  (void)reinitialisation;
   // The reading account (SELECT and nothing else): the engine refuses what
-  // the text guard would miss.
-  if (!connexionSelection())
-    connexionSelection() =
-        std::make_unique<TDBExpressConnection>(nullptr, QString(), Schema::readerAccount(), QString(), dossierReglages());
-  return *connexionSelection();
+  // the text guard would miss. The window's own: it closes with the window,
+  // so no attachment outlives it (a restore, the program's exit).
+  if (!connexion_)
+    connexion_ = std::make_unique<TDBExpressConnection>(nullptr, QString(), Schema::readerAccount(), QString(), dossierReglages());
+  return *connexion_;
 }
-
-void TFormSelectSQL::OublierConnexion() { connexionSelection().reset(); }
 
 TFormSelectSQL::TFormSelectSQL(QWidget* parent) : TFormModale(parent) {
   setObjectName(S("FormSelectSQL"));
@@ -791,9 +778,8 @@ void TFormSelectSQL::ChangerBase(const QString& fichierGdb) {
     selection_.reset();
     TVarnokeCSv2Ini* ini = GlobalIni();
     const QString texte = ini ? ini->GetConnectionStringFor(fichierGdb) : fichierGdb;
-    connexionSelection().reset();
-    connexionSelection() =
-        std::make_unique<TDBExpressConnection>(nullptr, texte, Schema::readerAccount(), QString(), dossierReglages());
+    connexion_.reset();
+    connexion_ = std::make_unique<TDBExpressConnection>(nullptr, texte, Schema::readerAccount(), QString(), dossierReglages());
   }
   Connexion();
   montrerBase();

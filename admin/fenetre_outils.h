@@ -173,14 +173,14 @@ public:
   static std::function<QString(QWidget*)>& ChoisirFichierSql();
   static std::function<QString(QWidget*)>& ChoisirBase();
   static std::function<QString(QWidget*, const QString& propose)>& ChoisirCsv();
-  // The module of the process (created on first use).
-  static TDBExpressConnection& Connexion();
-  static void OublierConnexion();
+  // The window's reading connection (made on first use, closed with the window).
+  TDBExpressConnection& Connexion();
 
 private:
   void ouvrirSelection();
   // The selection run last, written to `fichier`.
   void EcrireCsv(const QString& fichier);
   void montrerBase();
+  std::unique_ptr<TDBExpressConnection> connexion_;
   std::unique_ptr<TZylClientDataSet> selection_;
 };

@@ -78,7 +78,6 @@ protected:
   }
   virtual void preparer() {}
   void TearDown() override {
-    TFormSelectSQL::OublierConnexion();
     OublierClassesFenetres();
     CdmTest::TearDown();
   }
@@ -551,6 +550,33 @@ TEST_F(ConsoleUiTest, ARequestTheDatabaseRefusesIsSaidInFrenchWithTheEnginesAnsw
   EXPECT_EQ(s.Selection(), nullptr);
 }
 
+// The reading account's attachment belongs to the window: none is left once
+// it is closed (the program shuts the engine down at its exit, and a restore
+// replaces the database, after the windows are gone).
+TEST_F(ConsoleUiTest, TheReadingConnectionClosesWithItsWindow) {
+  const auto lecteurs = [&] {
+    std::unique_ptr<Attachment> proprietaire = Attachment::attach(TestDb::optionsFor(dbPath));
+    qint64 n = 0;
+    {
+      Transaction tr(*proprietaire, Isolation::ReadCommitted);
+      n = selectValue(tr, S("select count(*) from mon$attachments where mon$user = ?"), {Schema::readerAccount()})
+              .toLongLong();
+    }
+    proprietaire->detach();
+    return n;
+  };
+  {
+    TFormSelectSQL s;
+    s.Memo1->setPlainText(S("select 1 from rdb$database"));
+    ModalScript script;
+    script.then("TFRichEditInfo", [](QWidget* w) { w->close(); });
+    s.ButtonSelect->click();
+    EXPECT_EQ(script.pending(), 0);
+    EXPECT_EQ(lecteurs(), 1);
+  }
+  EXPECT_EQ(lecteurs(), 0);
+}
+
 TEST_F(ConsoleUiTest, HistoryKeepsOneItemPerTextAtTheTop) {
   TFormSQL f(nullptr, dossier);
   TSQLFrame& c = *f.SQLFrame1;
@@ -857,29 +883,31 @@ TEST_F(ConsoleUiTest, TheSelectionRunsOnTheReadingAccountOnlyWhereItCannotWrite)
     tr.commit();
     att->detach();
   }
-  TFormSelectSQL f;
+  auto f = std::make_unique<TFormSelectSQL>();
   // The first value of the rows shown, or the refusal.
   const auto lancer = [&](const char* sql, bool lignes = true) {
-    f.Memo1->setPlainText(S(sql));
+    f->Memo1->setPlainText(S(sql));
     ui.shown.clear();
     ModalScript script;
     if (lignes) script.then("TFRichEditInfo", [](QWidget* w) { w->close(); });
-    f.ButtonSelect->click();
+    f->ButtonSelect->click();
     EXPECT_EQ(script.pending(), 0) << sql;
-    return f.Selection() ? f.Selection()->Fields(0).AsString().trimmed() : ui.lastText();
+    return f->Selection() ? f->Selection()->Fields(0).AsString().trimmed() : ui.lastText();
   };
   EXPECT_EQ(lancer("select current_user as COMPTE from rdb$database"), S("VARNOKE_LECTURE"));
-  f.ChangerBase(etats);
+  f->ChangerBase(etats);
   EXPECT_EQ(lancer("select count(*) from ETATS", false),
             S("La requête n'est pas exécutée : le compte « VARNOKE_LECTURE » peut écrire dans cette base ou y avancer "
               "un générateur (USAGE sur « ARCHIVE_ETATS », accordé à « PUBLIC »). La mise à jour des droits de la base le lui "
               "retire (voir la documentation d'installation)."));
-  TFormSelectSQL::OublierConnexion();
+  // A new window, on the main database: the first one's connection to the
+  // reports database closed with it.
+  f = std::make_unique<TFormSelectSQL>();
   // The upgrade of the main database brings the ones beside it.
   ConnectionOptions proprietaire = TestDb::optionsFor(dbPath);
   EXPECT_EQ(Schema::grantAllOn(proprietaire, {etats, QFileInfo(dbPath).absolutePath() + S("/absente.gdb")}, {}),
             QStringList());
-  f.ChangerBase(etats);
+  f->ChangerBase(etats);
   EXPECT_EQ(lancer("select count(*) || ' ' || current_user from ETATS"), S("0 VARNOKE_LECTURE"));
   EXPECT_EQ(lancer("select gen_id(ARCHIVE_ETATS, 0) from rdb$database", false),
             S("Seule une requête de sélection qui n'écrit rien et n'avance aucun générateur peut être exécutée : "

@@ -935,9 +935,6 @@ TEST_P(BalayageFenetresTest, NoWindowWritesUnderAConsultOnlyLogin) {
     GardeDroitsSession::Instance().Observateur = nullptr;
     if (qEnvironmentVariable("VARNOKE_BALAYAGE_CLASSE").isEmpty())
       EXPECT_GT(decisions, 0) << "the data layer's guard was asked nothing during the sweep";
-    // The "Requête" window keeps its reading connection for the process: let
-    // go with the program's engine, as the tools window's own tests do.
-    TFormSelectSQL::OublierConnexion();
     // The letters database's shared module, made by the first window that
     // reads the letters, belongs to the application: let go with the
     // program's engine too, not after it.
@@ -1211,7 +1208,6 @@ TEST_P(BalayageFenetresTest, NoWindowShowsAnErrorOnTheLongestValues) {
     for (size_t k = 0; k < ErreursConnues().size(); ++k)
       EXPECT_TRUE(connuesVues[k]) << "a known error is no longer shown (empty its line): " << ErreursConnues()[k].fenetre
                                   << ", " << ErreursConnues()[k].texte;
-    TFormSelectSQL::OublierConnexion();
     // The letters database's shared module, made by the first window that
     // reads the letters, belongs to the application: let go with the
     // program's engine too, not after it.

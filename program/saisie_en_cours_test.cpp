@@ -424,7 +424,6 @@ TEST_P(SaisieEnCoursTest, ARecordBeingTypedSurvivesEveryMoveAndRefresh) {
     } else if (part.contains(seule)) {
       EXPECT_GT(essais, 0);
     }
-    TFormSelectSQL::OublierConnexion();
     EXPECT_EQ(FermerPrincipale(principale).toStdString(), "") << "windows kept the program from closing";
     QCoreApplication::quit();
   };

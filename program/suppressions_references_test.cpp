@@ -233,7 +233,6 @@ TEST_F(SuppressionsReferencesTest, ARowOtherRowsNameIsKeptOrDeletedWithThem) {
     EXPECT_EQ(refusees, 11);
     EXPECT_EQ(supprimees, 3);
     std::cout << essais.size() << " deletions tried, " << refusees << " kept, " << supprimees << " deleted" << std::endl;
-    TFormSelectSQL::OublierConnexion();
     EXPECT_EQ(FermerPrincipale(f).toStdString(), "") << "windows kept the program from closing";
     QCoreApplication::quit();
   };

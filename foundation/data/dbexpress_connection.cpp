@@ -33,8 +33,13 @@ TDBExpressConnection::TDBExpressConnection(QObject* owner, const QString& connec
 
 TDBExpressConnection::~TDBExpressConnection() {
   delete cds_;
-  database_->Close();
-  if (attachment_ && attachment_->isConnected()) attachment_->detach();
+  // A destructor never throws: an engine already shut down, or a server
+  // gone, leaves nothing to detach from.
+  try {
+    database_->Close();
+    if (attachment_ && attachment_->isConnected()) attachment_->detach();
+  } catch (const std::exception&) {
+  }
 }
 
 bool TDBExpressConnection::Connected() const { return database_->Connected(); }
