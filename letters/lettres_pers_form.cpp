@@ -1,4 +1,5 @@
 #include "letters/lettres_pers_form.h"
+#include "platform/ui/impression_fichier.h"
 #include "app/session/droits_actions.h"
 #include "platform/base/fichier_prive.h"
 #include "app/data/nav_frame.h"
@@ -1244,6 +1245,7 @@ void TFLettresPers2::EcrireFichier(const QString& fichier) {
 void TFLettresPers2::FilePrint() {
   QPrinter printer(QPrinter::HighResolution);
   if (DemanderImpression && !DemanderImpression(printer)) return;
+  ReserverFichierImpression(printer);
   printer.setDocName(NomFichier);
   ImprimerDocument(*Editor->document(), printer);
 }

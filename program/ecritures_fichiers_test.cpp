@@ -83,8 +83,9 @@ const std::vector<EcrivainListe>& Listes() {
       {"foundation/common/files_folders.cpp", "CopyFileSafely(source, target, overwrite)", "CopieFichier on CopyFileSafely"},
       {"foundation/data/zyl_tools.cpp", "CopyFileSafely(source, destination, overwrite)", "CopyFileChecked on CopyFileSafely"},
       // Settings and the program's own files.
-      {"foundation/common/ini_file.cpp", "EcrireLignesFichier(fileName_, lines_, encodage)",
-       "the settings files (TIniFile); a file replaced keeps its mode, the workstation's is made owner-only when created"},
+      {"foundation/common/ini_file.cpp", "EcrireLignesFichier(fileName_, lines_, encodage, acces_)",
+       "the settings files (TIniFile), as the caller asks: the workstation's, which holds the database passwords, "
+       "owner-only at every write (TVarnokeCSv2Ini)"},
       {"foundation/ui/param_base_rules.cpp", "KnownDatabasesFileName", "the paths of the databases this workstation knows"},
       {"app/session/db_chooser.cpp", "out.open(QIODevice::WriteOnly)", "the paths of the databases consulted"},
       {"app/favoris.cpp", "f.open(QIODevice::WriteOnly | QIODevice::Text)", "the menu's favourites: names of windows"},
@@ -282,12 +283,49 @@ TEST(EcrituresFichiersTest, EveryFileWriterIsOwnerOnlyOrListedWithItsReason) {
   std::map<QString, int> parGenre;
   for (const Trouve& t : trouves) ++parGenre[t.genre];
   EXPECT_GT(fichiersLus, 1500);
-  EXPECT_EQ(prives, 103);
+  EXPECT_EQ(prives, 104);
   EXPECT_EQ(listes, 51);
   EXPECT_EQ(prives + listes, int(trouves.size()));
   std::cout << fichiersLus << " sources read, " << trouves.size() << " writers: " << prives << " owner-only, " << listes
             << " listed\n";
   for (const auto& [genre, n] : parGenre) std::cout << "  " << n << " " << genre.toStdString() << "\n";
+}
+
+// A file chosen in a print dialog ("Imprimer dans un fichier") is no path
+// the writers above can see: each window that opens a print dialog makes the
+// file owner-only through platform/ui/impression_fichier.h once the dialog
+// is accepted, or prints through a routine that does (listed with it).
+TEST(EcrituresFichiersTest, EveryPrintDialogMakesItsFileOwnerOnly) {
+  static const QRegularExpression dialogue(QStringLiteral(R"(\bQPrintDialog\s+\w+\s*\(|\bnew\s+QPrintDialog\s*\()"));
+  static const QRegularExpression reserve(QStringLiteral(R"(\b(?:ExecDialogueImpression|ReserverFichierImpression)\s*\()"));
+  // The dialogs whose printer goes on to a routine that reserves the file.
+  const std::map<QString, QString> parUneRoutine = {
+      {QStringLiteral("platform/report_ui/report_preview.cpp"),
+       QStringLiteral("the printer goes to printPrepared, which reserves the file after the report's hook")},
+  };
+  const std::map<QString, QString> sources = Sources(QStringLiteral(VARNOKE_SOURCES));
+  const QStringList tests = SourcesDeTest(sources);
+  QStringList trouves;
+  for (const auto& [chemin, texte] : sources) {
+    if (tests.contains(chemin)) continue;
+    const QString code = SansCommentaires(texte);
+    if (!dialogue.match(code).hasMatch()) continue;
+    trouves << chemin;
+    if (parUneRoutine.count(chemin)) continue;
+    EXPECT_TRUE(reserve.match(code).hasMatch())
+        << chemin.toStdString() << ": a print dialog whose file is not made owner-only (ExecDialogueImpression)";
+  }
+  for (const auto& [chemin, raison] : parUneRoutine)
+    EXPECT_TRUE(trouves.contains(chemin)) << chemin.toStdString() << " opens no print dialog any more: remove it from the list";
+  // The program's print dialogs: the result window, the reports' preview,
+  // the letters, the pen catch-up, the tele-collection log and the help.
+  trouves.sort();
+  EXPECT_EQ(trouves, QStringList({QStringLiteral("foundation/ui/help_browser_window.cpp"),
+                                  QStringLiteral("foundation/ui/rich_edit_info_form.cpp"),
+                                  QStringLiteral("letters/lettres_pers_form.cpp"),
+                                  QStringLiteral("platform/report_ui/report_preview.cpp"),
+                                  QStringLiteral("terminals/devices/telecollecte_log_form.cpp"),
+                                  QStringLiteral("terminals/passages/rattrapage_stylo_form.cpp")}));
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "foundation/ui/help_browser_window.h"
+#include "platform/ui/impression_fichier.h"
 
 #include "foundation/data/data_mod_help.h"
 #include "foundation/data/help.h"
@@ -321,7 +322,10 @@ void TFHelpBroswer::imprimer() {
   auto* printer = new QPrinter;
   auto* dialog = new QPrintDialog(printer, this);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
-  connect(dialog, &QDialog::accepted, this, [this, printer] { Imprimer(*printer); });
+  connect(dialog, &QDialog::accepted, this, GuardedSlot([this, printer] {
+            ReserverFichierImpression(*printer);
+            Imprimer(*printer);
+          }));
   connect(dialog, &QObject::destroyed, [printer] { delete printer; });
   dialog->open();
 }

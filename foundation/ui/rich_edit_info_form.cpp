@@ -1,4 +1,5 @@
 #include "foundation/ui/rich_edit_info_form.h"
+#include "platform/ui/impression_fichier.h"
 #include "foundation/common/delimited_text.h"
 #include "foundation/common/hourglass.h"
 #include "foundation/common/messages.h"
@@ -289,7 +290,7 @@ void TFRichEditInfo::enregistrer() {
 void TFRichEditInfo::imprimer() {
   QPrinter printer;
   QPrintDialog dialog(&printer, this);
-  if (dialog.exec() == QDialog::Accepted) Imprimer(printer);
+  if (ExecDialogueImpression(dialog)) Imprimer(printer);
 }
 
 void TFRichEditInfo::exporter() {

@@ -9,7 +9,9 @@
 #include "platform/testing/recording_user_interaction.h"
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
+#include <QtPrintSupport/QPrintDialog>
 #include <QtPrintSupport/QPrinter>
+#include <sys/stat.h>
 #include "foundation/ui/skin_engine.h"
 #include "foundation/ui/skin_unit.h"
 #include <QtWidgets/QLabel>
@@ -168,6 +170,43 @@ TEST(ResultWindow, PrintsTheDocument) {
   printer.setOutputFileName(dir.filePath(QStringLiteral("sortie.pdf")));
   form.Imprimer(printer);
   EXPECT_GT(QFileInfo(dir.filePath(QStringLiteral("sortie.pdf"))).size(), 500);
+}
+
+// "Imprimer dans un fichier" from the print dialog: the PDF holds what the
+// window shows (names, mails), so it is its owner's alone under the usual
+// umask, a new file as well as one it prints over.
+TEST(ResultWindow, APdfPrintedToAFileIsItsOwnersAlone) {
+  const mode_t masque = ::umask(022);
+  struct Remise {
+    mode_t m;
+    ~Remise() { ::umask(m); }
+  } remise{masque};
+  QTemporaryDir dir;
+  const QString nouveau = dir.filePath(QStringLiteral("nouveau.pdf"));
+  const QString ancien = dir.filePath(QStringLiteral("ancien.pdf"));
+  {
+    QFile f(ancien);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("ancien");
+  }
+  ASSERT_TRUE(QFile::setPermissions(ancien, QFile::permissions(ancien) | QFileDevice::ReadOther | QFileDevice::ReadGroup));
+  TFRichEditInfo form;
+  form.AjouterLignes({QStringLiteral("DUPONT Chloé chloe.dupont@exemple.fr")});
+  for (const QString& chemin : {nouveau, ancien}) {
+    ModalScript script;
+    script.then("QPrintDialog", [&](QWidget* w) {
+      auto* d = qobject_cast<QPrintDialog*>(w);
+      d->printer()->setOutputFormat(QPrinter::PdfFormat);
+      d->printer()->setOutputFileName(chemin);
+      // Closed as accepted without its own accept(), which would set the
+      // printer again from its widgets.
+      d->done(QDialog::Accepted);
+    });
+    child<QToolButton>(&form, "PrintButton")->click();
+    EXPECT_EQ(script.pending(), 0);
+    EXPECT_GT(QFileInfo(chemin).size(), 500) << chemin.toStdString();
+    EXPECT_EQ(QFile::permissions(chemin) & 0x0fff, QFileDevice::ReadUser | QFileDevice::WriteUser) << chemin.toStdString();
+  }
 }
 
 TEST(ResultWindow, RestrictedTableNeedsItsFields) {

@@ -24,6 +24,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -351,6 +352,31 @@ TEST_F(ReportPreviewTest, PrintingSendsEveryPageToThePrinterAfterItsDialog) {
   printTo.clear();
   p->print();
   EXPECT_EQ(printDialogs, 3);
+  EXPECT_TRUE(ui.shown.isEmpty());
+}
+
+// A report printed to a PDF file holds the pupils' data: the file is its
+// owner's alone under the usual umask, a new one as well as one printed over.
+TEST_F(ReportPreviewTest, APdfPrintedToAFileIsItsOwnersAlone) {
+  const mode_t masque = ::umask(022);
+  struct Remise {
+    mode_t m;
+    ~Remise() { ::umask(m); }
+  } remise{masque};
+  auto p = open();
+  const QString ancien = path(QStringLiteral("ancien.pdf"));
+  {
+    QFile f(ancien);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("ancien");
+  }
+  ASSERT_TRUE(QFile::setPermissions(ancien, QFile::permissions(ancien) | QFileDevice::ReadOther | QFileDevice::ReadGroup));
+  for (const QString& chemin : {path(QStringLiteral("nouveau.pdf")), ancien}) {
+    printTo = chemin;
+    p->print();
+    EXPECT_EQ(PdfPages(chemin), 3) << chemin.toStdString();
+    EXPECT_EQ(QFile::permissions(chemin) & 0x0fff, QFileDevice::ReadUser | QFileDevice::WriteUser) << chemin.toStdString();
+  }
   EXPECT_TRUE(ui.shown.isEmpty());
 }
 

@@ -1,4 +1,5 @@
 #include "platform/report_ui/report_printing.h"
+#include "platform/ui/impression_fichier.h"
 #include "platform/base/errors.h"
 #include "platform/report/document_pdf.h"
 #include "platform/report/report.h"
@@ -23,6 +24,9 @@ void printPrepared(const PreparedReport& prepared, QPrinter& printer, const Befo
   if (prepared.pageCount() == 0) throw Error(QStringLiteral("L'état n'a aucune page à imprimer"));
   exigerImprimante(printer);
   if (onBeforePrint) onBeforePrint(prepared);
+  // A PDF file is its owner's alone before its first page (the hook may
+  // still refuse the printing: no file is made then).
+  ReserverFichierImpression(printer);
   int first = 1, last = prepared.pageCount();
   if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
     first = std::max(printer.fromPage(), 1);
@@ -51,6 +55,7 @@ void printReport(Report& report, const QString& printerName, int copies) {
 
 void printDocument(QPrinter& printer, const DocumentPdf& document) {
   exigerImprimante(printer);
+  ReserverFichierImpression(printer);
   printer.setFullPage(true);
   document.dessiner(printer);
 }

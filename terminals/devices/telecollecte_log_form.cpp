@@ -1,4 +1,5 @@
 #include "terminals/devices/telecollecte_log_form.h"
+#include "platform/ui/impression_fichier.h"
 #include "terminals/devices/colonnes_grille.h"
 #include "foundation/common/constants.h"
 #include "foundation/common/event_loops.h"
@@ -140,7 +141,7 @@ TFormTelecollecteLog::TFormTelecollecteLog(QWidget* parent) : TFormModale(parent
   connect(BtnImprimer, &QPushButton::clicked, this, GuardedSlot([this] {
             QPrinter printer;
             QPrintDialog dialogue(&printer, this);
-            if (dialogue.exec() == QDialog::Accepted) Imprimer(printer);
+            if (ExecDialogueImpression(dialogue)) Imprimer(printer);
           }));
   connect(Button1, &QPushButton::clicked, this, GuardedSlot([this] { EcrireListe(); }));
   connect(BtnFermer, &QPushButton::clicked, this, [this] { SetModalResult(ModalResult::mrOk); });

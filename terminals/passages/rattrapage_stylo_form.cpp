@@ -1,4 +1,5 @@
 #include "terminals/passages/rattrapage_stylo_form.h"
+#include "platform/ui/impression_fichier.h"
 #include "platform/base/fichier_prive.h"
 #include "access/acces_frame.h"
 #include "app/session/droits_actions.h"
@@ -329,7 +330,7 @@ void TFRattrapageStylo::Sauver(const QString& chemin) {
 void TFRattrapageStylo::PrintClick() {
   QPrinter printer;
   QPrintDialog dialog(&printer, this);
-  if (dialog.exec() == QDialog::Accepted) Imprimer(printer);
+  if (ExecDialogueImpression(dialog)) Imprimer(printer);
 }
 
 void TFRattrapageStylo::Imprimer(QPrinter& printer) {
