@@ -43,7 +43,7 @@ QString lineValue(const QString& line) {
 }
 }  // namespace
 
-IniFile::IniFile(const QString& fileName) : fileName_(fileName) {
+IniFile::IniFile(const QString& fileName, AccesFichier acces) : fileName_(fileName), acces_(acces) {
   QFile f(fileName);
   if (!f.open(QIODevice::ReadOnly)) return;
   QByteArray bytes = f.readAll();
@@ -128,7 +128,7 @@ void IniFile::save() const {
   const EncodageFichier encodage = bom_    ? EncodageFichier::Utf8AvecBom
                                    : utf8_ ? EncodageFichier::Utf8
                                            : EncodageFichier::Windows1252;
-  EcrireLignesFichier(fileName_, lines_, encodage);
+  EcrireLignesFichier(fileName_, lines_, encodage, acces_);
 }
 
 QString LireIniDefaut(IniFile& ini, const QString& section, const QString& key, const QString& defaultValue) {

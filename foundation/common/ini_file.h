@@ -3,6 +3,7 @@
 // and keys in any case, values trimmed (and unquoted), comments and order
 // kept, each write saved at once. Files stay in their encoding (Windows-1252
 // unless they were UTF-8) with CR LF.
+#include "foundation/common/text_files.h"
 #include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -10,7 +11,10 @@
 class IniFile {
 public:
   // Reads the file when it exists; nothing is created until a write.
-  explicit IniFile(const QString& fileName);
+  // `acces` ProprietaireSeul: a file that holds secrets (the workstation's
+  // database passwords), its owner's alone at every write, whatever mode it
+  // was found with.
+  explicit IniFile(const QString& fileName, AccesFichier acces = AccesFichier::Usuel);
 
   const QString& fileName() const { return fileName_; }
   bool sectionExists(const QString& section) const;
@@ -28,6 +32,7 @@ private:
   void save() const;
 
   QString fileName_;
+  AccesFichier acces_;
   QStringList lines_;
   bool utf8_ = false;
   bool bom_ = false;

@@ -19,6 +19,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QSettings>
+#include <unistd.h>
 
 using namespace SettingsKeys;
 
@@ -45,10 +46,11 @@ TVarnokeCSv2Ini::TVarnokeCSv2Ini(QObject* owner, const QString& folder, bool rea
   }
   if (!QFileInfo::exists(iniPath_))
     throw Error(QStringLiteral("le fichier ") + iniPath_ + QStringLiteral(" n'existe pas"));
-  // A file that holds nothing yet is about to receive the database passwords.
-  const bool fresh = QFileInfo(iniPath_).size() == 0;
+  // The file holds the database passwords (read, or written as defaults
+  // now): its owner's alone, whatever mode it was found with (copied by
+  // hand, put back from a copy, made by an older version).
   readAll();
-  if (fresh) makePrivate(true);
+  makePrivate();
 }
 
 TVarnokeCSv2Ini::~TVarnokeCSv2Ini() {
@@ -124,37 +126,45 @@ QString TVarnokeCSv2Ini::GetIniFilePath(const QString& folder) {
 }
 
 void TVarnokeCSv2Ini::readAll() {
-  IniFile ini(iniPath_);
+  IniFile ini(iniPath_, AccesFichier::ProprietaireSeul);
   for (const Key& k : All()) Read(*this, ini, k);
   SQLDialect = SQLDialect.trimmed();
   if (SQLDialect != QLatin1String("1") && SQLDialect != QLatin1String("3")) SQLDialect.clear();
   SetDBConnect(DBConnect);
 }
 
-void TVarnokeCSv2Ini::makePrivate(bool created) {
-  if (created) QFile::setPermissions(iniPath_, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+void TVarnokeCSv2Ini::makePrivate() {
+  const QFileDevice::Permissions prive = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+  const QFileInfo info(iniPath_);
+  // Another account's file (read only) is its owner's business.
+  if (!info.exists() || info.ownerId() != ::geteuid()) return;
+  const QFileDevice::Permissions autres = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                         QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+  if ((info.permissions() & autres) && !QFile::setPermissions(iniPath_, prive))
+    LogMessage(QStringLiteral("Le fichier de réglages ") + iniPath_ +
+               QStringLiteral(" n'a pas pu être réservé à son propriétaire : il contient les mots de passe de la base"));
 }
 
 // ============================================================== file access
 
 QString TVarnokeCSv2Ini::ReadString(const QString& section, const QString& key, const QString& defaultValue) const {
-  const QString v = IniFile(iniPath_).readString(section, key, defaultValue);
+  const QString v = IniFile(iniPath_, AccesFichier::ProprietaireSeul).readString(section, key, defaultValue);
   return v.isEmpty() ? defaultValue : v;
 }
 
 QString TVarnokeCSv2Ini::ReadStringOrDefault(const QString& section, const QString& key, const QString& defaultValue) {
-  IniFile ini(iniPath_);
+  IniFile ini(iniPath_, AccesFichier::ProprietaireSeul);
   return ReadOrDefault(ini, section, key, defaultValue);
 }
 
 void TVarnokeCSv2Ini::WriteString(const QString& section, const QString& key, const QString& value) {
-  IniFile ini(iniPath_);
+  IniFile ini(iniPath_, AccesFichier::ProprietaireSeul);
   ini.writeString(section, key, value);
 }
 
 void TVarnokeCSv2Ini::ReadSection(const QString& section, QStringList& list) const {
   try {
-    list = IniFile(iniPath_).keys(section);
+    list = IniFile(iniPath_, AccesFichier::ProprietaireSeul).keys(section);
   } catch (...) {
   }
 }
@@ -202,7 +212,7 @@ void TVarnokeCSv2Ini::Save() {
       {"General", "sAs"},
       {"Options", "SearchIndivOnPassBadge"},
   };
-  IniFile ini(iniPath_);
+  IniFile ini(iniPath_, AccesFichier::ProprietaireSeul);
   for (const auto& [section, key] : saved) {
     const Key* k = Find(QString::fromUtf8(section), QString::fromUtf8(key));
     WriteIfChanged(ini, k->section, k->key, ValueText(*this, *k));
@@ -210,7 +220,7 @@ void TVarnokeCSv2Ini::Save() {
 }
 
 void TVarnokeCSv2Ini::SaveConnectionSettings() {
-  IniFile ini(iniPath_);
+  IniFile ini(iniPath_, AccesFichier::ProprietaireSeul);
   const QString G = QStringLiteral("General");
   WriteIfChanged(ini, G, QStringLiteral("BaseName"), BaseName);
   WriteIfChanged(ini, G, QStringLiteral("BaseServer"), BaseServer);
@@ -224,7 +234,7 @@ void TVarnokeCSv2Ini::SaveConnectionSettings() {
 
 void TVarnokeCSv2Ini::SetNewPass(bool value) {
   newpass = value;
-  IniFile ini(iniPath_);
+  IniFile ini(iniPath_, AccesFichier::ProprietaireSeul);
   WriteIfChanged(ini, QStringLiteral("General"), QStringLiteral("newpass"), BoolText(value));
 }
 
@@ -239,7 +249,7 @@ void TVarnokeCSv2Ini::SetVieScolaire(bool value) {
 
 void TVarnokeCSv2Ini::SetConsultationSeule(bool value) {
   ConsultationSeule = value;
-  IniFile ini(iniPath_);
+  IniFile ini(iniPath_, AccesFichier::ProprietaireSeul);
   WriteIfChanged(ini, QStringLiteral("Options"), QStringLiteral("ConsultationSeule"), BoolText(value));
 }
 

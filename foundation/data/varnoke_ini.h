@@ -271,7 +271,7 @@ public:
 private:
   void readRegistry();
   void readAll();
-  void makePrivate(bool created);
+  void makePrivate();
 
   QString iniPath_;
   QString installPath_;

@@ -15,6 +15,7 @@
 #include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 QByteArray readAll(const QString& path) {
@@ -116,6 +117,35 @@ TEST(foundation_settings_Ini, MissingFileMadeForTheProgram) {
   IniFile file(made);
   EXPECT_EQ(file.readString(U("General"), U("BaseName"), QString()), WorkstationPaths::DefaultDatabasePath());
   EXPECT_EQ(QFile::permissions(made) & 0x0077, QFileDevice::Permissions());
+}
+
+// A file found readable by others (copied by hand, put back from a copy,
+// made by an older version) receives the database passwords: it is its
+// owner's alone from then on, and stays so through every later write,
+// under the usual umask.
+TEST(foundation_settings_Ini, AFileReadableByOthersIsMadeOwnerOnlyBeforeItHoldsThePasswords) {
+  const mode_t masque = ::umask(022);
+  struct Remise {
+    mode_t m;
+    ~Remise() { ::umask(m); }
+  } remise{masque};
+  IniFolder folder;
+  writeAll(folder.path(), "[General]\r\nBaseName=/srv/ecole/data.gdb\r\n");
+  ASSERT_TRUE(QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                     QFileDevice::ReadGroup | QFileDevice::ReadOther));
+  const auto prive = [&] { return QFile::permissions(folder.path()) & 0x0077; };
+  {
+    TVarnokeCSv2Ini ini(nullptr, folder.tmp.path());
+    EXPECT_EQ(prive(), QFileDevice::Permissions());
+    ASSERT_TRUE(readAll(folder.path()).contains("Password="));
+    // Made readable again behind the program's back, then written: owner-only again.
+    ASSERT_TRUE(QFile::setPermissions(folder.path(), QFile::permissions(folder.path()) | QFileDevice::ReadOther));
+    ini.Password = U("secret");
+    ini.SaveConnectionSettings();
+    EXPECT_EQ(prive(), QFileDevice::Permissions());
+  }
+  EXPECT_TRUE(readAll(folder.path()).contains("Password=secret"));
+  EXPECT_EQ(prive(), QFileDevice::Permissions());
 }
 
 // A file laid out by hand (comments, accents in Windows-1252, unknown keys,

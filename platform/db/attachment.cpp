@@ -85,6 +85,15 @@ std::unique_ptr<Attachment> Attachment::create(const ConnectionOptions& options,
   std::unique_ptr<Attachment> a(new Attachment);
   a->options_ = options;
   a->open(true, defaultCharset);
+  // The engine makes the file rw-rw----: a school's database (its pupils,
+  // their bank details) is its owner's alone, as its backups are. Nothing
+  // needs a group: a server's databases are made by its administrator.
+  if (isLocalPath(options.database) &&
+      !QFile::setPermissions(options.database, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+    a->dropDatabase();
+    throw DbError(QStringLiteral("La base de données « %1 » n'a pas pu être réservée à son propriétaire.").arg(options.database),
+                  0, QString(), 0, DbError::Kind::Other);
+  }
   return a;
 }
 

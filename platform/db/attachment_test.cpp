@@ -9,6 +9,7 @@
 #include <QtCore/QFile>
 #include <gtest/gtest.h>
 #include <ostream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -193,6 +194,20 @@ TEST_F(AttachmentTest, MissingDatabaseIsReportedAsNotFound) {
     EXPECT_TRUE(e.is(DbError::Kind::DatabaseNotFound)) << e.what();
     EXPECT_TRUE(e.message().contains(QStringLiteral("absente.fdb"))) << e.what();
   }
+}
+
+// A database this workstation makes (the school's, and the reports',
+// letters' and photos' beside it) is its owner's alone, under the usual umask.
+TEST_F(AttachmentTest, ANewDatabaseIsItsOwnersAlone) {
+  const mode_t masque = ::umask(022);
+  struct Remise {
+    mode_t m;
+    ~Remise() { ::umask(m); }
+  } remise{masque};
+  const QString path = tmp.path() + QStringLiteral("/nouvelle.fdb");
+  std::unique_ptr<Attachment> att = Attachment::create(TestDb::optionsFor(path));
+  att->detach();
+  EXPECT_EQ(QFile::permissions(path) & 0x0fff, QFileDevice::ReadUser | QFileDevice::WriteUser);
 }
 
 // Text through every kind of column, in databases of each default charset.
