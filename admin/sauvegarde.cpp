@@ -614,13 +614,38 @@ void TRestaurationBase::verifierBase(const QString& fichierServeur, bool baseCou
                            S(".\rLa base actuelle est celle de l'établissement ") + texteEtablissement(actuelle) +
                            S(".\r\rRemplacer la base actuelle par la base de cet autre établissement ?");
   // The progress window steps aside while the user answers.
+  // "Non" is the default: Enter never replaces the school's database by another's.
   if (Dialogue) Dialogue(true);
-  const int reponse = AfficheMessageDlg(question, MessageKind::Question, MsgButton::Oui | MsgButton::Non);
+  const bool oui = DemandeOuiNon(question, false);
   if (Dialogue) Dialogue(false);
-  if (reponse != ModalResult::mrYes) throw Error(MessageAutreEtablissementRefuse);
+  if (!oui) throw Error(MessageAutreEtablissementRefuse);
 }
 
-QString TRestaurationBase::restaurerVers(const QString& gbk, const QString& cible, bool remplacer, Controle controle) {
+void TRestaurationBase::verifierAnnexe(const QString& fichierServeur, const QString& table) const {
+  ConnectionOptions o = ini_.GetConnectionOptions();
+  o.database = ini_.GetConnectionStringFor(fichierServeur);
+  auto base = Attachment::attach(o);
+  bool sienne = false, eleves = false;
+  try {
+    Transaction tr(*base, Isolation::ReadOnly);
+    const auto existe = [&](const QString& t) {
+      return selectValue(tr, S("select count(*) from rdb$relations where rdb$relation_name = ?"), {t}).toLongLong() > 0;
+    };
+    sienne = existe(table);
+    eleves = existe(S("INDIVIDU"));
+  } catch (...) {
+    base->detach();
+    throw;
+  }
+  base->detach();
+  if (!sienne || eleves)
+    throw Error(S("La sauvegarde ") + WorkstationPaths::FileNameOf(fichierServeur) +
+                S(" n'est pas une base annexe de ce genre (table ") + table +
+                S(") : elle n'a pas été restaurée, le fichier actuel est conservé."));
+}
+
+QString TRestaurationBase::restaurerVers(const QString& gbk, const QString& cible, bool remplacer, Controle controle,
+                                         const QString& tableAnnexe) {
   const QString restauree = remplacer ? cible + S(".Restored.gdb") : cible;
   // The restored file as this workstation reaches it.
   const QString atteint = [&] {
@@ -643,7 +668,8 @@ QString TRestaurationBase::restaurerVers(const QString& gbk, const QString& cibl
     }
     // A database the program cannot use, or another school's the user
     // does not want, replaces nothing.
-    if (controle != Controle::Aucun) verifierBase(restauree, controle == Controle::Etablissement);
+    if (controle == Controle::Annexe) verifierAnnexe(restauree, tableAnnexe);
+    else verifierBase(restauree, controle == Controle::Etablissement);
   } catch (...) {
     QFile::remove(atteint);
     throw;
@@ -753,6 +779,16 @@ void TRestaurationBase::RemplacerBase(const QString& fichier) {
 
 QString TRestaurationBase::EntreeBase() const { return sansExtension(ini_.GetBaseFileName()) + S(".gbk"); }
 
+QString TRestaurationBase::TableAnnexe(const QString& fichierGdb) const {
+  const auto est = [&](const QString& chemin) {
+    return WorkstationPaths::FileNameOf(chemin).compare(fichierGdb, Qt::CaseInsensitive) == 0;
+  };
+  if (est(ini_.GetLettersDatabase())) return S("ARCHIVE_COURRIER");
+  if (est(ini_.GetReportsDatabase())) return S("ETATS");
+  if (fichierGdb.compare(S("photos.gdb"), Qt::CaseInsensitive) == 0) return S("PHOTO");
+  return QString();
+}
+
 void TRestaurationBase::RestaurerGbkAnnexe(const QString& gbk) {
   // The main database's backup goes back under the database's own name.
   const bool principale = QFileInfo(gbk).fileName().compare(EntreeBase(), Qt::CaseInsensitive) == 0;
@@ -762,7 +798,13 @@ void TRestaurationBase::RestaurerGbkAnnexe(const QString& gbk) {
                                  ? gbk
                                  : PathCombine(dossierServeur(ini_), QFileInfo(gbk).fileName());
   if (!principale) {
-    restaurerVers(gbkServeur, cible, QFileInfo::exists(PathCombine(DossierBase, nom)), Controle::Aucun);
+    // Only the annexes a complete backup writes, each under its own name
+    // and checked to be of its kind: any other entry is no file of ours.
+    const QString table = TableAnnexe(nom);
+    if (table.isEmpty())
+      throw Error(S("La sauvegarde ") + QFileInfo(gbk).fileName() +
+                  S(" n'est pas une base que la sauvegarde complète écrit : elle n'a pas été restaurée."));
+    restaurerVers(gbkServeur, cible, QFileInfo::exists(PathCombine(DossierBase, nom)), Controle::Annexe, table);
     return;
   }
   // The school's database: checked as every restore of it is, then remembered as restored.

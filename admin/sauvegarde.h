@@ -132,6 +132,9 @@ public:
   void RemplacerBase(const QString& fichier);
   void RestaurerArchive(const QString& archive);
   void RestaurerGbkAnnexe(const QString& gbk);
+  // The table of the annex database a complete backup writes under that
+  // file name (letters, reports, photos); empty for any other name.
+  QString TableAnnexe(const QString& fichierGdb) const;
   // The complete backup's entry of the database: named after the database
   // file ("ecole.fdb" gives "ecole.gbk").
   QString EntreeBase() const;
@@ -156,14 +159,18 @@ private:
   bool restaurerSource(const QString& gbkDistant, const QString& gbzLocal);
   // What is checked of a restored file before it replaces anything.
   enum class Controle {
-    Aucun,          // an annex database (letters, reports, photos)
+    Annexe,         // an annex database (letters, reports, photos): it holds its own table and no pupil
     Version,        // a database of this program, not newer than its schema
     Etablissement,  // the same, and another school's only if the user says so
   };
   // Restores `gbk` into `cible` (server paths), checked as `controle`
-  // says; a file in use is replaced only once nobody is attached, by one
-  // rename.
-  QString restaurerVers(const QString& gbk, const QString& cible, bool remplacer, Controle controle);
+  // says (an annex by `tableAnnexe`, the table of its kind); a file in use
+  // is replaced only once nobody is attached, by one rename.
+  QString restaurerVers(const QString& gbk, const QString& cible, bool remplacer, Controle controle,
+                        const QString& tableAnnexe = QString());
+  // Raises when the database at `fichierServeur` lacks `table` or holds the
+  // pupils (a school's database under an annex's name).
+  void verifierAnnexe(const QString& fichierServeur, const QString& table) const;
   // Raises when the database at `fichierServeur` is newer than the
   // program, or (with `baseCourante`) when it is another school's and the
   // user refuses it.

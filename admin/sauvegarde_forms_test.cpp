@@ -23,6 +23,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
+#include <QtWidgets/QRadioButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -334,7 +335,11 @@ TEST_F(admin_SauvegardeForms, TheRestoresEndMessagesForAWrongArchiveAnotherSchoo
         auto* f = static_cast<TShowMessageForm*>(w);
         question = f->Message();
         EXPECT_TRUE(SaveScreenshot(*f, U("admin_restauration_question_autre_etablissement.png")));
-        f->Refuser->click();
+        // "non" preselected: "Valider" as it comes keeps the school's database.
+        auto* non = f->findChild<QRadioButton*>(U("RadioNon"));
+        ASSERT_NE(non, nullptr);
+        EXPECT_TRUE(non->isChecked());
+        f->Valider->click();
       });
     script.then("TShowMessageForm", [&](QWidget* w) {
       auto* f = static_cast<TShowMessageForm*>(w);

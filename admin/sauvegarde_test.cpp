@@ -92,6 +92,26 @@ protected:
     };
     return d;
   }
+  // The three databases a complete backup writes beside the school's, each
+  // of its kind, in the database's folder.
+  void creerAnnexes() {
+    const auto creer = [&](const char* nom, auto fabrique) {
+      fabrique(TestDb::optionsFor(tmp.path() + U("/") + U(nom)), Schema::Accounts{})->detach();
+    };
+    creer("courriers.gdb", Schema::createLettersDatabase);
+    creer("Etats.gdb", Schema::createReportsDatabase);
+    creer("photos.gdb", Schema::createPhotosDatabase);
+  }
+  // The backup of a letters database, as the complete backup writes it.
+  void sauverAnnexeCourriers(const QString& gbk) {
+    const QString base = tmp.path() + U("/annexe-courriers.gdb");
+    Schema::createLettersDatabase(TestDb::optionsFor(base), Schema::Accounts{})->detach();
+    TsaveRestore s;
+    s.ChargerIni(*ini);
+    s.DatabaseName = base;
+    s.BackupFile = gbk;
+    s.Sauvegarder();
+  }
   QStringList avant;
   QStringList filtres;
 };
@@ -542,8 +562,7 @@ TEST_F(admin_Sauvegarde, BackupFilesAreTheOwnersAloneAndCarryNoPassword) {
     ~Remise() { ::umask(m); }
   } remise{masque};
   reglages("Disque dur=" + QFile::encodeName(tmp.path() + U("/sauve")) + "\r\n[Morpho]\r\nUser=morpho\r\nPassword=empreinte\r\n");
-  for (const char* annexe : {"courriers.gdb", "Etats.gdb", "photos.gdb"})
-    QFile::copy(TestDb::templatePath(), tmp.path() + U("/") + U(annexe));
+  creerAnnexes();
   ecrire(ini->GetTillIniPath(), "[caisse]\r\n");
   TSauvegardeBase tout(*ini, {});
   tout.Entree = U("Disque dur");
@@ -613,8 +632,7 @@ TEST_F(admin_Sauvegarde, AFailedCompleteBackupKeepsThePreviousArchive) {
 
 TEST_F(admin_Sauvegarde, CompleteBackupAndItsRestore) {
   reglages("Disque dur=" + QFile::encodeName(tmp.path() + U("/sauve")) + "\r\n");
-  for (const char* annexe : {"courriers.gdb", "Etats.gdb", "photos.gdb"})
-    QFile::copy(TestDb::templatePath(), tmp.path() + U("/") + U(annexe));
+  creerAnnexes();
   ecrire(ini->GetTillIniPath(), "[caisse]\r\n");
   ecrire(ini->GetTillCrpPath(), "cle");
   QStringList log;
@@ -719,6 +737,43 @@ TEST_F(admin_Sauvegarde, AFailedAnnexEntryIsNamedInTheEndMessageAndTheNextEntrie
   EXPECT_EQ(r.MessageFin(), U("La restauration n'est que partielle : la base de données a été restaurée, mais pas "
                               "ces fichiers de l'archive : courriers.gbk, photos.gbk (voir le journal).\n\r"
                               "L'application doit maintenant s'arrêter."));
+}
+
+// Only the three annexes a complete backup writes come back, each checked
+// to be of its kind: a whole school's database under an annex's name, or
+// under any other name, is never restored beside the database.
+TEST_F(admin_Sauvegarde, OnlyTheAnnexesTheBackupWritesAreRestoredEachOfItsKind) {
+  seul();
+  creerAnnexes();
+  const QString gbk = tmp.path() + U("/bon/data.gbk");
+  QDir().mkpath(tmp.path() + U("/bon"));
+  QDir().mkpath(tmp.path() + U("/autre"));
+  {
+    TsaveRestore s;
+    s.ChargerIni(*ini);
+    s.BackupFile = gbk;
+    s.Sauvegarder();
+  }
+  // The school's backup again, named as an annex and as no file of ours.
+  ecrire(tmp.path() + U("/autre/photos.gbk"), lire(gbk));
+  ecrire(tmp.path() + U("/autre/photo.gbk"), lire(gbk));
+  sauverAnnexeCourriers(tmp.path() + U("/autre/courriers.gbk"));
+  const QString archive = tmp.path() + U("/etrangeres.zip");
+  ZipFichiers(archive, {gbk, tmp.path() + U("/autre/photos.gbk"), tmp.path() + U("/autre/photo.gbk"),
+                        tmp.path() + U("/autre/courriers.gbk")});
+  const QByteArray photos = lire(tmp.path() + U("/photos.gdb"));
+  changerApresSauvegarde();
+  QStringList log;
+  TRestaurationBase r(*ini, ouvrir(archive));
+  r.Log = [&](const QString& t) { log << t; };
+  r.Entree = TRestaurationBase::EntreeArchive;
+  r.RestaurerBase();
+  EXPECT_EQ(dump(dbPath), avant);
+  EXPECT_TRUE(log.contains(U("Fichier restauré : courriers.gbk"))) << log.join(U("\n")).toStdString();
+  EXPECT_EQ(r.EntreesNonRestaurees, (QStringList{U("photos.gbk"), U("photo.gbk")}));
+  EXPECT_FALSE(QFileInfo::exists(tmp.path() + U("/photo.gdb")));
+  EXPECT_EQ(lire(tmp.path() + U("/photos.gdb")), photos);
+  EXPECT_EQ(QDir(tmp.path()).entryList({U("*.Restored.gdb")}, QDir::Files), QStringList());
 }
 
 // An archive made elsewhere keeps its files in a folder: each entry is
@@ -995,7 +1050,7 @@ TEST_F(admin_Sauvegarde, ACompleteRestoreFailingWhileExtractingLeavesNothingExtr
     s.BackupFile = gbk;
     s.Sauvegarder();
   }
-  ecrire(tmp.path() + U("/bon/courriers.gbk"), lire(gbk));
+  sauverAnnexeCourriers(tmp.path() + U("/bon/courriers.gbk"));
   const QString archive = tmp.path() + U("/abimee.zip");
   ZipFichiers(archive, {gbk, tmp.path() + U("/bon/courriers.gbk")});
   abimerEntree(archive, "courriers.gbk");

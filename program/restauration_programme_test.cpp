@@ -26,6 +26,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
+#include <QtWidgets/QRadioButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFileDialog>
@@ -171,7 +172,14 @@ TEST_F(RestaurationProgrammeTest, TheEndMessagesOfAWrongArchiveANewerDatabaseAnd
           auto* m = static_cast<TShowMessageForm*>(w);
           vue = m->Message();
           EXPECT_TRUE(SaveScreenshot(*m, U("restauration_programme_question_autre_etablissement.png")));
-          (c.reponse == MsgButton::Oui ? m->Valider : m->Refuser)->click();
+          // "non" is preselected: "Valider" as it comes (Enter) keeps the
+          // school's database; replacing it takes "oui" chosen first.
+          auto* oui = m->findChild<QRadioButton*>(U("RadioOui"));
+          auto* non = m->findChild<QRadioButton*>(U("RadioNon"));
+          ASSERT_TRUE(oui && non);
+          EXPECT_TRUE(non->isChecked());
+          if (c.reponse == MsgButton::Oui) oui->click();
+          m->Valider->click();
         });
       script.then("TShowMessageForm", [&](QWidget* w) {
         auto* m = static_cast<TShowMessageForm*>(w);
