@@ -5,6 +5,7 @@
 #include "platform/data/ib_database.h"
 #include "platform/data/params.h"
 #include "platform/data/sql_connection.h"
+#include "platform/db/transaction.h"
 #include <QtCore/QHash>
 #include <QtCore/QSet>
 #include <optional>
@@ -52,6 +53,26 @@ void retenirGenerateur(const Attachment* att, const QString& table, bool existe)
   else g.noms.remove(table);
 }
 
+// The stretch of work of the transaction the caller has open on the scratch
+// dataset's connection (a run: a collective aid, a batch), 0 when each
+// statement commits on its own.
+quint64 travailEnCours(const TZylClientDataSet& scratch) {
+  try {
+    if (SqlConnection* c = scratch.BoundSQLConnection())
+      if (const Transaction* t = c->ActiveTransaction(); t && t->isActive()) return t->serial();
+  } catch (const std::exception&) {
+  }
+  return 0;
+}
+
+// The tables already looked along past their generator in a stretch of
+// work, by table: the stretch's number (Transaction::serial, unique in the
+// process).
+QHash<QString, quint64>& tablesSondees() {
+  static QHash<QString, quint64> sondees;
+  return sondees;
+}
+
 qint64 valeurLiee(TZylClientDataSet& scratch, const QString& sql, qint64 id) {
   scratch.Close();
   scratch.SetText(sql);
@@ -96,8 +117,20 @@ QVariant GetNewId(TZylClientDataSet& scratch, const QString& tableName) {
   // workstations repairing it at once both end past the highest ID, and the
   // database user needs no right to alter it.
   qint64 g = *premier;
-  // One text per table, the id bound: prepared once per connection.
-  const QString sonde = QStringLiteral("select first 1 1 from %1 where ID >= :ID").arg(table);
+  // The first id of a table in a run looks along the primary key from the
+  // generator on: a row there means the generator lags (ids written past it
+  // by the family's other programs). The next ones of the same run look at
+  // their own key only: a look past the generator walks every index entry
+  // lying there, and the entries a dead transaction left (a workstation
+  // killed mid-run writes them past the generator, and no sweep takes them
+  // away at once) would be walked again for every id. Outside a transaction
+  // of the caller's every id looks along. One text per table and kind of
+  // look, the id bound: prepared once per connection.
+  const quint64 travail = travailEnCours(scratch);
+  const bool dejaSondee = travail != 0 && tablesSondees().value(table) == travail;
+  const QString sonde = dejaSondee ? QStringLiteral("select first 1 1 from %1 where ID = :ID").arg(table)
+                                   : QStringLiteral("select first 1 1 from %1 where ID >= :ID").arg(table);
+  if (travail != 0) tablesSondees().insert(table, travail);
   for (;;) {
     // A look along the primary key: does a row already carry this id or a later one?
     const bool taken = valeurLiee(scratch, sonde, g) != 0;

@@ -3,7 +3,12 @@
 #include "platform/data/sql_connection.h"
 #include "platform/db/db_error.h"
 #include "platform/testing/db_fixture.h"
+#include "platform/testing/poste_tue.h"
+#include "platform/db/statement.h"
+#include "platform/db/transaction.h"
 #include "platform/testing/test_support.h"
+#include <QtCore/QSet>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 namespace {
@@ -51,6 +56,101 @@ TEST_F(IdentifiersTest, WithoutAGeneratorTheHighestIdPlusOneAndNothingChanged) {
   EXPECT_EQ(Identifiers::GetNewId(scratch, U("T_NOGEN")), QVariant(8));
   EXPECT_EQ(generatorCount(), generators);
   EXPECT_EQ(Identifiers::GetMaxIdPlusOne(scratch, U("T_NOGEN")), 8);
+}
+
+// What a workstation killed in the middle of a run leaves past a generator
+// (index entries no record answers) is walked at most once per table and
+// run, never once per id: a run after a killed one costs about what a clean
+// one does. Ids written past the generator by another program are still
+// never given again.
+TEST_F(IdentifiersTest, AKilledRunsLeftoversAreWalkedOncePerTableAndRun) {
+  const int morts = 3000, ids = 200;
+  const QString tuee = TestDb::copyDatabase(TestDb::templatePath(), tmp.path(), U("tuee.fdb"));
+  {
+    std::unique_ptr<Attachment> att = Attachment::attach(TestDb::optionsFor(tuee));
+    Transaction tr(*att);
+    executeSql(tr, U("create table T_RUN (ID integer not null primary key, NOM varchar(20))"));
+    tr.commit();
+    Transaction tr2(*att);
+    executeSql(tr2, U("create generator T_RUN"));
+    tr2.commit();
+    att->detach();
+  }
+  const QString propre = TestDb::copyDatabase(tuee, tmp.path(), U("propre.fdb"));
+  ASSERT_EQ(TuerPosteEnEcriture(tuee, U("set term ^;\n"
+                                        "execute block as declare i integer = 1; declare g integer;\n"
+                                        "begin\n"
+                                        "  select gen_id(T_RUN, 0) from RDB$DATABASE into :g;\n"
+                                        "  while (i <= %1) do begin\n"
+                                        "    insert into T_RUN (ID, NOM) values (:g + :i, 'TUE'); i = i + 1;\n"
+                                        "  end\n"
+                                        "end^\n"
+                                        "set term ;^")
+                                          .arg(morts)),
+            QString());
+  // A run: `ids` new ids taken in one transaction of the caller's, each row
+  // written; the pages it fetched.
+  const auto run = [&](const QString& base, QList<int>* pris = nullptr) {
+    std::unique_ptr<Attachment> att = Attachment::attach(TestDb::optionsFor(base));
+    SqlConnection sql;
+    sql.UseAttachment(att.get());
+    TZylClientDataSet ds;
+    ds.SetConnection(&sql);
+    sql.StartTransaction();
+    const qint64 avant = PagesLues(*att);
+    for (int i = 0; i < ids; ++i) {
+      const int id = Identifiers::GetNewId(ds, U("T_RUN")).toInt();
+      if (pris) pris->append(id);
+      executeSql(*sql.ActiveTransaction(), U("insert into T_RUN (ID, NOM) values (?, 'RUN')"), {id});
+    }
+    const qint64 pages = PagesLues(*att) - avant;
+    sql.Commit();
+    ds.Close();
+    sql.Close();
+    att->detach();
+    return pages;
+  };
+  // One look past the generator on the killed copy.
+  qint64 sonde = 0;
+  {
+    std::unique_ptr<Attachment> att = Attachment::attach(TestDb::optionsFor(tuee));
+    Transaction tr(*att, Isolation::ReadCommitted);
+    const qint64 g = selectValue(tr, U("select gen_id(T_RUN, 0) from RDB$DATABASE")).toLongLong();
+    tr.commit();
+    const qint64 avant = PagesLues(*att);
+    Transaction tr2(*att, Isolation::ReadCommitted);
+    EXPECT_FALSE(selectValue(tr2, U("select first 1 1 from T_RUN where ID > ?"), {g}).isValid());
+    tr2.commit();
+    sonde = PagesLues(*att) - avant;
+    att->detach();
+  }
+  ASSERT_GT(sonde, morts / 10) << "the killed run left no entry past the generator";
+  const qint64 clean = run(propre);
+  const qint64 apresTue = run(tuee);
+  std::printf("%d ids: %lld pages on a clean copy, %lld after a killed run (one look past the generator: %lld)\n", ids,
+              static_cast<long long>(clean), static_cast<long long>(apresTue), static_cast<long long>(sonde));
+  EXPECT_LT(apresTue - clean, 2 * sonde) << "the dead entries were walked more than once in the run";
+
+  // Another program wrote past the generator before the next run: its rows'
+  // ids are never given, the generator moves past them.
+  {
+    std::unique_ptr<Attachment> att = Attachment::attach(TestDb::optionsFor(tuee));
+    Transaction tr(*att);
+    const qint64 g = selectValue(tr, U("select gen_id(T_RUN, 0) from RDB$DATABASE")).toLongLong();
+    executeSql(tr, U("insert into T_RUN (ID, NOM) values (?, 'AUTRE')"), {g + 1});
+    executeSql(tr, U("insert into T_RUN (ID, NOM) values (?, 'AUTRE')"), {g + 3});
+    tr.commit();
+    att->detach();
+  }
+  QList<int> pris;
+  run(tuee, &pris);
+  std::unique_ptr<Attachment> att = Attachment::attach(TestDb::optionsFor(tuee));
+  Transaction tr(*att, Isolation::ReadCommitted);
+  EXPECT_EQ(selectValue(tr, U("select count(*) from T_RUN")).toInt(), 2 * ids + 2);
+  EXPECT_EQ(selectValue(tr, U("select count(distinct ID) from T_RUN")).toInt(), 2 * ids + 2);
+  tr.commit();
+  att->detach();
+  EXPECT_EQ(int(QSet<int>(pris.begin(), pris.end()).size()), ids);
 }
 
 TEST_F(IdentifiersTest, ErrorsReachTheCaller) {
