@@ -234,12 +234,15 @@ TFEncaissement::TFEncaissement(const Creation& creation, int typeEnreg)
 
   connect(ButtonAjouterIdentique, &QPushButton::clicked, this, GuardedSlot([this] { ButtonAjouterIdentiqueClick(); }));
   connect(EditMontant, &QLineEdit::textEdited, this, GuardedSlot([this] { EditMontantChange(); }));
-  // Once left, the edit shows the amount that will be stored.
-  connect(EditMontant, &QLineEdit::editingFinished, this, [this] {
-    if (navigation_ || controleur_->Saisie == 0 || EditMontant->isReadOnly()) return;
-    const Field& montant = CDM2()->FinancesCDS.FieldByName(S("MONTANT"));
-    if (!montant.IsNull() && !EditMontant->text().trimmed().isEmpty()) EditMontant->setText(montantTexte(montant.AsMoney()));
-  });
+  // Once left, the edit shows the amount that will be stored; a text that
+  // is no amount is said so, and kept as typed for the user to correct.
+  connect(EditMontant, &QLineEdit::editingFinished, this, GuardedSlot([this] {
+            if (navigation_ || controleur_->Saisie == 0 || EditMontant->isReadOnly()) return;
+            if (EditMontant->text().trimmed().isEmpty()) return;
+            if (!MontantSaisiVerifie(EditMontant->text())) throw TSaisieException(EditMontant, S("Montant incorrect"));
+            const Field& montant = CDM2()->FinancesCDS.FieldByName(S("MONTANT"));
+            if (!montant.IsNull()) EditMontant->setText(montantTexte(montant.AsMoney()));
+          }));
   connect(Badge, &QLineEdit::returnPressed, this, GuardedSlot([this] { BadgeKeyUp(); }));
   connect(BtnSearch, &QPushButton::clicked, this, GuardedSlot([this] { BtnSearchClick(); }));
   NomPrenomLCB->OnClick = [this] { GuardedSlot([this] { NomPrenomLCBClick(); })(); };
@@ -707,6 +710,10 @@ void TFEncaissement::EditMontantChange() {
   try {
     montant = montantTape(remplace);
   } catch (const std::exception&) {
+    // Not an amount ("1e9", "NaN"): nothing of it is kept, neither the last
+    // amount read nor its ventilation.
+    finances.FieldByName(S("MONTANT")).Clear();
+    FrameVentil1->SetMontant(Money());
     return;
   }
   if (remplace.trimmed().isEmpty()) finances.FieldByName(S("MONTANT")).Clear();

@@ -310,6 +310,38 @@ TEST_F(EncaissementFormTest, ANewReceiptTypedAndValidatedWithEnter) {
   EXPECT_EQ(nombre(U("select count(*) from FINANCES")), avant + 1);
 }
 
+// A text that is no amount keeps nothing: neither the last amount read
+// from what was typed before it ("1e9" is not 1,00) nor its ventilation;
+// leaving the field says "Montant incorrect" and leaves the text as typed.
+TEST_F(EncaissementFormTest, ATextThatIsNoAmountKeepsNothingAndIsSaidOnLeaving) {
+  QPointer<TFEncaissement> f = ouvrir(0, -1);
+  ASSERT_TRUE(f);
+  f->NavFrame1->Ajouter->click();
+  f->Badge->setText(U("1003"));
+  f->BadgeKeyUp();
+  for (const char* tape : {"1e9", "NaN"}) {
+    SCOPED_TRACE(tape);
+    f->EditMontant->setFocus();
+    f->EditMontant->clear();
+    QTest::keyClicks(f->EditMontant, QString::fromLatin1(tape));
+    EXPECT_TRUE(cdm2->FinancesCDS.FieldByName(U("MONTANT")).IsNull());
+    EXPECT_EQ(f->FrameVentil1->TotalVentile(), Money());
+    prompts.shown.clear();
+    emit f->EditMontant->editingFinished();
+    EXPECT_EQ(prompts.texts(), QStringList{U("Montant incorrect")});
+    EXPECT_EQ(f->EditMontant->text(), QString::fromLatin1(tape));
+  }
+  // An amount again: read, shown and ventilated as typed.
+  f->EditMontant->setFocus();
+  f->EditMontant->clear();
+  QTest::keyClicks(f->EditMontant, U("12,5"));
+  EXPECT_EQ(cdm2->FinancesCDS.FieldByName(U("MONTANT")).AsMoney(), M("12.50"));
+  prompts.shown.clear();
+  emit f->EditMontant->editingFinished();
+  EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(U(" | ")).toStdString();
+  EXPECT_EQ(f->EditMontant->text(), U("12") + QLocale().decimalPoint() + U("50"));
+}
+
 // The drawer and the reference are stored in capitals: they show so as
 // they are typed, and the same once the receipt is stored.
 TEST_F(EncaissementFormTest, TheDrawerAndTheReferenceShowInCapitalsAsTyped) {
