@@ -268,11 +268,13 @@ TEST_F(DroitsTablesTest, AReasonsScopeLetsOnlyItsTablesThrough) {
   }
 }
 
-// The writes the audit found under the consult-only login, as they reach
-// the data layer without the windows' checks (the statements and the
-// dataset their actions run): each refused there, with the table named,
-// and nothing of it written: neither the rows nor a receipt number.
-TEST_F(DroitsTablesTest, TheAuditsWritesAreRefusedByTheDataLayerAlone) {
+// The writes windows once made under the consult-only login (a receipt
+// number, the slip numbering, a mandate's date, the reservation days, the
+// reconstatations, a guardian), as they reach the data layer without the
+// windows' checks (the statements and the dataset their actions run): each
+// refused there, with the table named, and nothing of it written: neither
+// the rows nor a receipt number.
+TEST_F(DroitsTablesTest, ConsultOnlyWritesWindowsOnceMadeAreRefusedByTheDataLayerAlone) {
   exec("update FINANCES set RECU = null where ID = ?", {Ecole::Finances::EspecesDupont});
   exec("update PARAM_APPLI set NUM_BORDEREAU_CHEQUE = 12");
   exec("update INDIVIDU set DATE_RUM = null where ID = ?", {Ecole::Individu::MartinHugo});

@@ -1,4 +1,5 @@
 #include "foundation/data/logger.h"
+#include "platform/base/message_exception.h"
 #include "platform/base/fichier_prive.h"
 #include "foundation/common/date_routines.h"
 #include "foundation/data/zyl_tools.h"
@@ -210,7 +211,7 @@ void LogAux(const QString& text) {
 }
 
 void LogError(const QString& context, const std::exception& error) {
-  const QString text = context + QStringLiteral(" : ") + QString::fromUtf8(error.what());
+  const QString text = context + QStringLiteral(" : ") + MessageException(error);
   if (g_application) LogMessage(text, true);
   else qWarning("%s", qUtf8Printable(text));
 }
