@@ -438,7 +438,9 @@ const std::map<QString, const char*>& Exclusions() {
       {U("TFormOGILExport"), "not covered yet: sends to the OGIL server"},
       {U("TFormOgil_AllIndividus"), "not covered yet: sends to the OGIL server"},
       {U("TImportAplonForm"), "not covered yet: needs an Aplon file"},
-      {U("TImportGrandEstForm"), "not covered yet: the Grand Est youth cards"},
+      {U("TImportGrandEstForm"),
+       "not run here; read sound: each run looks every row up in the database and starts its memo afresh, "
+       "the file is read again by each loading"},
       {U("TImportSIECLEJoursForm"), "not covered yet: the SIECLE attendance days"},
       {U("TImportSconetForm"), "not covered yet: the SIECLE import assistant"},
       {U("TImportSconetFormColTitle"), "not covered yet: the SIECLE columns' titles"},
