@@ -256,14 +256,21 @@ void TFichierCarteJeune::lireTitres(const QStringList& lignes, bool rhonesAlpes)
   if (entete < 0) throw Error(formatIncorrect);
 }
 
-void TFichierCarteJeune::LireNouveauFormat(const QString& fichierCsv) {
+void TFichierCarteJeune::commencer() {
+  // A reading reports its own lines: those of the window's earlier files are
+  // not this file's.
+  Rapport.clear();
   creerCDS();
+}
+
+void TFichierCarteJeune::LireNouveauFormat(const QString& fichierCsv) {
+  commencer();
   lireTitres(lignesUtf8(fichierCsv), false);
   cds_.First();
 }
 
 void TFichierCarteJeune::LireFichierRhonesAlpes(const QString& fichierCsv) {
-  creerCDS();
+  commencer();
   QFile f(fichierCsv);
   if (!f.open(QIODevice::ReadOnly)) throw Error(QStringLiteral("Impossible de lire le fichier ") + fichierCsv);
   QStringList lignes;
@@ -276,7 +283,7 @@ void TFichierCarteJeune::LireFichierRhonesAlpes(const QString& fichierCsv) {
 }
 
 void TFichierCarteJeune::LireAncienFormat(const QString& fichierCsv) {
-  creerCDS();
+  commencer();
   const QStringList lignes = lignesUtf8(fichierCsv);
   int entete = -1;
   QChar sep;

@@ -42,7 +42,7 @@ public:
   // Auvergne-Rhône-Alpes: "Nbr caractères UID à enregistrer".
   int NbCaracteresUID = 10;
 
-  // The import report's lines of this reading.
+  // The import report's lines of this reading (emptied as each reading starts).
   QStringList Rapport;
   // Auvergne-Rhône-Alpes: the window's log memo (also gets the failed lines).
   std::function<void(const QString&)> Journal;
@@ -81,6 +81,8 @@ public:
 
 private:
   void creerCDS();
+  // A reading's start: its report emptied, a new CDS.
+  void commencer();
   QStringList lignesUtf8(const QString& fichier) const;
   void rapporter(const QString& ligne);
   // A report line (Auvergne-Rhône-Alpes: also the log memo).

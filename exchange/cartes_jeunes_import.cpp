@@ -243,13 +243,15 @@ void TImportCarteJeune::verifier() const {
 
 void TImportCarteJeune::Importer(const QString& fichier) {
   SqlConnection& c = connexion();
-  if (!matcher_) {
-    matcher_ = std::make_unique<TDataModGetIndividu>(&c);
-    matcher_->PreparerTable(Journal ? Journal : [](const QString&) {});
-  }
+  // Each run starts from what the database holds now: the individuals an
+  // earlier run of the window created (or anyone since) are found by name,
+  // and nothing of that run's report or lists is this run's.
   Debut = QDateTime::currentDateTime();
   Rapport.clear();
   inchanges_.clear();
+  dossierExiste_.reset();
+  matcher_ = std::make_unique<TDataModGetIndividu>(&c);
+  matcher_->PreparerTable(Journal ? Journal : [](const QString&) {});
   verifier();
   rapport(S("****** Importation des fiches le : ") + Debut.toString(S("dd/MM/yyyy hh:mm:ss")) + S(" ******"));
   rapport(QString());

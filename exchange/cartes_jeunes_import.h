@@ -52,7 +52,8 @@ constexpr int Opposition = 7;  // Auvergne-Rhône-Alpes only
 }  // namespace StatutCarteJeune
 
 // What the Occitanie and Auvergne-Rhône-Alpes runs share: the file, the
-// matcher (built at the first run, kept by the run object), the report.
+// matcher, the report. A run object may run again (a window keeps one):
+// each run reads the individuals anew and reports its own lines only.
 class TImportCarteJeune {
 public:
   explicit TImportCarteJeune(SqlConnection* connexion = nullptr);

@@ -382,6 +382,9 @@ void TTraiterFichierOccitanieForm::Importer() {
     if (RadioFormats[i]->isChecked()) run_.Fichier.Format = formats[i];
   run_.CreerIndividus = CheckCreer->isChecked();
   run_.Etablissement = idCombo(ComboEtab);
+  // The stored setting as it is now ("Configuration" may have changed it
+  // since the window opened).
+  run_.MajIndivStatut = run_.LireParametres().majIndivStatut;
   bool ok = false;
   try {
     SablierScope sablier;

@@ -17,6 +17,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -492,6 +493,75 @@ TEST_F(CartesJeunesImportTest, RhonesAlpesReportHistoryAndDeletion) {
   EXPECT_EQ(run.SupprimerHistorique(QDate::currentDate(), 0), 3);
   EXPECT_EQ(valeur(U("select count(*) from CARTE_JEUNE_RHONESALPES_IMPORT")).toInt(), 0);
 }
+
+// ---------------------------------------------------------------- two files in one window
+
+// A window keeps its run object: a second file starts from what the
+// database holds then. The individual the first file created is found (not
+// created again), and the report and log hold the second file's lines only.
+struct DeuxFichiers {
+  const char* nom;
+  bool rhonesAlpes;
+  QStringList premier, second;  // the first (two bad lines, a new pupil) and the second file (him again)
+  QString mauvaise;             // a bad line of the first file as the report names it
+};
+
+class DeuxFichiersTest : public CartesJeunesImportTest, public ::testing::WithParamInterface<DeuxFichiers> {};
+
+TEST_P(DeuxFichiersTest, TheSecondFileOfAWindowFindsWhatTheFirstCreatedAndReportsOnlyItself) {
+  const DeuxFichiers& c = GetParam();
+  RecordingUserInteraction ui;
+  std::unique_ptr<TImportCarteJeune> run;
+  if (c.rhonesAlpes) {
+    auto ra = std::make_unique<TImportCarteJeuneRhonesAlpes>();
+    ra->DossierInstallation = tmp.path();
+    ra->Fichier.Utf8ToAnsi = true;  // the test writes UTF-8
+    ra->Division = CJ::Division;
+    run = std::move(ra);
+  } else {
+    run = std::make_unique<TImportCarteJeuneOccitanie>();
+  }
+  run->CreerIndividus = true;
+  run->Etablissement = CJ::Etablissement;
+  QStringList memo;
+  run->Journal = [&](const QString& l) { memo << l; };
+  run->Fichier.Journal = run->Journal;
+  auto importer = [&](const QStringList& lignes, const QString& nom) {
+    const QString f = ecrire(lignes, nom);
+    if (c.rhonesAlpes) static_cast<TImportCarteJeuneRhonesAlpes&>(*run).ImporterAvecLog(f);
+    else run->Importer(f);
+  };
+  importer(c.premier, U("premier.csv"));
+  ASSERT_TRUE(run->Rapport.contains(c.mauvaise)) << run->Rapport.join("\n").toStdString();
+  ASSERT_EQ(valeur(U("select count(*) from INDIVIDU where nom = 'NOUVEAU' and prenom = 'THEO'")).toInt(), 1);
+  memo.clear();
+  importer(c.second, U("second.csv"));
+  const QString rapport = run->Rapport.join("\n");
+  EXPECT_EQ(valeur(U("select count(*) from INDIVIDU where nom = 'NOUVEAU'")).toInt(), 1) << rapport.toStdString();
+  EXPECT_EQ(valeur(U("select badge from INDIVIDU where nom = 'NOUVEAU'")).toInt(), 777044) << rapport.toStdString();
+  EXPECT_EQ(statuts(*run), QStringList({"NOUVEAU=1"})) << rapport.toStdString();
+  EXPECT_FALSE(rapport.contains(U("Ligne non importée"))) << rapport.toStdString();
+  EXPECT_FALSE(memo.join("\n").contains(U("Ligne non importée"))) << "the window's log of this run";
+  if (c.rhonesAlpes) {
+    QFile log(static_cast<TImportCarteJeuneRhonesAlpes&>(*run).FichierLog);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(QString::fromUtf8(log.readAll()).contains(U("Ligne non importée"))) << "the second run's log file";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Regions, DeuxFichiersTest,
+    ::testing::Values(
+        DeuxFichiers{"RhonesAlpes", true,
+                     {U("NUMERO CARTE;UID;NOM;PRENOM;DOSSIER;OPPOSITION"), U("12A4;UIDX000001;Mauvais;Un;;"), U("1234;UIDX"),
+                      U("777004;UIDA000004;NOUVEAU;Theo;;")},
+                     {U("NUMERO CARTE;UID;NOM;PRENOM;DOSSIER;OPPOSITION"), U("777044;UIDB000044;NOUVEAU;Theo;;")},
+                     U("Erreur : Ligne non importée : 1234;UIDX")},
+        DeuxFichiers{"Occitanie", false,
+                     {Entete2017, U("12A4;Mauvais;Un;"), U("1234"), U("777004;NOUVEAU;Theo;")},
+                     {Entete2017, U("777044;NOUVEAU;Theo;")},
+                     U("Erreur : Ligne non importée : 12A4;Mauvais;Un;")}),
+    [](const ::testing::TestParamInfo<DeuxFichiers>& i) { return std::string(i.param.nom); });
 
 // ---------------------------------------------------------------- Grand Est
 

@@ -467,7 +467,7 @@ TFormExportPassages::TFormExportPassages(QWidget* parent) : TFormModale(parent) 
   QString dossier = LireRegistreProgramme(true, S("ExportPassagesDir"), QString());
   if (dossier.isEmpty() || !QDir(dossier).exists()) dossier = QDir::currentPath();
   auto* fichier = ligneFichier(this, EditFichier, ButtonParcourir, S("Fichier texte (*.txt)"), true, S("Fichier"));
-  EditFichier->setText(QDir::toNativeSeparators(QDir(dossier).filePath(TExportPassages::NomParDefaut(QDateTime::currentDateTime()))));
+  proposerFichier(dossier);
   ButtonExporter = NamedPushButton(this, "ButtonExporter", S("Exporter"));
   ButtonFermer = NamedPushButton(this, "ButtonFermer", S("Fermer"));
   auto* haut = new QFormLayout;
@@ -486,7 +486,15 @@ TFormExportPassages::TFormExportPassages(QWidget* parent) : TFormModale(parent) 
 
 TFormExportPassages::~TFormExportPassages() = default;
 
+void TFormExportPassages::proposerFichier(const QString& dossier) {
+  propose_ = QDir::toNativeSeparators(QDir(dossier).filePath(TExportPassages::NomParDefaut(Maintenant())));
+  EditFichier->setText(propose_);
+}
+
 void TFormExportPassages::ExporterClick() {
+  // The name proposed when the window opened (or after the last export) is
+  // the clock's: this export takes its own, never an earlier export's file.
+  if (!propose_.isEmpty() && EditFichier->text().trimmed() == propose_) proposerFichier(QFileInfo(QDir::fromNativeSeparators(propose_)).path());
   TExportPassages e;
   e.Service = ComboService->currentData().toInt();
   e.Debut = Periode->EditDebut()->date();

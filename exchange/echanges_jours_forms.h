@@ -13,6 +13,8 @@
 #include "exchange/siecle_jours.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "foundation/ui/form_modale.h"
+#include <QtCore/QDateTime>
+#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -106,8 +108,17 @@ public:
   TFrameSelectIndivListBoxEtabDivisionRegime* Selection = nullptr;
   QLineEdit* EditFichier = nullptr;
   QPushButton *ButtonParcourir = nullptr, *ButtonExporter = nullptr, *ButtonFermer = nullptr;
+  // The clock the proposed file names are taken from.
+  std::function<QDateTime()> Maintenant = [] { return QDateTime::currentDateTime(); };
 
+  // The file proposed (a name from the clock) is named anew at each export,
+  // from the clock of that export; a name the user typed or chose is kept.
   void ExporterClick();
+
+private:
+  // Proposes the clock's name in `dossier`.
+  void proposerFichier(const QString& dossier);
+  QString propose_;  // the name proposed, as shown
 };
 
 class TFExportConsoCafet : public TFormModale {

@@ -3,9 +3,11 @@
 // and each one's button run on the exchanges' block.
 #include "exchange/echanges_jours_forms.h"
 #include "app/window_classes.h"
+#include "exchange/fichiers_passages.h"
 #include "exchange/import_sconet_form.h"
 #include "foundation/common/table_dbf.h"
 #include "foundation/common/text_files.h"
+#include "foundation/common/user_settings.h"
 #include "foundation/data/ecole_connectee_test_support.h"
 #include "foundation/ui/skin_test_support.h"
 #include "foundation/ui/zyl_date_edit.h"
@@ -15,6 +17,8 @@
 #include "platform/testing/school_echanges_jours.h"
 #include "platform/testing/screenshot.h"
 #include "platform/testing/test_support.h"
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -207,4 +211,35 @@ TEST_F(EchangesJoursFormsTest, FileWindowsWriteTheirFiles) {
     EXPECT_EQ(titre, U("Gestion financière des élèves dans Varnoke"));
     EXPECT_GE(lignes, 3);
   }
+}
+
+// The passages export's proposed file is named from the clock of each
+// export: a second export in the same window writes its own file and the
+// first stays whole. A name the user typed is kept.
+TEST_F(EchangesJoursFormsTest, EachPassagesExportOfAWindowNamesItsOwnFile) {
+  EcrireRegistreProgramme(true, U("ExportPassagesDir"), dossier.path());
+  TFormExportPassages f;
+  f.Periode->EditDebut()->setDate(EJ::Jour());
+  f.Periode->EditFin()->setDate(EJ::Jour());
+  const QDate jour(2026, 3, 9);
+  f.Maintenant = [&] { return QDateTime(jour, QTime(10, 5)); };
+  f.ButtonExporter->click();
+  const QString premier = dossier.filePath(TExportPassages::NomParDefaut(QDateTime(jour, QTime(10, 5))));
+  ASSERT_TRUE(QFileInfo::exists(premier)) << ui.texts().join(U("\n")).toStdString();
+  const QByteArray contenu = LireFichierTexte(premier).texte.toUtf8();
+  EXPECT_TRUE(contenu.contains("631006")) << contenu.toStdString();
+  f.Maintenant = [&] { return QDateTime(jour, QTime(10, 7)); };
+  f.Periode->EditDebut()->setDate(EJ::Jour().addDays(1));
+  f.Periode->EditFin()->setDate(EJ::Jour().addDays(1));
+  f.ButtonExporter->click();
+  const QString second = dossier.filePath(TExportPassages::NomParDefaut(QDateTime(jour, QTime(10, 7))));
+  EXPECT_TRUE(QFileInfo::exists(second)) << ui.texts().join(U("\n")).toStdString();
+  EXPECT_EQ(LireFichierTexte(premier).texte.toUtf8(), contenu) << "the first export's file";
+  EXPECT_TRUE(ui.lastText().endsWith(QDir::toNativeSeparators(second))) << ui.lastText().toStdString();
+  // A name typed is the user's.
+  const QString choisi = dossier.filePath(U("mes_passages.txt"));
+  f.EditFichier->setText(choisi);
+  f.ButtonExporter->click();
+  EXPECT_EQ(f.EditFichier->text(), choisi);
+  EXPECT_TRUE(QFileInfo::exists(choisi));
 }

@@ -310,6 +310,7 @@ void TImportFiches::Importer(const QString& fichier, const OptionsFiches& option
   idsVerifies_.clear();
   Arret.clear();
   Enregistrees = NonEnregistrees = 0;
+  Log.clear();
   Log << S("****** Importation des fiches le : ") + horodatage() + S(" ******") << QString();
   SqlConnection* cx = connexion_ ? connexion_ : GlobalSQLConnection();
   if (!cx) throw Error(S("Aucune connexion à la base de données"));
@@ -719,6 +720,11 @@ void TImportDonneesIndividus::Importer(ModeDonnees mode, const QString& fichier,
   Arret.clear();
   Enregistrees = NonEnregistrees = lignesLues_ = 0;
   idsVerifies_.clear();
+  // Each run reads the individuals and the logins as they are now: those
+  // an earlier run of the window wrote, or one rolled back, or anyone since.
+  individus_.reset();
+  logins_.reset();
+  Log.clear();
   Log << entetes.value(int(mode)) + horodatage() + S(" ******") << QString();
   if (mode != ModeDonnees::Mails) Individus();
 

@@ -86,7 +86,7 @@ public:
   // a new individual is written with his two restaurant wallets of the
   // current period, or not at all.
   void Importer(const QString& fichier, const OptionsFiches& options);
-  QStringList Log;
+  QStringList Log;  // this run's lines (emptied as each run starts)
   QList<Ligne> Lignes;
   // The error that stopped the run (empty when it went to its end), and the
   // lines of the file written and not written.
@@ -136,7 +136,7 @@ public:
   // an unreadable file, and for the aids a file without its three titles,
   // before anything is written.
   void Importer(ModeDonnees mode, const QString& fichier, const OptionsDonnees& options);
-  QStringList Log;
+  QStringList Log;  // this run's lines (emptied as each run starts)
   Progression progression;
   // As TImportFiches: the error that stopped the run, the lines written
   // (their value is in the database) and the others.
@@ -147,10 +147,10 @@ public:
     int id = 0;
     QString nomprenom, nomFirstprenom;
   };
-  // The table of individuals, loaded once per window.
+  // The table of individuals, loaded once per run.
   const QList<Individu>& Individus();
-  // The logins taken (in lower case, with their holder), loaded once per
-  // window and kept across its runs.
+  // The logins taken (in lower case, with their holder), loaded in the
+  // run's transaction and forgotten when the next run starts.
   struct Logins {
     QHash<QString, int> parLogin;
     QHash<int, QString> parId;

@@ -414,13 +414,13 @@ void TFormExportationFiche::ButtonImportClick() {
     log = donnees_->Log;
   }
   MemoLog->appendPlainText(log.join(S("\n")));
+  // The result names this run's lines only; the memo keeps the window's runs.
+  dernierLog_ = log;
   ButtonResultatImport->show();
-  MontrerResultat(MemoLog->toPlainText().split(QLatin1Char('\n')));
+  MontrerResultat(dernierLog_);
 }
 
-void TFormExportationFiche::AfficherResultat() {
-  MontrerResultat(MemoLog->toPlainText().split(QLatin1Char('\n')));
-}
+void TFormExportationFiche::AfficherResultat() { MontrerResultat(dernierLog_); }
 
 void TFormExportationFiche::done(int result) {
   // The export file, its folder and the homonyms box are kept.

@@ -91,6 +91,7 @@ private:
   QStringList choisis() const;
   QString mode_;
   std::unique_ptr<Fiches::TImportDonneesIndividus> donnees_;
+  QStringList dernierLog_;  // the last run's log, what "Afficher résultat" shows
 };
 
 class TVRKWEBResponsableForm : public TModeleFormModal {

@@ -350,6 +350,30 @@ TEST_F(FichesTest, TheSecondChanceFindsAnIndividualByItsLettersOnly) {
   EXPECT_EQ(col("INDIVIDU", 632300, "\"SESSION\"").toString(), U("adupont")) << imp.Log.join(U("\n")).toStdString();
 }
 
+// The window keeps one run object: each run starts from what the database
+// holds then. An individual written since the last run is found by the
+// second chance; a login given by a run that was cancelled (rolled back) is
+// free again; the log names this run's lines only.
+TEST_F(FichesTest, ASecondRunOfTheWindowReadsTheIndividualsAndLoginsAnew) {
+  TImportDonneesIndividus imp;
+  imp.Importer(ModeDonnees::Logins, ecrire({U("DU PONT;Ana;adupont;x")}), OptionsDonnees{});
+  ASSERT_TRUE(imp.Log.join(U("\n")).contains(U("l'individu n'existe pas : DU PONT"))) << imp.Log.join(U("\n")).toStdString();
+  exec("insert into INDIVIDU (ID, NOM, PRENOM, STATUT) values (632300, 'DUPONT', 'Ana', 1)");
+  imp.Importer(ModeDonnees::Logins, ecrire({U("DU PONT;Ana;adupont;x")}), OptionsDonnees{});
+  EXPECT_EQ(col("INDIVIDU", 632300, "\"SESSION\"").toString(), U("adupont")) << imp.Log.join(U("\n")).toStdString();
+  EXPECT_FALSE(imp.Log.join(U("\n")).contains(U("n'existe pas"))) << "the first run's lines are not this run's";
+
+  // Tom gets "pris", then the run is cancelled at its next line: nothing stays.
+  imp.progression = [](const QString& etape, int position, int) {
+    return !(etape.startsWith(U("Traitement")) && position == 2);
+  };
+  EXPECT_THROW(imp.Importer(ModeDonnees::Logins, ecrire({U("SEUL;Tom;pris;x"), U("ZZFIN;Zoé;zz;x")}), OptionsDonnees{}), Error);
+  ASSERT_TRUE(col("INDIVIDU", F::Tom, "\"SESSION\"").isNull());
+  imp.progression = nullptr;
+  imp.Importer(ModeDonnees::Logins, ecrire({U("DOUBLON;Hugo;pris;y")}), OptionsDonnees{});
+  EXPECT_EQ(col("INDIVIDU", F::Hugo, "\"SESSION\"").toString(), U("pris")) << imp.Log.join(U("\n")).toStdString();
+}
+
 // ================================================================== mails, registrations, aids
 
 TEST_F(FichesTest, MailsReplaceMissingOrInvalidAddressesAndTheOthersOnlyWhenAsked) {

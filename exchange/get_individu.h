@@ -5,13 +5,14 @@
 // which individual a file row designates.
 //
 //   TDataModGetIndividu matcher;
-//   matcher.PreparerTable(journal);               // once per import window
+//   matcher.PreparerTable(journal);               // at the start of each import run
 //   int id = matcher.ChercherIndividu("DEL REY", "Élodie");   // 0 none, -1 ambiguous
 //   int id2 = matcher.ChercherParDossier(1234);              // 0 none
 //
 // The keys are read once: individuals created afterwards are not found by
-// name until PreparerTable runs again. Nothing is written to the database
-// (a table INDIVIDU_NOMPRENOM left by older versions is not touched).
+// name until PreparerTable runs again, which is why each import run
+// prepares its own. Nothing is written to the database (a table
+// INDIVIDU_NOMPRENOM left by older versions is not touched).
 #include "foundation/data/zyl_client_dataset.h"
 #include <QtCore/QDate>
 #include <QtCore/QHash>

@@ -154,6 +154,8 @@ void TAttributionBadges::ChargerUtilises() {
 }
 
 void TAttributionBadges::VerifierSaisie(int badge) {
+  // The numbers in use now: another window may have given one since the grid was loaded.
+  ChargerUtilises();
   if (!EstUtilise(badge)) return;
   if (!DemandeOuiNon(S("Ce numéro est déjà attribué, voulez vous tout de même l'attribuer à cet individu"), false))
     throw Error(S("Supprimer le numéro attribué"));
@@ -172,18 +174,19 @@ int TAttributionBadges::BadgeIndividu(int individu) {
 
 // ---------------------------------------------------------------- automatic attribution
 
-TAttributionAutomatique::TAttributionAutomatique(QObject* connection) : ds_(lie(connection)) {
-  ds_->OpenSQL(QStringLiteral("select distinct badge from individu order by badge"));
-  utilises_ = entiers(*ds_);
-}
+TAttributionAutomatique::TAttributionAutomatique(QObject* connection) : ds_(lie(connection)) {}
 TAttributionAutomatique::~TAttributionAutomatique() = default;
 
 QStringList TAttributionAutomatique::Executer(int premier, const QString& conditionAvecAnd) {
   QStringList journal;
   QList<BadgeAttribue> plan;
-  QSet<int> utilises = utilises_;
+  QSet<int> utilises;
   {
     SablierScope sablier;
+    // The numbers in use as each run starts: those given since the window
+    // opened, by its earlier runs or elsewhere, are never given again.
+    ds_->OpenSQL(QStringLiteral("select distinct badge from individu order by badge"));
+    utilises = entiers(*ds_);
     ds_->OpenSQL(QStringLiteral("select id, nom, prenom, badge from INDIVIDU where badge is null ") + conditionAvecAnd +
                  QStringLiteral(" order by nom"));
     qint64 prochain = premier;
@@ -217,7 +220,6 @@ QStringList TAttributionAutomatique::Executer(int premier, const QString& condit
     AfficheMessage(EnregistrementImpossible);
     return journal;
   }
-  utilises_ = utilises;
   AfficheMessage(TraitementTermine);
   return journal;
 }

@@ -81,8 +81,8 @@ public:
   // The numbers in use (read again by each call).
   void ChargerUtilises();
   bool EstUtilise(int badge) const { return utilises_.contains(badge); }
-  // A number already in use asks whether to give it all the same; "Non"
-  // raises "Supprimer le numéro attribué" (nothing written).
+  // A number in use (read again first) asks whether to give it all the
+  // same; "Non" raises "Supprimer le numéro attribué" (nothing written).
   void VerifierSaisie(int badge);
   // Writes the individual's badge at once (none: null) and counts it as used.
   void Enregistrer(int individu, std::optional<int> badge);
@@ -98,18 +98,17 @@ private:
 // a selection who have none.
 class TAttributionAutomatique {
 public:
-  // Reads the numbers in use.
   explicit TAttributionAutomatique(QObject* connection = nullptr);
   ~TAttributionAutomatique();
   // `conditionAvecAnd`: the selection frame's condition with its leading
-  // " and " (empty: everyone). Returns the log lines; every number is
+  // " and " (empty: everyone). The numbers in use are read as the run
+  // starts. Returns the log lines; every number is
   // written in one transaction, then "Traitement terminé" (or "Impossible
   // d'enregistrer les nouveaux badges", nothing written).
   QStringList Executer(int premier, const QString& conditionAvecAnd);
 
 private:
   std::unique_ptr<TZylClientDataSet> ds_;
-  QSet<int> utilises_;
 };
 
 struct ParametresBadgesTempo {

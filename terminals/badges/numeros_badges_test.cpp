@@ -199,6 +199,23 @@ TEST_F(NumerosBadgesTest, AutomaticAttributionSkipsUsedNumbersAndLogsEachOne) {
             QStringList{U("badge 1620003 attribué à TARDIEU Céline")});
 }
 
+// Both attribution windows stay open while others work: each run, and each
+// number typed, reads the numbers in use as they are then.
+TEST_F(NumerosBadgesTest, AttributionsSeeTheNumbersGivenElsewhereSinceTheWindowOpened) {
+  TAttributionAutomatique automatique;  // the window opened
+  TAttributionBadges saisie;
+  saisie.ChargerUtilises();  // its grid loaded
+  // Meanwhile another window gives 1620000 and 1630000.
+  exec(U("update INDIVIDU set BADGE = 1620000 where ID = ?"), {Ind::MartinLea});
+  exec(U("update INDIVIDU set BADGE = 1630000 where ID = ?"), {Ind::MartinHugo});
+  EXPECT_EQ(automatique.Executer(1620000, U(" and INDIVIDU.ID between 11000 and 11006")),
+            (QStringList{U("badge 1620001 attribué à TESSIER Eva"), U("badge 1620002 attribué à THIBAULT Félix")}));
+  EXPECT_EQ(entier(U("select count(*) from INDIVIDU where BADGE = 1620000")), 1);
+  ui.answers = {MsgButton::Non};
+  EXPECT_THROW(saisie.VerifierSaisie(1630000), Error) << "the number given since asks first";
+  EXPECT_EQ(ui.lastText(), U("Ce numéro est déjà attribué, voulez vous tout de même l'attribuer à cet individu"));
+}
+
 TEST_F(NumerosBadgesTest, AutomaticAttributionRefusedWritesNothing) {
   refuserSur(U("INDIVIDU"), U("before update"), U("new.ID = 11005"));
   TAttributionAutomatique a;
