@@ -109,7 +109,32 @@ QByteArray TExportOGIL::Contenu(const LignesOGIL& l) {
   return Win1252::encode(texte);
 }
 
+QString TExportOGIL::FauteValeur(const QString& valeur) {
+  if (valeur.contains(QLatin1Char('|'))) return QStringLiteral("contient « | », le séparateur du fichier");
+  if (valeur.contains(QLatin1Char('\r')) || valeur.contains(QLatin1Char('\n')))
+    return QStringLiteral("contient un retour à la ligne");
+  if (!Win1252::canEncode(valeur)) return QStringLiteral("contient des caractères que le fichier ne peut pas écrire");
+  return QString();
+}
+
+QStringList TExportOGIL::Controler(const LignesOGIL& l) {
+  QStringList fautes;
+  auto verifier = [&](const QStringList& valeurs, const QString& ou) {
+    for (const QString& v : valeurs) {
+      const QString f = FauteValeur(v);
+      if (!f.isEmpty()) fautes << ou + QStringLiteral(" : « ") + v + QStringLiteral(" » ") + f;
+    }
+  };
+  verifier(l.entete, QStringLiteral("En-tête"));
+  for (size_t i = 0; i < l.lignes.size(); ++i) verifier(l.lignes[i], QStringLiteral("Ligne ") + QString::number(i + 2));
+  return fautes;
+}
+
 void TExportOGIL::ecrireFichier(const LignesOGIL& l) {
+  // The whole file against its format before a byte is written.
+  const QStringList fautes = Controler(l);
+  if (!fautes.isEmpty())
+    throw Error(QStringLiteral("Fichier ") + NomFichier + QStringLiteral(" non créé : ") + fautes.join(QStringLiteral(" ; ")));
   QSaveFile f(CheminFichier);
   // The families' quotients: the owner's alone, before the first byte.
   if (!OuvrirFichierPrive(f) ||
@@ -216,6 +241,23 @@ LignesOGIL TExportOGIL::LignesEleves() {
                       coupe(e.classe, 40)};
     if (Version2019)
       for (int i : {2, 3, 4, 5, 6}) ligne[i] = QStringLiteral(".");
+    // A line the format cannot hold is refused, naming the pupil; the
+    // others go on.
+    QStringList fautes;
+    if (!Version2019) {
+      if (ligne[2].trimmed().isEmpty()) fautes << QStringLiteral("ID_ELEVE (matricule) vide");
+      if (ligne[3].trimmed().isEmpty()) fautes << QStringLiteral("NOM_ELEVE vide");
+    }
+    for (int i = 0; i < ligne.size(); ++i) {
+      const QString f = FauteValeur(ligne[i]);
+      if (!f.isEmpty()) fautes << l.entete[i] + QStringLiteral(" ") + f;
+    }
+    if (!fautes.isEmpty()) {
+      l.refus << QStringLiteral("Élève non exporté : ") + (e.nom + QStringLiteral(" ") + e.prenom).trimmed() +
+                     QStringLiteral(" (n° ") + QString::number(e.id) + QStringLiteral(") : ") +
+                     fautes.join(QStringLiteral(", "));
+      continue;
+    }
     l.lignes.push_back(ligne);
   }
   if (!Version2019)
@@ -301,6 +343,7 @@ void TExportOGIL::ExporterEleves() {
         }
       }
       const LignesOGIL l = LignesEleves();
+      for (const QString& refus : l.refus) log(refus);
       if (l.lignes.empty()) {
         log(QStringLiteral("Aucun élève pour l'établissement \"") + e.designation + QStringLiteral("\""));
         continue;

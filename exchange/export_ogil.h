@@ -28,6 +28,7 @@ struct LignesOGIL {
   QStringList entete;
   std::vector<QStringList> lignes;
   QString resume;  // the summary of a meal count ("Somme total : …"), empty for kinds 0, 3, 4
+  QStringList refus;  // the pupils' lines the format cannot hold, each naming the pupil and why
 };
 
 // One result row of the kind-1 count, before consolidation.
@@ -102,8 +103,18 @@ public:
   void FixerCompteur(TOGILFileType type, int n);
   // The bytes of the file: header, rows, '|', CR LF after every line.
   static QByteArray Contenu(const LignesOGIL& l);
+  // What the format cannot hold in one value: a "|" (the separator, which
+  // the format has no way to escape), a line break, a sign outside
+  // Windows-1252. Empty when the value can be written.
+  static QString FauteValeur(const QString& valeur);
+  // The faults of the whole file, checked before it is written: every value
+  // of the header and the rows (FauteValeur). Empty when it can be written.
+  static QStringList Controler(const LignesOGIL& l);
 
   // ---- the counts of the current establishment (Uai, EtabId)
+  // The pupils' rows; a pupil whose line the format cannot hold (in the
+  // layout before 2019 an empty ID_ELEVE or NOM_ELEVE; in both a value
+  // FauteValeur refuses) is left out and named in `refus`.
   LignesOGIL LignesEleves();
   LignesOGIL CompterRepas(TOGILFileType type);
   // The kind-1 consolidation of the rows (taken in order of day, regime,

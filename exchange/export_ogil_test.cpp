@@ -143,6 +143,68 @@ TEST_F(OgilExportTest, PupilsFilesRulesCounterAndHistory) {
   EXPECT_EQ(compteur(ogil_file_eleve), 8);
 }
 
+// A pupil's line the format cannot hold is left out and the pupil named in
+// the log; the others are written. The layout before 2019 needs ID_ELEVE and
+// NOM_ELEVE; neither layout can hold a "|" (the separator, never escaped).
+struct CasLigneOgil {
+  bool version2019;
+  const char* sql;  // on Anne (860000); statements separated by ";"
+  const char* faute;  // "" when her line is written
+};
+
+class OgilLigneEleveTest : public OgilExportTest, public ::testing::WithParamInterface<CasLigneOgil> {};
+
+TEST_P(OgilLigneEleveTest, ALineTheFormatCannotHoldIsRefusedNamingThePupil) {
+  const CasLigneOgil& c = GetParam();
+  for (const QString& sql : U(c.sql).split(u';')) exec(sql);
+  e().Version2019 = c.version2019;
+  e().ExporterEleves();
+  const QString t = fichierTexte(ogil_file_eleve, U("0750001A"), 1);
+  ASSERT_FALSE(t.isEmpty()) << "the other pupils' file is made";
+  EXPECT_TRUE(t.contains(c.version2019 ? U("0750001A|2024|.|.|.|.|.|ATT_JUS|0|TRANCHE_E|")
+                                       : U("0750001A|2024|M860002|OGILC|Claude|")))
+      << t.toStdString();
+  const bool refusee = *c.faute != 0;
+  EXPECT_EQ(t.count(U("\r\n")), refusee ? 4 : 5) << t.toStdString();
+  EXPECT_FALSE(t.contains(U("|A|B"))) << "never a value split in two";
+  if (refusee)
+    EXPECT_TRUE(texteJournal().contains(U("Élève non exporté : ")) &&
+                texteJournal().contains(U("(n° 860000) : ") + U(c.faute)))
+        << texteJournal().toStdString();
+  else
+    EXPECT_FALSE(texteJournal().contains(U("non exporté"))) << texteJournal().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cas, OgilLigneEleveTest,
+    ::testing::Values(
+        CasLigneOgil{false, "update INDIVIDU set MATRICULE = '' where ID = 860000", "ID_ELEVE (matricule) vide"},
+        CasLigneOgil{false, "update INDIVIDU set MATRICULE = null where ID = 860000", "ID_ELEVE (matricule) vide"},
+        CasLigneOgil{false, "update INDIVIDU set NOM = '   ' where ID = 860000", "NOM_ELEVE vide"},
+        CasLigneOgil{false, "update INDIVIDU set NOM = 'A|B' where ID = 860000", "NOM_ELEVE contient « | »"},
+        CasLigneOgil{false, "update INDIVIDU set PRENOM = '王芳' where ID = 860000",
+                     "PRENOM_ELEVE contient des caractères que le fichier ne peut pas écrire"},
+        // The 2019 layout writes "." for the names and identifiers.
+        CasLigneOgil{true, "update INDIVIDU set MATRICULE = '', NOM = 'A|B' where ID = 860000", ""},
+        CasLigneOgil{true,
+                     "insert into DIVISION (ID, DESIGNATION, ETABLISSEMENT, CYCLE, LIMITE_CONSO, OGIL_STATUT) "
+                     "values (860099, 'OGIL|PREMIERE', 1, 3, 0, 'SCOLAIRE');"
+                     "update INDIVIDU set DIVISION = 860099 where ID = 860000",
+                     "CLASSE_ELEVE contient « | »"}));
+
+// The whole file is checked before it is written, whatever its kind.
+TEST(OgilExportKinds, TheFileCheckFindsWhatTheFormatCannotHold) {
+  LignesOGIL l;
+  l.entete = QStringList{U("CODE_UAI"), U("REGIME")};
+  l.lignes = {QStringList{U("0750001A"), U("DP5")}};
+  EXPECT_EQ(TExportOGIL::Controler(l), QStringList());
+  l.lignes.push_back(QStringList{U("0750001A"), U("DP|5")});
+  l.lignes.push_back(QStringList{U("0750001A"), U("DP\r\n5")});
+  EXPECT_EQ(TExportOGIL::Controler(l),
+            (QStringList{U("Ligne 3 : « DP|5 » contient « | », le séparateur du fichier"),
+                         U("Ligne 4 : « DP\r\n5 » contient un retour à la ligne")}));
+}
+
 // The next year has no registration: the pupil's own tranche, "ATT_JUS"
 // or "SAN_JUS" for tranche 10, no value; the TRANCHE_A rule needs a CAF or
 // ARS type.

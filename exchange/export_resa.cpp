@@ -24,6 +24,18 @@ QString TExportResaManager::Transport::Ligne() const {
   return ligne;
 }
 
+QString TExportResaManager::Transport::Faute() const {
+  if (NomPrenom.trimmed().isEmpty()) return QStringLiteral("nom vide");
+  const QList<std::pair<const char*, QString>> valeurs{{"nom", NomPrenom}, {"division", DivisionName}, {"régime", RegimeName}};
+  for (const auto& [quoi, valeur] : valeurs) {
+    if (valeur.contains(QLatin1Char(';')))
+      return QString::fromUtf8(quoi) + QStringLiteral(" « ") + valeur + QStringLiteral(" » contenant « ; », le séparateur du fichier");
+    if (valeur.contains(QLatin1Char('\r')) || valeur.contains(QLatin1Char('\n')))
+      return QString::fromUtf8(quoi) + QStringLiteral(" contenant un retour à la ligne");
+  }
+  return QString();
+}
+
 TExportResaManager::TExportResaManager(QObject*, const QString& nomFichier, const QString& dossier)
     : NomFichier(nomFichier.isEmpty() ? QStringLiteral("RESA_EXPORT.txt") : nomFichier) {
   const QString d = !dossier.isEmpty() && QDir(dossier).exists() ? dossier : QDir::currentPath();
@@ -110,7 +122,15 @@ void TExportResaManager::requete() {
 }
 
 void TExportResaManager::ecrire() {
+  // A line the reader would cut wrong is left out, naming the individual.
   QStringList lignes;
-  for (const Transport& t : Transports) lignes << t.Ligne();
+  Refus.clear();
+  for (const Transport& t : Transports) {
+    const QString faute = t.Faute();
+    if (faute.isEmpty())
+      lignes << t.Ligne();
+    else
+      Refus << t.NomPrenom.trimmed() + QStringLiteral(" (n° ") + QString::number(t.ID) + QStringLiteral(") : ") + faute;
+  }
   EcrireLignesFichier(Dossier + NomFichier, lignes, EncodageFichier::Windows1252, AccesFichier::ProprietaireSeul);
 }

@@ -35,6 +35,9 @@ public:
     // The ten fields, each followed by ';' (';' removed from the comment,
     // its line breaks made blanks).
     QString Ligne() const;
+    // Why the line cannot be written, empty when it can: no name, or a
+    // name, division or regime holding ';' (the separator) or a line break.
+    QString Faute() const;
   };
 
   // An empty name gives "RESA_EXPORT.txt"; a folder that does not exist
@@ -49,6 +52,9 @@ public:
   QStringList RegimesAAjouter{QStringLiteral("NomRegime1"), QStringLiteral("NomRegime2"), QStringLiteral("NomRegime3")};
   QString Erreur;
   QString Information;
+  // The individuals whose line could not be written (Transport::Faute),
+  // each "NOM Prénom (n° id) : why"; the others are in the file.
+  QStringList Refus;
   // The dataset the query runs through, set and freed by the caller.
   TZylClientDataSet* DataSet = nullptr;
   std::vector<Transport> Transports;

@@ -81,6 +81,37 @@ TEST_F(ExportResaTest, ACommentOnSeveralLinesKeepsOneLinePerIndividual) {
   EXPECT_TRUE(lignes.at(0).endsWith(U(";allergie sans porc pas de poisson;"))) << lignes.at(0).toStdString();
 }
 
+// A line whose name, division or regime holds the separator or a line break
+// would reach the reader cut wrong: it is left out and the individual named.
+TEST_F(ExportResaTest, ALineTheReaderWouldCutWrongIsLeftOutNamingTheIndividual) {
+  reserverAujourdhui();
+  struct Cas {
+    const char* sql;
+    const char* refus;  // "" when the line is written
+  };
+  for (const Cas& c : {Cas{"update INDIVIDU set NOM = 'OGILA' where ID = 860000", ""},
+                       Cas{"update INDIVIDU set NOM = 'OGIL;A' where ID = 860000",
+                           "OGIL;A Anne (n° 860000) : nom « OGIL;A Anne » contenant « ; », le séparateur du fichier"},
+                       Cas{"update DIVISION set DESIGNATION = 'OGIL' || ascii_char(10) || 'SECONDE' where ID = 860000",
+                           "OGILA Anne (n° 860000) : division contenant un retour à la ligne"},
+                       Cas{"update REGIME set DESIGNATION = 'FORFAIT;DP' where ID = 860000",
+                           "OGILA Anne (n° 860000) : régime « FORFAIT;DP » contenant « ; », le séparateur du fichier"}}) {
+    exec(U("update INDIVIDU set NOM = 'OGILA' where ID = 860000"));
+    exec(U("update DIVISION set DESIGNATION = 'OGIL SECONDE' where ID = 860000"));
+    exec(U("update REGIME set DESIGNATION = 'OGIL FORFAIT' where ID = 860000"));
+    exec(U(c.sql));
+    TExportResaManager m = executer();
+    EXPECT_EQ(m.Erreur, QString()) << c.sql;
+    if (*c.refus) {
+      EXPECT_EQ(m.Refus, QStringList{U(c.refus)}) << c.sql;
+      EXPECT_EQ(fichier(U("RESA_EXPORT.txt")), QString()) << c.sql;
+    } else {
+      EXPECT_EQ(m.Refus, QStringList()) << c.sql;
+      EXPECT_EQ(fichier(U("RESA_EXPORT.txt")), U(LigneAnne)) << c.sql;
+    }
+  }
+}
+
 // Nothing for today: the information, no file; an empty configuration keeps
 // the three default designations.
 TEST_F(ExportResaTest, NothingFoundAndEmptyConfiguration) {

@@ -282,6 +282,10 @@ TEST_F(ExportTexteTest, TheSelectionWritesFiveFieldsPerIndividual) {
 TEST_F(ExportTexteTest, TheFreeQueryMustBeASelectOfFiveColumns) {
   EXPECT_EQ(exporter(U("select badge, nom, prenom, 'D', 'R', ID from INDIVIDU where ID = 830002")),
             U("830501;HOMONYME;Jean;D;R\r\n"));
+  // A value on several lines stays on its individual's one line.
+  EXPECT_EQ(exporter(U("select badge, nom, prenom || ascii_char(13) || ascii_char(10) || 'Paul', 'D;' || ascii_char(10), "
+                       "'R' from INDIVIDU where ID = 830002")),
+            U("830501;HOMONYME;Jean Paul;D ;R\r\n"));
   const QString chemin = tmp.path() + U("/Trois.txt");
   TExportIndividusTexte e(&sql);
   EXPECT_TRUE(MessageErreur([&] { e.Exporter(U("select badge,nom,prenom from INDIVIDU"), chemin); })

@@ -13,6 +13,7 @@
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
 #include <QtCore/QFile>
+#include <QtCore/QRegularExpression>
 #include <algorithm>
 
 namespace {
@@ -223,8 +224,12 @@ int TExportIndividusTexte::Exporter(const QString& requete, const QString& fichi
       throw Error(S("La requête doit renvoyer au moins cinq colonnes (Badge;nom;prénom;division;régime)"));
     while (st.next()) {
       QStringList valeurs;
-      // A ';' inside a value would cut it in two pieces when read back.
-      for (int i = 0; i < 5; ++i) valeurs << (st.isNull(i) ? QString() : st.value(i).toString().remove(QLatin1Char(';')));
+      // A ';' inside a value would cut it in two pieces when read back, a
+      // line break the line in two.
+      static const QRegularExpression retours(QStringLiteral("[\r\n]+"));
+      for (int i = 0; i < 5; ++i)
+        valeurs << (st.isNull(i) ? QString()
+                                 : st.value(i).toString().remove(QLatin1Char(';')).replace(retours, QStringLiteral(" ")));
       lignes << valeurs.join(QLatin1Char(';'));
     }
   } catch (const DbError& e) {

@@ -639,7 +639,10 @@ void installerAutresProgrammes() {
     } else if (!export_.Information.isEmpty()) {
       AfficheMessage(export_.Information);
     } else {
-      AfficheMessage(QStringLiteral("Exportation générée dans le dossier : ") + export_.Dossier);
+      AfficheMessage(QStringLiteral("Exportation générée dans le dossier : ") + export_.Dossier +
+                     (export_.Refus.isEmpty() ? QString()
+                                              : QStringLiteral("\r\rIndividus non exportés :\r") +
+                                                    export_.Refus.join(QStringLiteral("\r"))));
       ExplorerDossier(export_.Dossier);
     }
   });

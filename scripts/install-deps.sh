@@ -42,7 +42,7 @@ PACKAGES=(
   # e-mail: the SMTP client (libcurl); the tests' SMTP server (aiosmtpd) and
   # the certificate they make for it (openssl)
   libcurl4-openssl-dev python3-aiosmtpd openssl
-  # the SEPA files' schema validation in the tests
+  # the SEPA files' schema validation (the program checks every file it makes)
   libxml2-dev
   # FTP and SFTP transfers go through libcurl (above); the tests' FTP and
   # SFTP servers

@@ -201,6 +201,9 @@ TResultatDisquette TDisquetteBanque::Executer(const TSaisieDisquette& s) {
     throw Error(S("Traitement abandonné"));
   }
   const QStringList enregistrements = FichierBancaire::Enregistrements(s.Format, e, lignes);
+  // The whole file against its layout, before a byte is written.
+  const QStringList fautes = FichierBancaire::Controler(s.Format, enregistrements);
+  if (!fautes.isEmpty()) throw Error(S("Fichier bancaire incorrect :\r") + fautes.join(S("\r")));
   TResultatDisquette r;
   r.Nombre = lignes.size();
   for (const TLigneBancaire& l : lignes) r.Total += l.Montant;

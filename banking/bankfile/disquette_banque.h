@@ -11,8 +11,9 @@
 //   TResultatDisquette r = run.Executer(saisie);    // the OK button
 //
 // Every row is checked before a byte is written: a row that cannot be
-// written (negative amount, bad RIB) is listed in "Anomalies de paiement"
-// and nothing is written. The file goes to a temporary name and replaces
+// written (drawer's name blank or unwritable, naming the pupil; negative
+// amount, bad RIB) is listed in "Anomalies de paiement" and nothing is
+// written; the records are then checked whole (FichierBancaire::Controler). The file goes to a temporary name and replaces
 // the previous one only when complete; it is recorded in FICHIER_PAIEMENT
 // (format 'BDF' or '160') and its receipts carry it. Receipts already in a
 // registered file are sent again only when the user says so.

@@ -246,6 +246,37 @@ TEST_F(DisquetteBanqueTest, AnomaliesLeaveThePreviousFileUntouched) {
   EXPECT_EQ(marques(), QString());
 }
 
+// A scholarship whose drawer's name the payee zone cannot carry, in each
+// layout: the pupil is named, no file, nothing registered nor marked.
+struct CasTireVide {
+  F format;
+  const char* tire;
+  const char* faute;
+};
+
+class DisquetteTireVideTest : public DisquetteBanqueTest, public ::testing::WithParamInterface<CasTireVide> {};
+
+TEST_P(DisquetteTireVideTest, IsTheNamedPupilsAnomalyAndNoFileIsMade) {
+  const CasTireVide& c = GetParam();
+  exec(U("update FINANCES set TIRE = ? where ID = ?"), {U(c.tire), Fi::Bourse});
+  EXPECT_EQ(erreur(saisie(T::BoursesVirements, c.format)), U("Traitement abandonné"));
+  ASSERT_EQ(listes.size(), 1);
+  EXPECT_TRUE(listes[0].contains(U("ARNAUD Léo (mouvement 508003) : ") + U(c.faute))) << listes[0].toStdString();
+  EXPECT_EQ(fichiers(), QStringList());
+  EXPECT_EQ(registre(), QString());
+  EXPECT_EQ(marques(), QString());
+  EXPECT_TRUE(messages.filter(U("a été créé")).isEmpty()) << messages.join(U("\n")).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tires, DisquetteTireVideTest,
+    ::testing::Values(CasTireVide{F::BanqueDeFrance, "", "nom du tiré non renseigné"},
+                      CasTireVide{F::BanqueDeFrance, "   ", "nom du tiré non renseigné"},
+                      CasTireVide{F::BanqueDeFrance, "王芳", "le nom du tiré « 王芳 »"},
+                      CasTireVide{F::Autre160, "", "nom du tiré non renseigné"},
+                      CasTireVide{F::Autre160, "   ", "nom du tiré non renseigné"},
+                      CasTireVide{F::Autre160, "王芳", "le nom du tiré « 王芳 »"}));
+
 TEST_F(DisquetteBanqueTest, AFolderThatRefusesTheFileIsSaidInFrenchAndMarksNothing) {
   const DossierRefuse refuse;
   for (F format : {F::Autre160, F::BanqueDeFrance}) {

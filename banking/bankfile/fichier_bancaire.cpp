@@ -69,6 +69,13 @@ QString CodeOperation240(TTypeDisquette t) { return prelevement(t) ? S("80") : S
 QString CodeOperation160(TTypeDisquette t) { return prelevement(t) ? S("08") : S("02"); }
 
 QString Anomalie(const TLigneBancaire& l, TFormatDisquette format) {
+  // The payee zone is the drawer's name: blank, or in signs the file cannot
+  // carry, it would reach the bank without a name. The pupil is named.
+  const QString eleve = (l.Nom + S(" ") + l.Prenom).trimmed() + S(" (mouvement ") + QString::number(l.Fid) + S(")");
+  if (l.Tire.trimmed().isEmpty()) return eleve + S(" : nom du tiré non renseigné");
+  if (!Win1252::canEncode(l.Tire))
+    return eleve + S(" : le nom du tiré « ") + l.Tire +
+           S(" » contient des caractères que le fichier bancaire ne peut pas écrire : écrivez-le en lettres latines");
   if (l.Montant.sign() < 0) return l.Tire + S(" : montant négatif");
   if (format == TFormatDisquette::BanqueDeFrance) {
     if (l.RIB.trimmed().isEmpty() || !TRIB::IsRIBValide(l.RIB)) return l.Tire + S(" : RIB invalide ") + l.RIB;
@@ -177,6 +184,49 @@ QStringList Enregistrements160(const TEnteteBancaire& e, const QList<TLigneBanca
 
 QStringList Enregistrements(TFormatDisquette format, const TEnteteBancaire& e, const QList<TLigneBancaire>& lignes) {
   return format == TFormatDisquette::BanqueDeFrance ? EnregistrementsBDF(e, lignes) : Enregistrements160(e, lignes);
+}
+
+QStringList Controler(TFormatDisquette format, const QStringList& enregistrements) {
+  const bool bdf = format == TFormatDisquette::BanqueDeFrance;
+  const int longueur = bdf ? 240 : 160;
+  const QString entete = bdf ? S("01") : S("03"), detail = bdf ? S("04") : S("06"), total = bdf ? S("09") : S("08");
+  // Sequence, payee and amount zones of the layout.
+  const int seqA = bdf ? 3 : 5, seqB = bdf ? 8 : 12;
+  const int nomA = bdf ? 99 : 31, nomB = bdf ? 122 : 54;
+  const int montantA = bdf ? 229 : 103, montantB = bdf ? 240 : 118;
+  auto zone = [](const QString& r, int a, int b) { return r.mid(a - 1, b - a + 1); };
+  auto chiffres = [](const QString& t) {
+    for (QChar c : t)
+      if (c < u'0' || c > u'9') return false;
+    return !t.isEmpty();
+  };
+  QStringList erreurs;
+  if (enregistrements.size() < 3) erreurs << S("Fichier sans enregistrement de détail");
+  qint64 somme = 0;
+  for (int i = 0; i < enregistrements.size(); ++i) {
+    const QString& r = enregistrements[i];
+    const QString quel = S("Enregistrement ") + QString::number(i + 1);
+    if (r.size() != longueur) {
+      erreurs << quel + S(" de ") + QString::number(r.size()) + S(" caractères au lieu de ") + QString::number(longueur);
+      continue;
+    }
+    if (!Win1252::canEncode(r)) erreurs << quel + S(" : caractère que le fichier ne peut pas écrire");
+    const QString code = zone(r, 1, 2);
+    const QString attendu = i == 0 ? entete : (i + 1 == enregistrements.size() ? total : detail);
+    if (code != attendu) erreurs << quel + S(" : code ") + code + S(" au lieu de ") + attendu;
+    if (zone(r, seqA, seqB).toLongLong() != i + 1) erreurs << quel + S(" : numéro de séquence ") + zone(r, seqA, seqB);
+    if (code == detail) {
+      if (zone(r, nomA, nomB).trimmed().isEmpty()) erreurs << quel + S(" : nom du bénéficiaire vide");
+      const QString montant = zone(r, montantA, montantB);
+      if (!chiffres(montant)) erreurs << quel + S(" : montant illisible ") + montant;
+      else somme += montant.toLongLong();
+    } else if (code == total && i > 0) {
+      const QString montant = zone(r, montantA, montantB);
+      if (!chiffres(montant) || montant.toLongLong() != somme)
+        erreurs << quel + S(" : total ") + montant + S(" différent de la somme des montants ") + QString::number(somme);
+    }
+  }
+  return erreurs;
 }
 
 QByteArray Contenu(const QStringList& enregistrements) { return Win1252::encode(enregistrements.join(QString())); }

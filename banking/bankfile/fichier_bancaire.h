@@ -59,13 +59,19 @@ QString CodeOperation240(TTypeDisquette t);  // "20" transfers, "80" debits
 QString CodeOperation160(TTypeDisquette t);  // "02" transfers, "08" debits
 
 // The anomaly of a row for the layout, empty when it can be written: a
-// negative amount, a RIB that is not a French RIB (in the 240 layout an
-// empty one too).
+// drawer's name (the payee zone) blank or holding signs Windows-1252 cannot
+// write, naming the pupil; a negative amount, a RIB that is not a French
+// RIB (in the 240 layout an empty one too).
 QString Anomalie(const TLigneBancaire& l, TFormatDisquette format);
 
 QStringList EnregistrementsBDF(const TEnteteBancaire& e, const QList<TLigneBancaire>& lignes);
 QStringList Enregistrements160(const TEnteteBancaire& e, const QList<TLigneBancaire>& lignes);
 QStringList Enregistrements(TFormatDisquette format, const TEnteteBancaire& e, const QList<TLigneBancaire>& lignes);
+// The whole file checked against its layout before it is written: each
+// record's length, code and sequence number, every sign in Windows-1252, a
+// payee zone in every detail, the total equal to the sum of the details'
+// amounts. The faults found; empty when the file is sound.
+QStringList Controler(TFormatDisquette format, const QStringList& enregistrements);
 // The records run together, in Windows-1252.
 QByteArray Contenu(const QStringList& enregistrements);
 

@@ -8,6 +8,7 @@
 #include "platform/testing/test_support.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -148,10 +149,52 @@ TEST(FichierBancaire, RowsThatCannotBeWritten) {
     EXPECT_EQ(FichierBancaire::Anomalie(l, F::BanqueDeFrance), U(c.bdf)) << c.rib;
     EXPECT_EQ(FichierBancaire::Anomalie(l, F::Autre160), U(c.autre)) << c.rib;
   }
+  // A payee zone the bank would read blank: the pupil is named, whatever
+  // the layout.
+  for (const char* tire : {"", "   "})
+    for (F format : {F::BanqueDeFrance, F::Autre160})
+      EXPECT_EQ(FichierBancaire::Anomalie(ligne("10.00", "30006000011234567890189", tire, "DURAND", "Eva"), format),
+                U("DURAND Eva (mouvement 0) : nom du tiré non renseigné"))
+          << tire;
+  for (F format : {F::BanqueDeFrance, F::Autre160})
+    EXPECT_EQ(FichierBancaire::Anomalie(ligne("10.00", "30006000011234567890189", "王芳", "DURAND", "Eva"), format),
+              U("DURAND Eva (mouvement 0) : le nom du tiré « 王芳 » contient des caractères que le fichier bancaire ne "
+                "peut pas écrire : écrivez-le en lettres latines"));
   // The layouts never write a bad RIB.
   EXPECT_THROW(FichierBancaire::EnregistrementsBDF(entete(T::FinancesVirements),
                                                    {ligne("1.00", "", "X", "X", "Y")}),
                Error);
+}
+
+// The whole-file check finds what a layout would send wrong, in both
+// layouts: a blank payee zone, a sign outside Windows-1252, a record cut
+// short, a total that is not the sum, records out of sequence.
+TEST(FichierBancaire, TheWholeFileCheck) {
+  struct Cas {
+    const char* nom;
+    std::function<void(QStringList&, bool)> gater;
+    const char* faute;
+  };
+  for (F format : {F::BanqueDeFrance, F::Autre160}) {
+    const bool bdf = format == F::BanqueDeFrance;
+    for (const Cas& c : {
+             Cas{"blank payee", [](QStringList& r, bool b) { r[2].replace(b ? 98 : 30, 24, QString(24, u' ')); },
+                 "Enregistrement 3 : nom du bénéficiaire vide"},
+             Cas{"other script", [](QStringList& r, bool b) { r[2].replace(b ? 98 : 30, 2, U("王芳")); },
+                 "Enregistrement 3 : caractère que le fichier ne peut pas écrire"},
+             Cas{"short record", [](QStringList& r, bool) { r[1].chop(1); }, "Enregistrement 2 de "},
+             Cas{"total", [](QStringList& r, bool b) { r[4].replace(b ? 239 : 117, 1, u'1'); }, "Enregistrement 5 : total "},
+             Cas{"sequence", [](QStringList& r, bool) { r.swapItemsAt(1, 2); }, "Enregistrement 2 : numéro de séquence"},
+             Cas{"no detail", [](QStringList& r, bool) { r = QStringList{r.first(), r.last()}; },
+                 "Fichier sans enregistrement de détail"},
+         }) {
+      QStringList r = FichierBancaire::Enregistrements(format, entete(T::FinancesVirements), troisLignes());
+      ASSERT_EQ(FichierBancaire::Controler(format, r), QStringList());
+      c.gater(r, bdf);
+      const QString fautes = FichierBancaire::Controler(format, r).join(U(" / "));
+      EXPECT_TRUE(fautes.contains(U(c.faute))) << c.nom << (bdf ? " 240: " : " 160: ") << fautes.toStdString();
+    }
+  }
 }
 
 TEST(FichierBancaire, FileNames) {
@@ -173,6 +216,7 @@ TEST(FichierBancaire, GoldenFiles) {
                        Cas{F::Autre160, T::FinancesVirements, "virement_160.golden"},
                        Cas{F::Autre160, T::FinancesPrelevements, "prelevement_160.golden"}}) {
     const QStringList r = FichierBancaire::Enregistrements(c.format, entete(c.type), troisLignes());
+    EXPECT_EQ(FichierBancaire::Controler(c.format, r), QStringList()) << c.fichier;
     const QByteArray octets = FichierBancaire::Contenu(r);
     EXPECT_EQ(octets.size(), (c.format == F::BanqueDeFrance ? 240 : 160) * 5);
     EXPECT_FALSE(octets.contains('\n'));

@@ -25,20 +25,29 @@ QStringList Controler(const QByteArray& document) {
   QStringList erreurs;
   QXmlStreamReader r(document);
   QStringList pile;
+  // Per open element: whether it holds an element or a text. An element
+  // that holds neither is empty: every element the writer makes requires
+  // something (a name of at least one character, a code, an identifier).
+  QList<bool> rempli;
   qint64 somme = 0;
   int nombre = 0;
   QList<std::pair<QString, QString>> controles;  // (element path, value) of NbOfTxs and CtrlSum
   while (!r.atEnd()) {
     const auto jeton = r.readNext();
     if (jeton == QXmlStreamReader::StartElement) {
+      if (!rempli.isEmpty()) rempli.last() = true;
       pile << r.name().toString();
+      rempli << false;
       if (pile.last() == S("InstdAmt")) {
         ++nombre;
         if (r.attributes().value(S("Ccy")) != S("EUR")) erreurs << S("Montant sans la devise EUR");
       }
     } else if (jeton == QXmlStreamReader::EndElement) {
+      if (!rempli.last()) erreurs << S("Élément vide : ") + pile.join(QLatin1Char('/'));
       pile.removeLast();
+      rempli.removeLast();
     } else if (jeton == QXmlStreamReader::Characters && !r.isWhitespace() && !pile.isEmpty()) {
+      rempli.last() = true;
       const QString valeur = r.text().toString();
       const QString element = pile.last();
       const QString chemin = pile.join(QLatin1Char('/'));

@@ -1,9 +1,14 @@
-# SEPA payment files: the writer and its structural checks (banking_core),
-# validated in the tests against subset schemas of the two messages
-# (sepa/testdata) with libxml2.
-target_sources(banking_core PRIVATE sepa/sepa_xml.cpp sepa/controle_sepa.cpp)
-
-find_package(LibXml2 REQUIRED)
+# SEPA payment files: the writer, its structural checks and the validation
+# against the subset schemas of the two messages (sepa/testdata, built in as
+# ":/sepa/") with libxml2 (banking_core); the tests validate again against
+# the files themselves.
+target_sources(banking_core PRIVATE sepa/sepa_xml.cpp sepa/controle_sepa.cpp sepa/schema_sepa.cpp)
+target_link_libraries(banking_core PUBLIC LibXml2::LibXml2)
+qt_add_resources(banking_core "sepa_schemas"
+  PREFIX "/sepa"
+  BASE ${CMAKE_CURRENT_SOURCE_DIR}/sepa/testdata
+  FILES ${CMAKE_CURRENT_SOURCE_DIR}/sepa/testdata/pain.001.001.03.subset.xsd
+        ${CMAKE_CURRENT_SOURCE_DIR}/sepa/testdata/pain.008.001.02.subset.xsd)
 varnoke_test(banking_sepa_tests core
   SOURCES sepa/sepa_xml_test.cpp
   LIBS banking_core LibXml2::LibXml2)

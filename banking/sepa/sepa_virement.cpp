@@ -381,6 +381,15 @@ QList<TLigneSEPA> TSEPAVirement::LireLignes(const TSaisieSEPA& s, bool first) {
 }
 
 QString TSEPAVirement::Anomalie(const TLigneSEPA& l, TTypeDisquette t) const {
+  // The payee (the debtor of a debit) is the receipt's drawer; an empty name
+  // names the pupil instead.
+  const QString partie = t == TTypeDisquette::FinancesPrelevements ? S("du débiteur") : S("du bénéficiaire");
+  if (sepa::NomSEPA(MajusculeSansAccent(l.Tire)).isEmpty()) {
+    const QString eleve = S("Mouvement num : ") + QString::number(l.Fid) + S(" - ") + (l.Nom + S(" ") + l.Prenom).trimmed();
+    if (l.Tire.trimmed().isEmpty()) return eleve + S(" : nom ") + partie + S(" (tiré) non renseigné");
+    return eleve + S(" : nom ") + partie + S(" « ") + l.Tire +
+           S(" » sans lettre du jeu de caractères SEPA : écrivez-le en lettres latines");
+  }
   const QString prefixe = S("Mouvement num : ") + QString::number(l.Fid) + S(" - ") + l.Tire;
   if (l.RIB.isEmpty()) return prefixe + S(" : IBAN non renseigné");
   if (l.BIC.isEmpty()) return prefixe + S(" : BIC non renseigné");

@@ -132,7 +132,9 @@ public:
   TResultatSEPA Executer(const TSaisieSEPA& s);
 
   QList<TLigneSEPA> LireLignes(const TSaisieSEPA& s, bool first);
-  // The anomaly of a row, empty when sound.
+  // The anomaly of a row, empty when sound: a drawer's name the file would
+  // write empty (blank, or without a letter of the SEPA set) names the
+  // pupil; bank details, amount, mandate.
   QString Anomalie(const TLigneSEPA& l, TTypeDisquette t) const;
 
   TSEPA_XML* Sepa() const { return sepa_.get(); }

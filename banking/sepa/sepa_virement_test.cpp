@@ -428,6 +428,45 @@ TEST_F(SepaVirementTest, AMandateReferenceTheBanksRefuseIsItsRowsAnomaly) {
   EXPECT_EQ(TSEPAVirement(*db).Anomalie(l, T::FinancesPrelevements), QString());
 }
 
+// A drawer's name the file would write empty: blank, or with no letter of
+// the SEPA set once cleaned. The row is the pupil's anomaly: no file,
+// nothing registered, the receipt left unmarked.
+struct CasNomVide {
+  T type;
+  int fid;
+  const char* eleve;
+  const char* partie;
+  const char* tire;
+};
+
+class SepaNomVideTest : public SepaVirementTest, public ::testing::WithParamInterface<CasNomVide> {};
+
+TEST_P(SepaNomVideTest, IsTheNamedPupilsAnomalyAndNothingIsMade) {
+  const CasNomVide& c = GetParam();
+  exec(U("update FINANCES set TIRE = ? where ID = ?"), {U(c.tire), c.fid});
+  TSEPAVirement run(*db, services());
+  EXPECT_EQ(erreur(run, saisie(c.type)), U("Traitement abandonné"));
+  ASSERT_EQ(listes.size(), 1);
+  const QString attendu = U("Mouvement num : ") + QString::number(c.fid) + U(" - ") + U(c.eleve) + U(" : nom ") +
+                          U(c.partie);
+  EXPECT_TRUE(listes[0].contains(attendu)) << listes[0].toStdString();
+  EXPECT_EQ(listes[0].count(U("Mouvement num")), 1) << "the other rows are sound";
+  EXPECT_TRUE(fichiers().isEmpty());
+  EXPECT_EQ(registre(), QString());
+  EXPECT_TRUE(scalar(U("select FICHIER_PAIEMENT from FINANCES where ID = ?"), {c.fid}).isNull());
+  EXPECT_TRUE(messages.filter(U("a été créé")).isEmpty()) << messages.join(U("\n")).toStdString();
+  EXPECT_TRUE(scalar(U("select LAST_FILE_PRELEV_SEPA from PARAMETRES_GENERAUX")).isNull());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tires, SepaNomVideTest,
+    ::testing::Values(CasNomVide{T::BoursesVirements, 740006, "GIRARD Théo", "du bénéficiaire (tiré) non renseigné", ""},
+                      CasNomVide{T::BoursesVirements, 740006, "GIRARD Théo", "du bénéficiaire (tiré) non renseigné", "   "},
+                      CasNomVide{T::BoursesVirements, 740006, "GIRARD Théo", "du bénéficiaire « 王芳 »", "王芳"},
+                      CasNomVide{T::FinancesPrelevements, 740000, "DUPONT Léa", "du débiteur (tiré) non renseigné", ""},
+                      CasNomVide{T::FinancesPrelevements, 740000, "DUPONT Léa", "du débiteur (tiré) non renseigné", "   "},
+                      CasNomVide{T::FinancesPrelevements, 740000, "DUPONT Léa", "du débiteur « 王芳 »", "王芳"}));
+
 TEST_F(SepaVirementTest, ReceiptsAlreadySentAreAskedFor) {
   TSaisieSEPA s = saisie(T::FinancesVirements);
   TSEPAVirement run(*db, services());

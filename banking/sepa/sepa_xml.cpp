@@ -1,5 +1,6 @@
 #include "banking/sepa/sepa_xml.h"
 #include "banking/sepa/controle_sepa.h"
+#include "banking/sepa/schema_sepa.h"
 #include "foundation/common/amount_routines.h"
 #include "foundation/common/iban.h"
 #include "foundation/common/text_routines.h"
@@ -18,8 +19,7 @@ QString pad(qint64 n, int largeur) { return PadGauche(QString::number(n), quint1
 constexpr int NomMax = 70;
 constexpr int TexteMax = 140;
 
-// Cut, then trimmed again: a cut can end on a blank.
-QString nom(const QString& texte) { return sepa::Translitterer(texte).trimmed().left(NomMax).trimmed(); }
+QString nom(const QString& texte) { return sepa::NomSEPA(texte); }
 QString texte(const QString& t) { return sepa::Translitterer(t).trimmed().left(TexteMax).trimmed(); }
 
 bool lettre(QChar c) { return c >= QLatin1Char('A') && c <= QLatin1Char('Z'); }
@@ -28,6 +28,9 @@ bool chiffre(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 }  // namespace
 
 namespace sepa {
+
+// Cut, then trimmed again: a cut can end on a blank.
+QString NomSEPA(const QString& texte) { return Translitterer(texte).trimmed().left(NomMax).trimmed(); }
 
 bool CaractereSEPA(QChar c) {
   const char16_t u = c.unicode();
@@ -296,7 +299,8 @@ QString TSEPA_XML::CreerFichier(const QString& dossier) {
     if (l.Montant.sign() <= 0)
       throw Error(S("Montant non positif pour ") + l.Nom + S(" : ") + l.Montant.toString(2));
   const QByteArray document = Document();
-  const QStringList erreurs = sepa::Controler(document);
+  QStringList erreurs = sepa::Controler(document);
+  erreurs << sepa::ValiderSchema(document, Prelevement());
   if (!erreurs.isEmpty()) throw Error(S("Fichier SEPA incorrect :\r") + erreurs.join(S("\r")));
   QDir d(dossier);
   if (!d.mkpath(S("."))) throw Error(S("Impossible de créer le dossier ") + dossier);

@@ -15,9 +15,11 @@
 // The clock is DateTime::now() (tests fix it with ClockScope). Names and
 // remittance texts are written in the SEPA character set (accents folded,
 // other signs blanked), names cut at 70 and texts at 140 characters, never
-// ending with a blank; the
-// document is checked by sepa::Controler before it takes its final name,
-// and an existing file is never overwritten.
+// ending with a blank; a name left empty that way (blank, or written in
+// another script) is the caller's anomaly, refused before the file. The
+// document is checked whole by sepa::Controler and against the schema of
+// its message (sepa::ValiderSchema) before it takes its final name, and an
+// existing file is never overwritten.
 #include "foundation/common/constants.h"  // TTypeDisquette: 0 scholarships, 1 refunds, 2 debits
 #include "platform/base/date_time.h"
 #include "platform/base/money.h"
@@ -85,8 +87,8 @@ public:
   QByteArray Document() const;
   // Writes the document into the folder (made with its parents) under
   // GetNomFichier: a temporary file, checked by sepa::Controler, then
-  // renamed. Raises when a line's amount is not positive, when the check
-  // fails, when the file exists already or on a file-system error (the
+  // renamed. Raises when a line's amount is not positive, when the checks
+  // or the schema refuse the document (an empty name among them), when the file exists already or on a file-system error (the
   // temporary file is removed). Stores and returns the path.
   QString CreerFichier(const QString& dossier);
 };
@@ -97,6 +99,10 @@ namespace sepa {
 // any other sign a blank.
 QString Translitterer(const QString& texte);
 bool CaractereSEPA(QChar c);
+// A party's name as the file writes it: transliterated, trimmed, cut at 70
+// characters. Empty for a blank name or one with no letter of the SEPA set
+// ("王芳"): the schema refuses an empty name.
+QString NomSEPA(const QString& texte);
 // The fault of a creditor identifier (ICS), empty when it is sound: the
 // country's two letters, two check digits, the creditor business code (three
 // letters or digits, "ZZZ" when none) and the national identifier, 35

@@ -3,6 +3,7 @@
 // (testdata/, written from the ISO 20022 definitions) with libxml2 and by
 // the structural checks, and two golden files byte for byte.
 #include "banking/sepa/controle_sepa.h"
+#include "banking/sepa/schema_sepa.h"
 #include "banking/sepa/schema_sepa_test.h"
 #include "banking/sepa/sepa_xml.h"
 #include "platform/base/errors.h"
@@ -342,6 +343,8 @@ TEST_F(SepaXmlTest, TheSchemaAndTheChecksRefuseFaultyFiles) {
            Cas{"count", U("<NbOfTxs>2</NbOfTxs>"), U("<NbOfTxs>3</NbOfTxs>"), false, true},
            Cas{"sequence type", U("<SeqTp>RCUR</SeqTp>"), U("<SeqTp>RECU</SeqTp>"), true, false},
            Cas{"ampersand", U("<Nm>A</Nm>"), U("<Nm>A &amp; B</Nm>"), false, true},
+           Cas{"empty name", U("<Nm>A</Nm>"), U("<Nm></Nm>"), true, true},
+           Cas{"blank name", U("<Nm>A</Nm>"), U("<Nm/>"), true, true},
            Cas{"long name", U("<Nm>A</Nm>"), U("<Nm>") + QString(71, QLatin1Char('A')) + U("</Nm>"), false, true},
            Cas{"long mandate", U("<MndtId>RUM-0001</MndtId>"),
                U("<MndtId>") + QString(36, QLatin1Char('R')) + U("</MndtId>"), true, true},
@@ -364,6 +367,8 @@ TEST_F(SepaXmlTest, TheSchemaAndTheChecksRefuseFaultyFiles) {
     doc.replace(doc.indexOf(c.avant), c.avant.size(), c.apres);
     EXPECT_EQ(!validerSchema(doc.toUtf8(), true).isEmpty(), c.schema) << c.nom;
     EXPECT_EQ(!sepa::Controler(doc.toUtf8()).isEmpty(), c.controle) << c.nom;
+    // The program's own schemas are the test's.
+    EXPECT_EQ(!sepa::ValiderSchema(doc.toUtf8(), true).isEmpty(), c.schema) << c.nom;
   }
 }
 
@@ -406,6 +411,46 @@ TEST_F(SepaXmlTest, CreerFichierMakesTheFolderAndNeverOverwrites) {
   f.Transactions[0].Montant = Money::fromString(U("-5"));
   EXPECT_THROW(f.CreerFichier(dossier), Error);
   EXPECT_EQ(QDir(dossier).entryList(QDir::Files), QStringList{U("Prelevements_0130001A_001_20250113.xml")});
+}
+
+// A name the SEPA set leaves empty ("", blanks, another script) is refused by
+// the checks and the schema before any byte is written, in both messages.
+TEST_F(SepaXmlTest, ANameCleanedToNothingIsRefusedBeforeTheFile) {
+  EXPECT_EQ(sepa::NomSEPA(U("L'HÔPITAL Zoé")), U("L'HOPITAL Zoe"));
+  for (TTypeDisquette type : {TTypeDisquette::BoursesVirements, TTypeDisquette::FinancesPrelevements})
+    for (const char* nom : {"", "   ", "王芳", "&&"}) {
+      EXPECT_EQ(sepa::NomSEPA(U(nom)), QString()) << nom;
+      TSEPA_XML f = fichier(type);
+      f.Transactions << ligne(U("MARTIN PAUL"), "10") << ligne(U(nom), "20");
+      const QByteArray doc = f.Document();
+      EXPECT_TRUE(sepa::Controler(doc).join(U("\n")).contains(U("Élément vide"))) << nom;
+      EXPECT_FALSE(sepa::ValiderSchema(doc, f.Prelevement()).isEmpty()) << nom;
+      const QString dossier = tmp.filePath(U("vide"));
+      const QString message = MessageErreur([&] { f.CreerFichier(dossier); });
+      EXPECT_TRUE(message.startsWith(U("Fichier SEPA incorrect :"))) << message.toStdString();
+      EXPECT_TRUE(message.contains(U("Nm"))) << message.toStdString();
+      EXPECT_TRUE(f.NomFichier.isEmpty());
+      EXPECT_TRUE(QDir(dossier).entryList(QDir::Files).isEmpty()) << nom;
+    }
+}
+
+// Fifteen transfers written by CreerFichier: the file read back is valid
+// against the schema of the message as stored in the project.
+TEST_F(SepaXmlTest, AFileOfFifteenTransfersIsValidAgainstTheSchema) {
+  TSEPA_XML f = fichier(TTypeDisquette::BoursesVirements);
+  for (int i = 0; i < 15; ++i)
+    f.Transactions << ligne(i % 3 == 0 ? U("王芳 WANG") : U("L'HÔPITAL Zoé ") + QString::number(i),
+                            i % 2 ? "120.55" : "0.01");
+  const QString chemin = f.CreerFichier(tmp.filePath(U("quinze")));
+  QFile lu(chemin);
+  ASSERT_TRUE(lu.open(QIODevice::ReadOnly));
+  const QByteArray doc = lu.readAll();
+  EXPECT_EQ(doc.count("<CdtTrfTxInf>"), 15);
+  EXPECT_EQ(element(doc, U("NbOfTxs")), U("15"));
+  EXPECT_EQ(element(doc, U("Nm"), 3), U("WANG"));
+  EXPECT_EQ(validerSchema(doc, false), QStringList());
+  EXPECT_EQ(sepa::ValiderSchema(doc, false), QStringList());
+  EXPECT_EQ(sepa::Controler(doc), QStringList());
 }
 
 TEST_F(SepaXmlTest, AFolderThatRefusesTheFileIsSaidInFrenchAndKeepsNothing) {

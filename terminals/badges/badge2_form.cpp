@@ -232,7 +232,8 @@ void TFormBadge2::ExporterClick() {
   r.defaultSuffix = QStringLiteral("csv");
   const QString fichier = FileDialogs::choose(this, r);
   if (fichier.isEmpty()) return;
-  regles_->Exporter(Filtres(), fichier);
+  const QStringList refus = regles_->Exporter(Filtres(), fichier);
+  if (!refus.isEmpty()) AfficheMessage(TExportDialog900::MessageRefus(refus));
   if (DemandeOuiNon(QStringLiteral("Exportation terminée - Voulez vous ouvrir le dossier du fichier"), false))
     OuvrirFichier(QFileInfo(fichier).absolutePath());
 }

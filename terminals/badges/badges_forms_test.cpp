@@ -297,6 +297,16 @@ TEST_F(BadgesFormsTest, VirtualBadgesWindowConfiguresExportsAndNeverSaysAFailedM
   f.ButtonConfigurer->click();
   EXPECT_TRUE(f.ModeConfiguration()) << "a refused password changes nothing";
 
+  // The defaults were never set for the school: refused, nothing written.
+  f.ButtonExporter->click();
+  EXPECT_TRUE(ui.lastText().startsWith(U("Le nom de la configuration STID Mobile ID n'est pas renseigné")))
+      << ui.lastText().toStdString();
+  EXPECT_TRUE(f.Fichier().isEmpty());
+  EXPECT_TRUE(QDir(f.Dossier).entryList(QDir::Files).isEmpty());
+  EXPECT_EQ(transport.Journal.size(), 0);
+  f.EditConfiguration->setText(U("LYCEE JM"));
+  f.EditDesign->setText(U("CARTE JM"));
+
   ui.answers = {MsgButton::Oui};
   f.ButtonExporter->click();
   ASSERT_FALSE(f.Fichier().isEmpty());

@@ -93,7 +93,7 @@ void TBadgePorteCle::Enregistrer(int individu, std::optional<int> badge2) {
 }
 
 QString TBadgePorteCle::RequeteExport(const FiltresBadge2& f) {
-  QString sql = QStringLiteral(" select i.nom nom, i.prenom prenom  , g.designation nom_profil_acces , i.BADGE2 as "
+  QString sql = QStringLiteral(" select i.id, i.nom nom, i.prenom prenom  , g.designation nom_profil_acces , i.BADGE2 as "
                                "matricule  from INDIVIDU i  left join ETABLISSEMENT e on i.etablissement=e.id  left "
                                "join DIVISION d on d.id=i.division  left join REGIME r on r.id=i.regime  left join "
                                "GROUPE g on g.id = i.groupe  where 1 = 1 ");
@@ -103,16 +103,17 @@ QString TBadgePorteCle::RequeteExport(const FiltresBadge2& f) {
   return sql + QStringLiteral(" order by i.nom, i.prenom, i.id");
 }
 
-void TBadgePorteCle::Exporter(const FiltresBadge2& f, const QString& fichier) {
+QStringList TBadgePorteCle::Exporter(const FiltresBadge2& f, const QString& fichier) {
   ds_->OpenSQL(RequeteExport(f));
-  TExportDialog900::EcrireFichier(*ds_, true, fichier);
+  const QStringList refus = TExportDialog900::EcrireFichier(*ds_, true, fichier);
   ds_->Close();
+  return refus;
 }
 
 // ---------------------------------------------------------------- Dialog 900
 
 QString TExportDialog900::Requete(const OptionsDialog900& o) {
-  QString sql = QStringLiteral(" select i.nom nom, i.prenom prenom  ");
+  QString sql = QStringLiteral(" select i.id, i.nom nom, i.prenom prenom  ");
   sql += o.Groupe ? QStringLiteral(", g.designation nom_profil_acces ") : QStringLiteral(", null as nom_profil_acces ");
   sql += o.PorteCle ? QStringLiteral(", i.BADGE2 as matricule ") : QStringLiteral(", i.badge matricule ");
   sql += QStringLiteral(" from INDIVIDU i  left join ETABLISSEMENT e on i.etablissement=e.id  left join DIVISION d on "
@@ -130,13 +131,19 @@ QString TExportDialog900::Colonnes(bool identifiant) {
                      : QStringLiteral("matricule;nom;prenom;nom_profil_acces");
 }
 
-void TExportDialog900::Exporter(const OptionsDialog900& o, const QString& fichier, QObject* connection) {
+QStringList TExportDialog900::Exporter(const OptionsDialog900& o, const QString& fichier, QObject* connection) {
   auto ds = lie(connection);
   ds->OpenSQL(Requete(o));
-  EcrireFichier(*ds, o.PorteCle, fichier);
+  return EcrireFichier(*ds, o.PorteCle, fichier);
 }
 
-void TExportDialog900::EcrireFichier(DataSet& lignes, bool identifiant, const QString& fichier) {
+QString TExportDialog900::MessageRefus(const QStringList& refus) {
+  if (refus.isEmpty()) return QString();
+  return S("Individus non exportés (le contrôleur ne peut pas les lire) :\r") + refus.join(S("\r"));
+}
+
+QStringList TExportDialog900::EcrireFichier(DataSet& lignes, bool identifiant, const QString& fichier) {
+  QStringList refus;
   ClientDataSet sortie;
   sortie.FieldDefs().Add(QStringLiteral("nom"), FieldType::String, 50);
   sortie.FieldDefs().Add(QStringLiteral("prenom"), FieldType::String, 100);
@@ -145,7 +152,16 @@ void TExportDialog900::EcrireFichier(DataSet& lignes, bool identifiant, const QS
   sortie.FieldDefs().Add(QStringLiteral("identifiant"), FieldType::String, 20);
   sortie.CreateDataSet();
   for (lignes.First(); !lignes.Eof(); lignes.Next()) {
-    const QString matricule = texte(lignes, QStringLiteral("MATRICULE"));
+    const QString matricule = texte(lignes, QStringLiteral("MATRICULE")).trimmed();
+    const QString nom = texte(lignes, QStringLiteral("NOM")).trimmed();
+    // A row the door controller cannot use (no name, or no number to read
+    // on the badge) is left out, naming the individual.
+    if (nom.isEmpty() || matricule.isEmpty()) {
+      const QString qui = (nom + S(" ") + texte(lignes, QStringLiteral("PRENOM")).trimmed()).trimmed();
+      refus << (qui.isEmpty() ? S("individu") : qui) + S(" (n° ") + texte(lignes, QStringLiteral("ID")) + S(") : ") +
+                   (nom.isEmpty() ? S("nom vide") : S("numéro de badge vide"));
+      continue;
+    }
     sortie.Append();
     sortie.FieldByName(QStringLiteral("nom")).SetAsString(texte(lignes, QStringLiteral("NOM")).left(50));
     sortie.FieldByName(QStringLiteral("prenom")).SetAsString(texte(lignes, QStringLiteral("PRENOM")).left(100));
@@ -157,6 +173,7 @@ void TExportDialog900::EcrireFichier(DataSet& lignes, bool identifiant, const QS
     sortie.Post();
   }
   SaveDataSetToDelimitedFile(sortie, fichier, QLatin1Char(';'));
+  return refus;
 }
 
 // ---------------------------------------------------------------- STID Mobile ID
@@ -199,8 +216,25 @@ QString TExportSTIDMobileID::RetablirEntete(const QString& entete) {
   return resultat.replace(coupe, QStringLiteral("Configuration de Blue Mobile ID"));
 }
 
+QString ReglagesSTID::Erreur() const {
+  if (Configuration.trimmed().isEmpty() || Configuration.trimmed() == S("myConfigName"))
+    return S("Le nom de la configuration STID Mobile ID n'est pas renseigné : saisissez celui que STID a donné à "
+             "l'établissement (bouton « ... »)");
+  if (Design.trimmed().isEmpty() || Design.trimmed() == S("Zyl TEST"))
+    return S("Le design de carte STID Mobile ID n'est pas renseigné : saisissez celui que STID a donné à "
+             "l'établissement (bouton « ... »)");
+  return QString();
+}
+
+bool TExportSTIDMobileID::MailValide(const QString& mail) {
+  static const QRegularExpression forme(QStringLiteral("^[^@\\s,;\"<>]+@[^@\\s,;\"<>]+\\.[^@\\s,;\"<>.]+$"));
+  return forme.match(mail).hasMatch();
+}
+
 QString TExportSTIDMobileID::Exporter(const ReglagesSTID& r, const SelectionExport& s, const QString& dossier,
                                       DateTime quand) {
+  const QString erreurReglages = r.Erreur();
+  if (!erreurReglages.isEmpty()) throw Error(erreurReglages);
   TZylClientDataSet& ds = *ds_;
   ds.OpenSQL(Requete(r, s));
   if (ds.IsEmpty()) {
@@ -216,7 +250,16 @@ QString TExportSTIDMobileID::Exporter(const ReglagesSTID& r, const SelectionExpo
     QString texte;
   };
   QList<Carte> cartes;
+  Refus.clear();
   for (ds.First(); !ds.Eof(); ds.Next()) {
+    // A card the service cannot send to its holder (no mail, or one that
+    // is not an address) is left out, naming the individual.
+    const QString mail = ds.Fields(2).AsString().trimmed();
+    if (!MailValide(mail)) {
+      const QString qui = (ds.Fields(1).AsString().trimmed() + S(" ") + ds.Fields(0).AsString().trimmed()).trimmed();
+      Refus << qui + S(" : ") + (mail.isEmpty() ? S("adresse mail vide") : S("adresse mail incorrecte « ") + mail + S(" »"));
+      continue;
+    }
     sortie.Append();
     for (int i = 0; i < ds.FieldCount(); ++i) {
       if (i == 5) {
@@ -230,6 +273,7 @@ QString TExportSTIDMobileID::Exporter(const ReglagesSTID& r, const SelectionExpo
     sortie.Post();
   }
   ds.Close();
+  if (cartes.isEmpty()) throw Error(S("Aucun individu à exporter : ") + Refus.join(S(", ")));
 
   if (!QDir().mkpath(dossier)) throw Error(S("Impossible de créer le dossier ") + dossier);
   const QString fichier = QDir(dossier).filePath(QStringLiteral("BadgesVirtuels.") + HorodatageFichier(quand) +

@@ -52,7 +52,8 @@ public:
   void Enregistrer(int individu, std::optional<int> badge2);
   static QString RequeteExport(const FiltresBadge2& f);
   // The holders as the Dialog 900 export writes them, with identifiers.
-  void Exporter(const FiltresBadge2& f, const QString& fichier);
+  // The individuals left out, as TExportDialog900::EcrireFichier names them.
+  QStringList Exporter(const FiltresBadge2& f, const QString& fichier);
 
 private:
   std::unique_ptr<TZylClientDataSet> ds_;
@@ -72,12 +73,19 @@ public:
   // The columns described in the hidden memo.
   static QString Colonnes(bool identifiant);
   // Reads the individuals and writes the file (raises when it cannot).
-  static void Exporter(const OptionsDialog900& o, const QString& fichier, QObject* connection = nullptr);
+  // The individuals left out (EcrireFichier).
+  static QStringList Exporter(const OptionsDialog900& o, const QString& fichier, QObject* connection = nullptr);
+  // The message of the individuals left out; empty when none.
+  static QString MessageRefus(const QStringList& refus);
   // The file of the rows (nom, prenom, nom_profil_acces, matricule): a
   // header, then one line per row, ";" between values, names cut to 50
   // characters and profiles to 100; the identifier of the matricule when
   // `identifiant`.
-  static void EcrireFichier(DataSet& lignes, bool identifiant, const QString& fichier);
+  // A row without name or without number (the controller could use neither)
+  // is left out: returned as "NOM Prénom (n° id) : nom vide" or
+  // "… : numéro de badge vide". The rows need the columns ID, NOM, PRENOM,
+  // MATRICULE and NOM_PROFIL_ACCES.
+  static QStringList EcrireFichier(DataSet& lignes, bool identifiant, const QString& fichier);
 };
 
 // ---------------------------------------------------------------- STID Mobile ID
@@ -90,6 +98,9 @@ struct ReglagesSTID {
   // From the user's values, an empty one taking its default.
   static ReglagesSTID Lire();
   void Sauver() const;
+  // Why the export cannot go out with these settings: a configuration or a
+  // design never set (empty, or still the defaults above). Empty when set.
+  QString Erreur() const;
 };
 
 class TExportSTIDMobileID {
@@ -103,10 +114,17 @@ public:
   // The file "BadgesVirtuels.<time stamp>.csv" in `dossier` (created when
   // missing). Each individual's badge becomes his virtual card, bound to
   // the badge in the card table; the card rows are written in one
-  // transaction that is committed once the file is written. No individual:
-  // raises "Aucun individu à exporter" and writes nothing. Returns the path.
+  // transaction that is committed once the file is written. Settings never
+  // set (ReglagesSTID::Erreur) raise their message. An individual whose mail
+  // is empty or not an address is left out and named in Refus. No
+  // individual left: raises "Aucun individu à exporter" and writes nothing.
+  // Returns the path.
   QString Exporter(const ReglagesSTID& r, const SelectionExport& s, const QString& dossier,
                    DateTime quand = DateTime());
+  // "NOM Prénom : adresse mail vide" / "… : adresse mail incorrecte « x »".
+  QStringList Refus;
+  // One address: a local part, "@", a domain with a dot; no blank, ",", ";".
+  static bool MailValide(const QString& mail);
   // "Badges virtuels etablissement : " and the main establishment.
   QString Sujet();
   // Through the mail module; raises when the mail cannot go.

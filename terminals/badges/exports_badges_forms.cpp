@@ -127,10 +127,12 @@ void TFormExportationUnitecnic::ExporterClick() {
   // The key-fob box counts only where it is offered.
   o.PorteCle = colonneBadge2_ && CheckPorteCle->isChecked();
   o.Selection = selection(*FrameSelection);
+  QStringList refus;
   {
     SablierScope sablier;
-    TExportDialog900::Exporter(o, fichier);
+    refus = TExportDialog900::Exporter(o, fichier);
   }
+  if (!refus.isEmpty()) AfficheMessage(TExportDialog900::MessageRefus(refus));
   if (DemandeOuiNon(QStringLiteral("Exportation terminée - Voulez vous ouvrir le dossier du fichier"), false))
     OuvrirFichier(dossier_);
 }
@@ -233,13 +235,16 @@ void TFormExportSTIDMobileID::ExporterClick() {
   // Each exported individual's virtual card is written into the card table (badges, domain 10).
   ExigerDroit(DomaineBadges, ActionDroit::Modifier);
   ReglagesSTID r;
-  r.Configuration = EditConfiguration->text().trimmed().isEmpty() ? QStringLiteral("myConfigName") : EditConfiguration->text();
-  r.Design = EditDesign->text().trimmed().isEmpty() ? QStringLiteral("Zyl TEST") : EditDesign->text();
+  r.Configuration = EditConfiguration->text().trimmed();
+  r.Design = EditDesign->text().trimmed();
   r.Destinataire = EditDestinataire->text().trimmed();
   {
     SablierScope sablier;
     fichier_ = regles_->Exporter(r, selection(*FrameSelection), Dossier);
   }
+  if (!regles_->Refus.isEmpty())
+    AfficheMessage(QStringLiteral("Individus non exportés (adresse mail à corriger) :\r") +
+                   regles_->Refus.join(QStringLiteral("\r")));
   ButtonOuvrirFichier->setEnabled(true);
   ButtonOuvrirDossier->setEnabled(true);
   // Without an address nothing can be sent: the question is not asked.

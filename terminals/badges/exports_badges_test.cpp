@@ -65,6 +65,61 @@ INSTANTIATE_TEST_SUITE_P(Cas, Dialog900Test,
 
 }  // namespace
 
+// A row the controller cannot use is left out and named, in the plain
+// export and the key-fob one alike; the others are written.
+TEST_F(ExportsBadgesTest, Dialog900LeavesOutRowsWithoutNameOrNumber) {
+  exec(U("update INDIVIDU set NOM = '  ' where ID = ?"), {B::Tanguy});
+  OptionsDialog900 o;
+  o.Selection = DivisionsAB;
+  const QStringList refus = TExportDialog900::Exporter(o, fichier("refus.csv"));
+  EXPECT_EQ(refus, (QStringList{U("Basile (n° 11001) : nom vide"), U("TESSIER Eva (n° 11004) : numéro de badge vide"),
+                                U("THIBAULT Félix (n° 11005) : numéro de badge vide")}));
+  const QByteArray f = lire(fichier("refus.csv"));
+  EXPECT_TRUE(f.contains("\r\nTALBOT;Anne;1610010;;\r\n")) << f.toStdString();
+  EXPECT_FALSE(f.contains(";Basile;") || f.contains("TESSIER") || f.contains("THIBAULT")) << f.toStdString();
+  EXPECT_EQ(TExportDialog900::MessageRefus(refus).section(u'\r', 0, 0),
+            U("Individus non exportés (le contrôleur ne peut pas les lire) :"));
+  EXPECT_EQ(TExportDialog900::MessageRefus({}), QString());
+  // The key fobs: a holder without a name.
+  exec(U("update INDIVIDU set NOM = '' where ID = ?"), {B::Talbot});
+  TBadgePorteCle porteCle;
+  FiltresBadge2 filtres;
+  filtres.AvecBadge2 = true;
+  EXPECT_EQ(porteCle.Exporter(filtres, fichier("cles.csv")).filter(U("(n° 11000) : nom vide")).size(), 1);
+  EXPECT_FALSE(lire(fichier("cles.csv")).contains(";12;")) << lire(fichier("cles.csv")).toStdString();
+}
+
+// Settings never set are refused before anything is read or written; an
+// individual whose mail cannot take the card is left out and named.
+TEST_F(ExportsBadgesTest, VirtualBadgesNeedTheirSettingsAndAMailEach) {
+  const QString dossier = tmp.filePath(U("reglages"));
+  TExportSTIDMobileID stid;
+  for (const ReglagesSTID& r : {ReglagesSTID{U("myConfigName"), U("CARTE"), QString()},
+                                ReglagesSTID{U("  "), U("CARTE"), QString()},
+                                ReglagesSTID{U("CONF"), U("Zyl TEST"), QString()},
+                                ReglagesSTID{U("CONF"), QString(), QString()}}) {
+    const QString m = MessageErreur([&] { stid.Exporter(r, DivisionsAB, dossier); });
+    EXPECT_TRUE(m.startsWith(r.Configuration.trimmed() == U("CONF") ? U("Le design de carte STID Mobile ID n'est pas renseigné")
+                                                                     : U("Le nom de la configuration STID Mobile ID n'est pas renseigné")))
+        << m.toStdString();
+  }
+  EXPECT_TRUE(QDir(dossier).entryList(QDir::Files).isEmpty());
+  EXPECT_EQ(entier(U("select count(*) from BADGE where STIDMODILEID = 1")), 0);
+
+  for (const char* mail : {"", "   ", "anne.talbot", "anne@talbot", "a b@example.fr", "a@example.fr;b@example.fr"}) {
+    exec(U("update INDIVIDU set MAIL = ? where ID = ?"), {U(mail), B::Talbot});
+    const QString chemin = stid.Exporter(ReglagesSTID{U("CONF"), U("CARTE"), QString()}, DivisionsAB, dossier,
+                                         DateTime::fromDateTime(2025, 2, 10, 14, 30));
+    ASSERT_EQ(stid.Refus.size(), 1) << mail;
+    EXPECT_TRUE(stid.Refus[0].startsWith(U("TALBOT Anne : adresse mail "))) << stid.Refus[0].toStdString();
+    const QByteArray f = lire(chemin);
+    EXPECT_FALSE(f.contains("TALBOT")) << mail;
+    EXPECT_TRUE(f.contains("Basile,TANGUY,basile.tanguy@example.fr,")) << mail;
+    QFile::remove(chemin);
+  }
+  EXPECT_TRUE(TExportSTIDMobileID::MailValide(U("anne.talbot@example.fr")));
+}
+
 TEST_F(ExportsBadgesTest, Dialog900TakesTheLongestNamesWholeAndTheSelectionApplies) {
   exec(U("update INDIVIDU set NOM = ? where ID = ?"), {QString(50, QLatin1Char('N')), B::Talbot});
   exec(U("update GROUPE set DESIGNATION = ? where ID = ?"), {QString(50, QLatin1Char('G')), Ecole::Groupe::Sport});
@@ -127,7 +182,7 @@ TEST_F(ExportsBadgesTest, KeyFobListAndItsExport) {
 }
 
 TEST_F(ExportsBadgesTest, VirtualBadgesFileAndCards) {
-  ReglagesSTID r{U("myConfigName"), U("Zyl TEST"), QString()};
+  ReglagesSTID r{U("LYCEE JM"), U("CARTE JM"), QString()};
   TExportSTIDMobileID stid;
   const QString dossier = tmp.filePath(U("BadgesVirtuelsExports"));
   const QString chemin = stid.Exporter(r, DivisionsAB, dossier, DateTime::fromDateTime(2025, 2, 10, 14, 30));
