@@ -11,6 +11,7 @@
 #include "foundation/data/varnoke_ini.h"
 #include "foundation/data/workstation_paths.h"
 #include "foundation/data/zyl_tools.h"
+#include "platform/base/fichier_prive.h"
 #include "platform/base/texte_utf8.h"
 #include "platform/db/attachment.h"
 #include "platform/db/statement.h"
@@ -233,12 +234,11 @@ void TSauvegardeBase::SauvegarderNormal() {
   const QString dossier = dossierDestination(PathCombine(ini_.GetBaseFolder(), S("BackUp")));
   if (refuserDisquette(dossier)) return;
   LogMessage(S("Début de la sauvegarde"), true, 1);
-  const QString horodatage = HorodatageFichier();
-  QString cible;
-  if (!contient(Entree, "autre")) {
-    cible = PathCombine(dossier, horodatage + S("_data.gbz"));
-  } else {
-    cible = dialogues_.Enregistrer ? dialogues_.Enregistrer(dossier, horodatage + S("_data.gbz"),
+  // Named to the second, with a counter when taken: a backup never replaces
+  // an earlier one.
+  QString cible = NomFichierHorodate(dossier, QString(), DateTime::now(), S("_data.gbz"), S("yyyy.MM.dd_hh'H'mm'm'ss's'"));
+  if (contient(Entree, "autre")) {
+    cible = dialogues_.Enregistrer ? dialogues_.Enregistrer(dossier, QFileInfo(cible).fileName(),
                                                            S("Backup Interbase zipper (*.gbz)|*.gbz"))
                                    : QString();
     if (cible.isEmpty()) throw Error(S("Abandon de la sauvegarde"));

@@ -24,6 +24,8 @@ class TFSauvegarde : public TFormModale {
 public:
   explicit TFSauvegarde(QWidget* parent = nullptr);
   ~TFSauvegarde() override;
+  // The backup's help page, which F1 opens.
+  static constexpr int ContexteAide = 5;
 
   bool ModeSimple() const { return simple_; }
   void SetModeSimple(bool value) { simple_ = value; }
@@ -45,6 +47,7 @@ public:
 
 protected:
   void showEvent(QShowEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void done(int result) override;
 
 private:

@@ -4,6 +4,8 @@
 #include "admin/save_restore.h"
 #include "admin/save_restore_form.h"
 #include "admin/sauvegarde_form.h"
+#include "foundation/data/help.h"
+#include <QtGui/QKeyEvent>
 #include "app/session/droits_actions.h"
 #include "app/window_classes.h"
 #include "foundation/common/event_loops.h"
@@ -84,6 +86,7 @@ DialoguesFichiers DialoguesSysteme(QWidget* parent) {
 TFSauvegarde::TFSauvegarde(QWidget* parent) : TFormModale(parent) {
   setObjectName(S("FSauvegarde"));
   setWindowTitle(S("Sauvegarde"));
+  SetHelpContext(this, ContexteAide);
   TVarnokeCSv2Ini& ini = GlobalIniRequise();
   dossierBase_ = ini.GetDatabaseFolder();
   Dialogues = DialoguesSysteme(this);
@@ -134,6 +137,14 @@ TFSauvegarde::TFSauvegarde(QWidget* parent) : TFormModale(parent) {
 }
 
 TFSauvegarde::~TFSauvegarde() = default;
+
+void TFSauvegarde::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_F1) {
+    THelp::AfficherAideID(ContexteAide, true);
+    return;
+  }
+  TFormModale::keyPressEvent(event);
+}
 
 void TFSauvegarde::showEvent(QShowEvent* event) {
   TFormModale::showEvent(event);

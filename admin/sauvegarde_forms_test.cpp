@@ -7,6 +7,9 @@
 #include "app/session/login_consultation_test_support.h"
 #include "app/window_classes.h"
 #include "foundation/common/messages.h"
+#include "foundation/data/global_connection.h"
+#include "foundation/data/help_test_support.h"
+#include "platform/data/sql_connection.h"
 #include "foundation/data/server_module_fixture.h"
 #include "foundation/ui/modal_script.h"
 #include "foundation/ui/valid_sup_form.h"
@@ -121,6 +124,31 @@ TEST_F(admin_SauvegardeForms, BackupFormShowsItsDestinationsSmallAndWithItsLog) 
   // The choice is kept per user.
   form->SetModalResult(ModalResult::mrCancel);
   EXPECT_EQ(LireRegistreProgramme(true, U("CheckBoxSaveAll"), QString()), U("1"));
+}
+
+// F1 opens the backup's help page (context 5).
+TEST_F(admin_SauvegardeForms, F1OpensTheBackupsHelpPage) {
+  exec(U("insert into HELP (ID, FILENAME, TITRE) values (5, 'sauvegarde.htm', 'Sauvegarde')"));
+  SqlConnection sql;
+  sql.UseAttachment(db.get());
+  SetGlobalConnection(&sql);
+  struct Fin {
+    ~Fin() {
+      THelp::Liberer();
+      SetGlobalConnection(nullptr);
+    }
+  } fin;
+  THelp::Liberer();
+  RecordingHelpViewer aide;
+  const ScopedHelpViewer viewer(&aide);
+  auto form = creer<TFSauvegarde>("TFSauvegarde");
+  ASSERT_TRUE(form);
+  EXPECT_EQ(HelpContext(form.get()), 5);
+  form->show();
+  QTest::keyClick(form.get(), Qt::Key_F1);
+  EXPECT_EQ(aide.pages, QStringList{U("sauvegarde.htm")});
+  form->close();
+  form->SetModalResult(ModalResult::mrCancel);
 }
 
 TEST_F(admin_SauvegardeForms, SimpleModeSetByTheToolsWindowStaysForced) {

@@ -15,6 +15,7 @@
 #include "foundation/common/zip_limites.h"
 #include "platform/db/statement.h"
 #include "platform/testing/processus_enfant.h"
+#include "platform/testing/test_support.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QDateTime>
@@ -326,6 +327,23 @@ TEST_F(admin_Sauvegarde, AFailedGrantThatExistsSaysSo) {
 }
 
 // ---------------------------------------------------------- backup, restore
+
+// Two backups within the same second: each keeps its own file.
+TEST_F(admin_Sauvegarde, TwoBackupsOfTheSameSecondKeepBoth) {
+  reglages("Disque dur=" + QFile::encodeName(tmp.path() + U("/sauve")) + "\r\n");
+  const ClockScope horloge(DateTime::fromDateTime(2026, 12, 17, 12, 35, 7));
+  TSauvegardeBase premiere(*ini, {});
+  premiere.Entree = U("Disque dur");
+  premiere.SauvegarderNormal();
+  const QByteArray octets = lire(premiere.Cible);
+  TSauvegardeBase seconde(*ini, {});
+  seconde.Entree = U("Disque dur");
+  seconde.SauvegarderNormal();
+  EXPECT_EQ(QFileInfo(premiere.Cible).fileName(), U("2026.12.17_12H35m07s_data.gbz"));
+  EXPECT_EQ(QFileInfo(seconde.Cible).fileName(), U("2026.12.17_12H35m07s_2_data.gbz"));
+  EXPECT_EQ(lire(premiere.Cible), octets);
+  EXPECT_EQ(EntreesZip(seconde.Cible), QStringList{U("data.gbk")});
+}
 
 TEST_F(admin_Sauvegarde, NormalBackupRestoresThroughTheGbzEntry) {
   reglages("Disque dur=" + QFile::encodeName(tmp.path() + U("/sauve")) + "\r\n");

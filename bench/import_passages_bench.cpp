@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
     contexte.CalculSoldes = &calcul;
     contexte.DataSet = &q;
     contexte.DataSetAux = &aux;
-    contexte.DossierProgramme = dossier.path();
+    contexte.DossierInstallation = dossier.path();
     int choix = 0;
     contexte.ChoisirPrestation = [&](int, DateTime, const QList<QPair<int, QString>>& l) {
       ++choix;

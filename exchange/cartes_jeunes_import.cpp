@@ -1,4 +1,5 @@
 #include "exchange/cartes_jeunes_import.h"
+#include "platform/base/fichier_prive.h"
 #include "app/data/listes_references.h"
 #include "exchange/import_simple.h"
 #include "foundation/common/date_routines.h"
@@ -504,7 +505,8 @@ void TImportCarteJeuneRhonesAlpes::ImporterAvecLog(const QString& fichier) {
   }
   const QString dossierLog = QDir(dossier).filePath(S("logImportCarteJeuneRhonesAlpes"));
   QDir().mkpath(dossierLog);
-  FichierLog = QDir(dossierLog).filePath(HorodatageFichier(DateTime::now()) + S(".log"));
+  // A log of its own, to the second: an earlier run's is never replaced.
+  FichierLog = NomFichierHorodate(dossierLog, QString(), DateTime::now(), S(".log"), S("yyyy.MM.dd_hh'H'mm'm'ss's'"));
   ErreurLog.clear();
   auto sauver = [this] {
     try {

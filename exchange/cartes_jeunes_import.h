@@ -192,7 +192,8 @@ public:
   // The division of new individuals (0: none).
   int Division = 0;
   // The log file of the last run ("logImportCarteJeuneRhonesAlpes" of the
-  // install folder, HorodatageFichier + ".log"), written in every case.
+  // install folder, the moment to the second + ".log", with a counter when
+  // a log of that second exists), written in every case.
   QString FichierLog;
   // Why the last run's log could not be written; empty when it was.
   QString ErreurLog;

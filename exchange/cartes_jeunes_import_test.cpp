@@ -424,6 +424,9 @@ TEST_F(CartesJeunesImportTest, RhonesAlpesOppositionsUidsAndBadgeColumns) {
       {"the badge of another", false, false, {U("625905;UIDVOLEUR1;Voleur;Jean;")}, {"VOLEUR=6"}, {{CJ::Voleur, "0/0/0/0"}}, 2},
       {"no file-number column", false, false, {U("625901;UIDOCCITA1;Occitan;Marc;")}, {"OCCITAN=1"}, {{CJ::Occitan, "625901/0/0/625100"}}, 3},
   };
+  // The runs within one second: each keeps a log of its own.
+  const ClockScope horloge(DateTime::now());
+  QStringList logs;
   for (const Cas& c : cas) {
     SCOPED_TRACE(c.nom);
     exec(U("delete from CARTE_JEUNE_RHONESALPES_IMPORT"));
@@ -446,10 +449,13 @@ TEST_F(CartesJeunesImportTest, RhonesAlpesOppositionsUidsAndBadgeColumns) {
     EXPECT_EQ(valeur(U("select count(*) from CARTE_JEUNE_RHONESALPES_IMPORT")).toInt(), 1);
     EXPECT_EQ(valeur(U("select count(*) from BADGE")).toInt(), c.badgeRows);
     EXPECT_TRUE(QFile::exists(run.FichierLog));
+    logs << run.FichierLog;
     if (QString(c.nom).startsWith("a known card"))
       EXPECT_EQ(valeur(U("select badge from BADGE where badge_num = 'UIDNOUVEL1'")).toInt(), 625912) << "the last 10 characters";
   }
   EXPECT_EQ(valeur(U("select count(*) from INDIVIDU where nom = 'INCONNU'")).toInt(), 0);
+  EXPECT_EQ(QDir(tmp.filePath(U("logImportCarteJeuneRhonesAlpes"))).entryList(QDir::Files).size(), logs.size());
+  for (const QString& l : logs) EXPECT_TRUE(QFile::exists(l)) << l.toStdString();
 }
 
 TEST_F(CartesJeunesImportTest, RhonesAlpesReportHistoryAndDeletion) {

@@ -503,6 +503,12 @@ void TFormExportPassages::ExporterClick() {
   e.Condition = Selection->GetSQLCondition(false);
   const QString chemin = EditFichier->text().trimmed();
   if (chemin.isEmpty()) throw TSaisieException(EditFichier, S("Vous devez renseigner un nom de fichier"));
+  // An earlier export (perhaps not yet read by its reader) is replaced only
+  // when the user says so.
+  if (QFileInfo::exists(chemin) &&
+      AfficheMessageDlg(S("Le fichier ") + chemin + S(" existe déjà. Le remplacer ?"), MessageKind::Question,
+                        MsgButton::Oui | MsgButton::Non) != ModalResult::mrYes)
+    return;
   int n = 0;
   {
     SablierScope sablier;

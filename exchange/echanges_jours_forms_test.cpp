@@ -184,6 +184,18 @@ TEST_F(EchangesJoursFormsTest, FileWindowsWriteTheirFiles) {
     f.ButtonExporter->click();
     EXPECT_TRUE(ui.lastText().contains(U(" passages ont été exportés vers ") + chemin)) << ui.lastText().toStdString();
     EXPECT_TRUE(LireFichierTexte(chemin).texte.contains(U("Déjeuner;631006;12/05/2025 12:40:00;-3.20;0")));
+    // Again into the same file: replaced only on yes.
+    const QByteArray premier = LireFichierTexte(chemin).texte.toUtf8();
+    f.Periode->EditDebut()->setDate(EJ::Jour().addDays(-400));
+    f.Periode->EditFin()->setDate(EJ::Jour().addDays(-399));
+    ui.answers.push_back(MsgButton::Non);
+    f.ButtonExporter->click();
+    EXPECT_EQ(ui.lastText(), U("Le fichier ") + chemin + U(" existe déjà. Le remplacer ?"));
+    EXPECT_EQ(LireFichierTexte(chemin).texte.toUtf8(), premier);
+    ui.answers.push_back(MsgButton::Oui);
+    f.ButtonExporter->click();
+    EXPECT_TRUE(ui.lastText().startsWith(U("0 passages ont été exportés vers "))) << ui.lastText().toStdString();
+    EXPECT_TRUE(LireFichierTexte(chemin).texte.isEmpty());
   }
   {
     TExportTauxBoursesCollegeForm f;

@@ -397,7 +397,7 @@ TEST_F(EchangesJoursTest, PassagesFileOfEachService) {
     EXPECT_EQ(e.Executer(chemin), c.attendu.count(U("\r\n")));
     EXPECT_EQ(fichier(chemin), c.attendu);
   }
-  EXPECT_EQ(TExportPassages::NomParDefaut(QDateTime(QDate(2025, 5, 12), QTime(9, 5))), U("Passages12.05.25_09.05.txt"));
+  EXPECT_EQ(TExportPassages::NomParDefaut(QDateTime(QDate(2025, 5, 12), QTime(9, 5, 7))), U("Passages12.05.25_09.05.07.txt"));
 }
 
 // The 127-character lines: "6A" filled to 00006A, a 12-character division

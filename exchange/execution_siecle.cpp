@@ -52,9 +52,13 @@ QString PreparerDossiersImport(const QString& installPath, const QString& dossie
 }
 
 bool CopierFichierImporteDate(const QString& fichier, const QString& dossier, const QDateTime& maintenant) {
-  const QString cible = dossier + horodatage(maintenant) + QLatin1Char('.') + QFileInfo(fichier).fileName();
-  // The file read names the pupils: the copy is its owner's alone.
-  return CopierFichierPrive(fichier, cible);
+  // To the second, with a counter when taken: an earlier import's copy is
+  // never replaced. The file read names the pupils: the copy is its
+  // owner's alone.
+  const QString cible = NomFichierHorodate(QString(), dossier, DateTime::fromQDateTime(maintenant),
+                                           QLatin1Char('.') + QFileInfo(fichier).fileName(),
+                                           QStringLiteral("dd.MM.yy_hh'H'mm'm'ss's'"));
+  return ArchiverFichierPrive(fichier, cible);
 }
 
 void TExecutionImportSiecle::PreparerDossiers(const QString& installPath, const QString& mode) {

@@ -115,8 +115,9 @@ private:
 // "<folder>Impossible de créer le répertoire !" or "<copy folder> : Impossible
 // de créer le répertoire !". Returns the working folder (ending with '/').
 QString PreparerDossiersImport(const QString& installPath, const QString& dossier);
-// The imported file copied into `dossier` as "dd.mm.yy_hh'H'nn." + its name,
-// replacing an earlier copy; false when the copy fails.
+// The imported file copied into `dossier` as "dd.mm.yy_hh'H'nn'm'ss's'." + its
+// name (with "_2", "_3"... after the seconds when taken: an earlier copy is
+// never replaced), read back whole; false when the copy fails.
 bool CopierFichierImporteDate(const QString& fichier, const QString& dossier, const QDateTime& maintenant);
 
 // The restaurant wallets (forfait and ticket) of the current quarter for

@@ -5,6 +5,7 @@
 #include "platform/db/statement.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace S = Ecole::Siecle;
@@ -119,6 +120,29 @@ TEST_F(ExecutionSiecleTest, RunWritesLogWalletsAndDirectDebitFlags) {
   EXPECT_TRUE(QDir(tmp.path() + U("/Database/SIECLE/copy")).exists());
   const QStringList copies = QDir(tmp.path() + U("/Database/SIECLE")).entryList({U("*.eleves.csv")});
   EXPECT_EQ(copies.size(), 1);
+}
+
+// Two imports of a file within the same second: each keeps its copy.
+TEST(ExecutionSiecleCopie, TwoCopiesOfTheSameSecond) {
+  QTemporaryDir d;
+  const QString source = d.filePath(U("eleves.csv"));
+  QFile f(source);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("DUPONT;Marie\r\n");
+  f.close();
+  const QDateTime maintenant(QDate(2026, 9, 3), QTime(8, 5, 7));
+  const QString dossier = d.path() + U("/SIECLE/");
+  ASSERT_TRUE(QDir().mkpath(dossier));
+  ASSERT_TRUE(CopierFichierImporteDate(source, dossier, maintenant));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("MARTIN;Paul\r\n");
+  f.close();
+  ASSERT_TRUE(CopierFichierImporteDate(source, dossier, maintenant));
+  EXPECT_EQ(QDir(dossier).entryList(QDir::Files, QDir::Name),
+            (QStringList{U("03.09.26_08H05m07s.eleves.csv"), U("03.09.26_08H05m07s_2.eleves.csv")}));
+  QFile premier(dossier + U("03.09.26_08H05m07s.eleves.csv"));
+  ASSERT_TRUE(premier.open(QIODevice::ReadOnly));
+  EXPECT_EQ(premier.readAll(), QByteArray("DUPONT;Marie\r\n"));
 }
 
 // Without the financial option, no direct-debit flag is set.

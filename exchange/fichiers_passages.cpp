@@ -75,7 +75,7 @@ int TExportPassages::Executer(const QString& chemin) {
 }
 
 QString TExportPassages::NomParDefaut(const QDateTime& maintenant) {
-  return QStringLiteral("Passages") + maintenant.toString(QStringLiteral("dd.MM.yy_hh.mm")) + QStringLiteral(".txt");
+  return QStringLiteral("Passages") + maintenant.toString(QStringLiteral("dd.MM.yy_hh.mm.ss")) + QStringLiteral(".txt");
 }
 
 // ---------------------------------------------------------------- cafeteria

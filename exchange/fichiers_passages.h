@@ -36,10 +36,10 @@ public:
   // amount keeps its sign (a refund stays negative), two decimals, '.'.
   static QString Ligne(const QString& prestation, const QString& badge, const QDate& jour, const QTime& heure,
                        const Money& montant, int force);
-  // Writes the file (replaced whole, Windows-1252, CR LF); the number of
-  // passages written.
+  // Writes the file (replaced whole, Windows-1252, CR LF: the window asks
+  // before it names an existing file); the number of passages written.
   int Executer(const QString& chemin);
-  // "Passages" + dd.mm.yy_hh.nn + ".txt"
+  // "Passages" + dd.mm.yy_hh.nn.ss + ".txt"
   static QString NomParDefaut(const QDateTime& maintenant);
 };
 

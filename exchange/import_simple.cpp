@@ -1,4 +1,5 @@
 #include "exchange/import_simple.h"
+#include "platform/base/fichier_prive.h"
 #include "app/data/cdm.h"
 #include "app/data/cdm2.h"
 #include "foundation/common/date_routines.h"
@@ -29,8 +30,9 @@ void TImportSimple::Avancer(const QString& etape, int position, int maximum) con
 
 QString TImportSimple::CheminLog(const QString& dossier, const QString& prefixe) {
   QString d = dossier;
-  if (!d.isEmpty() && !d.endsWith(QLatin1Char('/')) && !d.endsWith(QLatin1Char('\\'))) d += QLatin1Char('/');
-  return d + S("Log.Importation.") + prefixe + HorodatageFichier() + S(".txt");
+  while (d.size() > 1 && (d.endsWith(QLatin1Char('/')) || d.endsWith(QLatin1Char('\\')))) d.chop(1);
+  return NomFichierHorodate(d, S("Log.Importation.") + prefixe, DateTime::now(), S(".txt"),
+                            S("yyyy.MM.dd_hh'H'mm'm'ss's'"));
 }
 
 int TImportSimple::PremierBadgePropose() const {

@@ -44,8 +44,10 @@ public:
   void Fin() { Log << QStringLiteral("Fin importation"); }
   // True when the log holds more than its first and last lines.
   bool LogRempli() const { return Log.size() > 2; }
-  // folder + "/Log.Importation." + prefix + HorodatageFichier() + ".txt";
-  // the prefix is "" or ends with a dot ("Faste.").
+  // folder + "/Log.Importation." + prefix + now to the second + ".txt"
+  // ("Log.Importation.Faste.2026.12.17_12H35m07s.txt"), with "_2", "_3"...
+  // when a log of that second exists: a log never replaces another. The
+  // prefix is "" or ends with a dot ("Faste.").
   static QString CheminLog(const QString& dossier, const QString& prefixe);
 
   // ------------------------------------------------------------ file

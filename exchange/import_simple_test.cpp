@@ -7,6 +7,7 @@
 #include "platform/data/field.h"
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace I = Ecole::ImportSimple;
@@ -231,10 +232,24 @@ TEST_F(ImportTexteTest, ASaveFailureWritesNothing) {
 }
 
 TEST(ImportSimpleLog, TheLogPathCarriesThePrefixAndTheTimeStamp) {
-  const QRegularExpression forme(U("^/dossier/Log\\.Importation\\.(Faste\\.)?\\d{4}\\.\\d{2}\\.\\d{2}_\\d{2}H\\d{2}\\.txt$"));
+  const QRegularExpression forme(
+      U("^/dossier/Log\\.Importation\\.(Faste\\.)?\\d{4}\\.\\d{2}\\.\\d{2}_\\d{2}H\\d{2}m\\d{2}s\\.txt$"));
   EXPECT_TRUE(forme.match(TImportSimple::CheminLog(U("/dossier"), QString())).hasMatch());
   EXPECT_TRUE(forme.match(TImportSimple::CheminLog(U("/dossier/"), U("Faste."))).hasMatch());
   EXPECT_TRUE(TImportSimple::CheminLog(U("/dossier"), U("Faste.")).contains(U("Importation.Faste.")));
+}
+
+// Two imports within the same second: the second log never replaces the first.
+TEST(ImportSimpleLog, TwoLogsOfTheSameSecond) {
+  QTemporaryDir d;
+  const ClockScope horloge(DateTime::fromDateTime(2026, 12, 17, 12, 35, 7));
+  const QString premier = TImportSimple::CheminLog(d.path(), U("Faste."));
+  EXPECT_EQ(premier, d.filePath(U("Log.Importation.Faste.2026.12.17_12H35m07s.txt")));
+  QFile f(premier);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.close();
+  EXPECT_EQ(TImportSimple::CheminLog(d.path() + U("/"), U("Faste.")),
+            d.filePath(U("Log.Importation.Faste.2026.12.17_12H35m07s_2.txt")));
 }
 
 // ================================================================ text export

@@ -52,7 +52,7 @@ const std::vector<Genre>& Genres() {
       // The engine's copy of a database (CopyDatabaseOf) is owner-only
       // before it takes its name.
       {"private file", QRegularExpression(QStringLiteral(
-                           R"(\b(?:OuvrirFichierPrive|CopierFichierPrive|CopieFichierPrive|CopyDatabaseTo|CopyDatabaseOf)\s*\()"))},
+                           R"(\b(?:OuvrirFichierPrive|CopierFichierPrive|ArchiverFichierPrive|CopieFichierPrive|CopyDatabaseTo|CopyDatabaseOf)\s*\()"))},
   };
   return genres;
 }
@@ -73,6 +73,8 @@ const std::vector<EcrivainListe>& Listes() {
       // The helpers.
       {"platform/base/fichier_prive.cpp", "fichier.open(QIODevice::WriteOnly)", "the private opening itself"},
       {"platform/base/fichier_prive.cpp", "fichier.open(mode, PermissionsFichierPrive)", "the private opening itself"},
+      {"platform/base/fichier_prive.cpp", "sortie.open(QIODevice::WriteOnly | QIODevice::NewOnly, PermissionsFichierPrive)",
+       "the private archive copy itself: a new file, owner-only from its creation"},
       {"foundation/common/text_files.cpp", "file.open(QIODevice::WriteOnly) : OuvrirFichierPrive(file)",
        "AccesFichier::Usuel, as the caller asks: every caller is checked here"},
       {"foundation/common/text_files.cpp", ", acces)", "passes its caller's access on", 6},
@@ -283,8 +285,8 @@ TEST(EcrituresFichiersTest, EveryFileWriterIsOwnerOnlyOrListedWithItsReason) {
   std::map<QString, int> parGenre;
   for (const Trouve& t : trouves) ++parGenre[t.genre];
   EXPECT_GT(fichiersLus, 1500);
-  EXPECT_EQ(prives, 104);
-  EXPECT_EQ(listes, 51);
+  EXPECT_EQ(prives, 103);
+  EXPECT_EQ(listes, 52);
   EXPECT_EQ(prives + listes, int(trouves.size()));
   std::cout << fichiersLus << " sources read, " << trouves.size() << " writers: " << prives << " owner-only, " << listes
             << " listed\n";

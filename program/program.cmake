@@ -108,9 +108,10 @@ varnoke_test(app_lecteurs_tests ui
   SOURCES lecteurs_valeurs_longues_test.cpp
   LIBS app_lancement)
 # The files of individuals' data, their owner's alone; every writer of the
-# program's sources is one of those or listed with its reason.
+# program's sources is one of those or listed with its reason; every file
+# named from the clock carries the seconds or is listed with its reason.
 varnoke_test(app_fichiers_prives_tests ui
-  SOURCES fichiers_prives_test.cpp ecritures_fichiers_test.cpp
+  SOURCES fichiers_prives_test.cpp ecritures_fichiers_test.cpp noms_horodates_test.cpp
   LIBS app_lancement)
 target_compile_definitions(app_fichiers_prives_tests PRIVATE VARNOKE_SOURCES="${PROJECT_SOURCE_DIR}")
 

@@ -21,6 +21,13 @@ QString texte(Statement& st, const char* alias) {
   return st.isNull(i) ? QString() : st.value(i).toString().trimmed();
 }
 
+// Why a run stops when the file's name is held.
+QString MessageFichierExistant(const QString& chemin) {
+  return S("Le fichier ") + QDir::toNativeSeparators(chemin) +
+         S(" existe déjà : il n'a peut-être pas encore été transmis à la banque. "
+           "Transmettez-le ou déplacez-le, puis recommencez.");
+}
+
 }  // namespace
 
 TDisquetteBanque::TDisquetteBanque(Attachment& db, ServicesDisquette services)
@@ -136,6 +143,12 @@ TResultatDisquette TDisquetteBanque::Executer(const TSaisieDisquette& s) {
     message(S("La date de règlement doit être postérieure d'au moins 4 jours par rapport à la date d'échange !"));
     return {};
   }
+  // The file's name is the format's, fixed: a file of that name still in
+  // the folder has perhaps not been taken to the bank, and its receipts are
+  // registered as sent. It is never replaced.
+  const QString chemin =
+      QDir(s.Dossier).filePath(FichierBancaire::NomFichier(s.Format, s.Type, s.NumeroEtablissement));
+  if (QFileInfo::exists(chemin)) throw Error(MessageFichierExistant(chemin));
   // 6: the fields are kept for the next run.
   {
     Transaction tr(db_);
@@ -208,8 +221,6 @@ TResultatDisquette TDisquetteBanque::Executer(const TSaisieDisquette& s) {
   r.Nombre = lignes.size();
   for (const TLigneBancaire& l : lignes) r.Total += l.Montant;
   // 10, 11: the file, complete or not at all.
-  const QString chemin =
-      QDir(s.Dossier).filePath(FichierBancaire::NomFichier(s.Format, s.Type, s.NumeroEtablissement));
   QSaveFile fichier(chemin);
   // Bank details of individuals: the owner's alone, before the first byte.
   if (!OuvrirFichierPrive(fichier))
@@ -275,18 +286,15 @@ void TDisquetteBanque::enregistrer(QSaveFile& sauve, const TSaisieDisquette& s, 
   f.Etablissement = s.Etablissement > 0 ? QVariant(s.Etablissement) : QVariant();
   for (const TLigneBancaire& l : lignes) f.Mouvements << l.Fid;
   EnregistrerFichierPaiement(tr, f);
-  // The file replaces the previous one only now, complete; the register is
-  // kept only when it did, and the file only when the register is: a
-  // refused commit removes it and puts the previous file back.
-  const QString precedent = chemin + S(".precedent");
-  const bool avaitPrecedent = QFileInfo::exists(chemin);
-  if (avaitPrecedent) {
-    QFile::remove(precedent);
-    if (!CopierFichierPrive(chemin, precedent))
-      throw Error(S("Impossible de créer le fichier bancaire (copie de ") + chemin + S(" impossible)"));
+  // The file takes its name only now, complete, and only when no file took
+  // it meanwhile; the register is kept only when it did, and the file only
+  // when the register is: a refused commit removes it.
+  if (QFileInfo::exists(chemin)) {
+    sauve.cancelWriting();
+    tr.rollback();
+    throw Error(MessageFichierExistant(chemin));
   }
   if (!sauve.commit()) {
-    if (avaitPrecedent) QFile::remove(precedent);
     tr.rollback();
     throw Error(S("Impossible de créer le fichier bancaire (") + RaisonEchecFichier(sauve) + S(")"));
   }
@@ -294,8 +302,6 @@ void TDisquetteBanque::enregistrer(QSaveFile& sauve, const TSaisieDisquette& s, 
     tr.commit();
   } catch (...) {
     QFile::remove(chemin);
-    if (avaitPrecedent) QFile::rename(precedent, chemin);
     throw;
   }
-  if (avaitPrecedent) QFile::remove(precedent);
 }

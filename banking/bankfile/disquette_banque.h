@@ -13,8 +13,12 @@
 // Every row is checked before a byte is written: a row that cannot be
 // written (drawer's name blank or unwritable, naming the pupil; negative
 // amount, bad RIB) is listed in "Anomalies de paiement" and nothing is
-// written; the records are then checked whole (FichierBancaire::Controler). The file goes to a temporary name and replaces
-// the previous one only when complete; it is recorded in FICHIER_PAIEMENT
+// written; the records are then checked whole (FichierBancaire::Controler).
+// The file's name is the format's ("virement.txt", "prelevet.txt",
+// "<établissement>.bdf"): a run is refused while a file of that name is in
+// the folder (perhaps not yet taken to the bank), and the file goes to a
+// temporary name and takes its name only when complete; it is recorded in
+// FICHIER_PAIEMENT
 // (format 'BDF' or '160') and its receipts carry it. Receipts already in a
 // registered file are sent again only when the user says so.
 #include "banking/bankfile/fichier_bancaire.h"

@@ -224,7 +224,9 @@ TEST_F(DisquetteBanqueTest, NothingToPayAndABadEstablishmentAccount) {
 }
 
 TEST_F(DisquetteBanqueTest, AnomaliesLeaveThePreviousFileUntouched) {
-  QFile ancien(QDir(dossier).filePath(U("virement.txt")));
+  // An earlier file of the folder (a file of the same name stops the run
+  // before its rows are read: AFileNotYetTakenIsNeverReplaced).
+  QFile ancien(QDir(dossier).filePath(U("prelevet.txt")));
   ASSERT_TRUE(ancien.open(QIODevice::WriteOnly));
   ancien.write("ANCIEN FICHIER");
   ancien.close();
@@ -240,8 +242,8 @@ TEST_F(DisquetteBanqueTest, AnomaliesLeaveThePreviousFileUntouched) {
                                           "Mauvaiscle : RIB invalide 30006000011234567890188 / DURAND Negatif : "
                                           "montant négatif")});
   }
-  EXPECT_EQ(fichiers(), QStringList{U("virement.txt")});  // no temporary file left
-  EXPECT_EQ(lire(U("virement.txt")), QByteArray("ANCIEN FICHIER"));
+  EXPECT_EQ(fichiers(), QStringList{U("prelevet.txt")});  // no temporary file left
+  EXPECT_EQ(lire(U("prelevet.txt")), QByteArray("ANCIEN FICHIER"));
   EXPECT_EQ(registre(), QString());
   EXPECT_EQ(marques(), QString());
 }
@@ -320,8 +322,9 @@ TEST_F(DisquetteBanqueTest, ARefundFileItsRegisterAndItsCover) {
   EXPECT_FALSE(c.Variables.contains(U("DateSeance")));
   EXPECT_EQ(c.Lignes.size(), 2);
 
-  // Again: the two receipts were sent; on no, nothing left to pay, the file
-  // as it was.
+  // Again, the file taken to the bank: the two receipts were sent; on no,
+  // nothing left to pay, no file.
+  ASSERT_TRUE(QFile::rename(QDir(dossier).filePath(U("virement.txt")), tmp.filePath(U("transmis"))));
   messages.clear();
   TDisquetteBanque encore(*db, services());
   EXPECT_EQ(encore.Executer(saisie(T::FinancesVirements, F::Autre160)).Fichier, QString());
@@ -339,6 +342,57 @@ TEST_F(DisquetteBanqueTest, ARefundFileItsRegisterAndItsCover) {
   EXPECT_EQ(marques(), U("508000 2 | 508001 2"));
 }
 
+// The file's name is the format's and fixed: a second run while the first
+// file is still in the folder (not yet taken to the bank) is refused and
+// loses nothing of it, even when its receipts are sent again; once the
+// file is taken away, the run writes the next one.
+struct CasSecondFichier {
+  const char* nom;
+  T type;
+  F format;
+  const char* fichier;
+};
+
+class DisquetteBanqueSecondFichier : public DisquetteBanqueTest, public ::testing::WithParamInterface<CasSecondFichier> {};
+
+TEST_P(DisquetteBanqueSecondFichier, AFileNotYetTakenIsNeverReplaced) {
+  const CasSecondFichier& c = GetParam();
+  ASSERT_EQ(erreur(saisie(c.type, c.format)), QString());
+  ASSERT_EQ(fichiers(), QStringList{U(c.fichier)});
+  const QByteArray premier = lire(U(c.fichier));
+  const QString registrePremier = registre();
+  const QString marquesPremier = marques();
+  ASSERT_FALSE(premier.isEmpty());
+  // Sent again on yes: refused before anything is asked or written.
+  reponse = true;
+  messages.clear();
+  questions.clear();
+  const QString chemin = QDir::toNativeSeparators(QDir(dossier).filePath(U(c.fichier)));
+  EXPECT_EQ(erreur(saisie(c.type, c.format)),
+            U("Le fichier ") + chemin +
+                U(" existe déjà : il n'a peut-être pas encore été transmis à la banque. "
+                  "Transmettez-le ou déplacez-le, puis recommencez."));
+  EXPECT_EQ(fichiers(), QStringList{U(c.fichier)});
+  EXPECT_EQ(lire(U(c.fichier)), premier);
+  EXPECT_EQ(registre(), registrePremier);
+  EXPECT_EQ(marques(), marquesPremier);
+  EXPECT_TRUE(questions.isEmpty());
+  EXPECT_TRUE(messages.filter(U("Le fichier de paiement a été créé")).isEmpty());
+  // The first file taken to the bank: the next run writes its own.
+  ASSERT_TRUE(QFile::rename(QDir(dossier).filePath(U(c.fichier)), tmp.filePath(U("transmis"))));
+  EXPECT_EQ(erreur(saisie(c.type, c.format)), QString());
+  EXPECT_EQ(fichiers(), QStringList{U(c.fichier)});
+  EXPECT_NE(registre(), registrePremier);
+}
+
+INSTANTIATE_TEST_SUITE_P(, DisquetteBanqueSecondFichier,
+                         ::testing::Values(CasSecondFichier{"Virements", T::FinancesVirements, F::Autre160, "virement.txt"},
+                                           CasSecondFichier{"Prelevements", T::FinancesPrelevements, F::Autre160,
+                                                            "prelevet.txt"},
+                                           CasSecondFichier{"BanqueDeFrance", T::FinancesPrelevements,
+                                                            F::BanqueDeFrance, "0750001A.bdf"}),
+                         [](const auto& i) { return std::string(i.param.nom); });
+
 TEST_F(DisquetteBanqueTest, ARefusedCommitOfTheRegisterLeavesNoFileOfItsOwn) {
   // The server refuses to commit a transaction that registered a file.
   exec(U("create exception E_TEST_COMMIT 'validation refusée'"));
@@ -350,18 +404,19 @@ TEST_F(DisquetteBanqueTest, ARefusedCommitOfTheRegisterLeavesNoFileOfItsOwn) {
   EXPECT_EQ(fichiers(), QStringList());
   EXPECT_EQ(registre(), QString());
   EXPECT_EQ(marques(), QString());
-  // With one: it stays as it was.
-  QFile ancien(QDir(dossier).filePath(U("virement.txt")));
+  // With another file in the folder: it stays as it was.
+  QFile ancien(QDir(dossier).filePath(U("prelevet.txt")));
   ASSERT_TRUE(ancien.open(QIODevice::WriteOnly));
   ancien.write("ANCIEN FICHIER");
   ancien.close();
   EXPECT_TRUE(erreur(saisie(T::FinancesVirements, F::Autre160)).contains(U("validation refusée")));
-  EXPECT_EQ(fichiers(), QStringList{U("virement.txt")});
-  EXPECT_EQ(lire(U("virement.txt")), QByteArray("ANCIEN FICHIER"));
+  EXPECT_EQ(fichiers(), QStringList{U("prelevet.txt")});
+  EXPECT_EQ(lire(U("prelevet.txt")), QByteArray("ANCIEN FICHIER"));
   EXPECT_EQ(registre(), QString());
   EXPECT_TRUE(messages.filter(U("Le fichier de paiement a été créé")).isEmpty());
-  // The commit accepted: the new file replaces it, no copy is left.
+  // The commit accepted: the file is written, no copy is left.
   exec(U("drop trigger T_TEST_COMMIT"));
+  ASSERT_TRUE(QFile::remove(QDir(dossier).filePath(U("prelevet.txt"))));
   EXPECT_EQ(erreur(saisie(T::FinancesVirements, F::Autre160)), QString());
   EXPECT_EQ(fichiers(), QStringList{U("virement.txt")});
   EXPECT_EQ(lire(U("virement.txt")).size(), 4 * 160);
@@ -391,7 +446,9 @@ TEST_F(DisquetteBanqueTest, ThreeDebitsInTheBankOfFranceLayout) {
   EXPECT_EQ(c.Variables.value(U("DateReglement")).toString(), U("18/05/2025"));
   EXPECT_EQ(c.Variables.value(U("NumeroNationalEmetteur")).toString(), U("123456"));
   EXPECT_EQ(c.Variables.value(U("Title")).toString(), U("Bordereau des prélèvements"));
-  // A scholarship transfer given as an IBAN.
+  // A scholarship transfer given as an IBAN, once the debits' file (of the
+  // same name in this layout) is taken to the bank.
+  ASSERT_TRUE(QFile::rename(QDir(dossier).filePath(U("0750001A.bdf")), tmp.filePath(U("transmis"))));
   TDisquetteBanque bourses(*db, services());
   EXPECT_EQ(bourses.Executer(saisie(T::BoursesVirements, F::BanqueDeFrance)).Total, Money::fromString(U("120.55")));
 }

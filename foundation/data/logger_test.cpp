@@ -207,6 +207,23 @@ TEST(foundation_settings_QXTextFile, WritesDatesHtmlAndRotates) {
   EXPECT_EQ(GetFileSize64(tmp.path() + U("/trace.txt")), QByteArray("après\r\n").size());
 }
 
+// Rotations within the same second: each keeps its own save, and every
+// line written is in a save or in the file.
+TEST(foundation_settings_QXTextFile, RotationsOfTheSameSecondKeepEachSave) {
+  QTemporaryDir tmp;
+  const ClockScope horloge(DateTime::fromDateTime(2026, 12, 17, 12, 35, 7));
+  QXTextFile t;
+  t.KeepOpen = false;
+  t.SetpathFileName(tmp.path() + U("/trace.txt"));
+  t.SetMaxLines(10);
+  for (int i = 0; i < 64; ++i) t.WriteText(U("ligne"));
+  const QStringList saved = QDir(tmp.path()).entryList({U("Save_*_trace.txt")}, QDir::Files, QDir::Name);
+  EXPECT_EQ(saved, (QStringList{U("Save_171226_12H35m07s_2_trace.txt"), U("Save_171226_12H35m07s_trace.txt")}));
+  std::int64_t total = GetFileSize64(tmp.path() + U("/trace.txt"));
+  for (const QString& s : saved) total += GetFileSize64(tmp.path() + U("/") + s);
+  EXPECT_EQ(total, 64 * 7);
+}
+
 // A trace file that cannot be written says so, and why, in French.
 TEST(foundation_settings_QXTextFile, SaysWhyItCannotWrite) {
   QTemporaryDir tmp;

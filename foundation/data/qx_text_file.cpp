@@ -77,9 +77,12 @@ void QXTextFile::CheckSize() {
 void QXTextFile::Rotate() {
   file_.close();
   const QFileInfo fi(path_);
-  const QString saved = PathCombine(fi.absolutePath(), QStringLiteral("Save_") +
-                                                           DateTime::now().toString(QStringLiteral("ddMMyy'_'hh'H'mm")) +
-                                                           QLatin1Char('_') + fi.fileName());
-  if (!CopierFichierPrive(path_, saved)) throw Error(QStringLiteral("Impossible de copier le fichier ") + path_ + QStringLiteral(" vers ") + saved);
+  // A save of its own, to the second with a counter when taken (an earlier
+  // save is never replaced); the file is emptied only once its save has
+  // been read back whole.
+  const QString saved = NomFichierHorodate(fi.absolutePath(), QStringLiteral("Save_"), DateTime::now(),
+                                           QLatin1Char('_') + fi.fileName(), QStringLiteral("ddMMyy'_'hh'H'mm'm'ss's'"));
+  if (!ArchiverFichierPrive(path_, saved))
+    throw Error(QStringLiteral("Impossible de copier le fichier ") + path_ + QStringLiteral(" vers ") + saved);
   if (OuvrirFichierPrive(file_, QIODevice::WriteOnly | QIODevice::Truncate) && !KeepOpen) file_.close();
 }

@@ -33,9 +33,11 @@ bool CopyDatabaseOf(const TVarnokeCSv2Ini& ini, const QString& connection, const
   QString target = destination;
   const QFileInfo fi(destination);
   if (!QDir().mkpath(fi.absolutePath())) return false;
+  // A dated copy (the re-indexing's safety copy) never replaces an earlier
+  // one: to the second, then a counter.
   if (withDatePrefix)
-    target = QDir(fi.absolutePath())
-                 .filePath(DateTime::now().toString(QStringLiteral("dd.MM.yy_hh'H'mm")) + QLatin1Char('_') + fi.fileName());
+    target = NomFichierHorodate(fi.absolutePath(), QString(), DateTime::now(), QLatin1Char('_') + fi.fileName(),
+                                QStringLiteral("dd.MM.yy_hh'H'mm'm'ss's'"));
 
   if (copy) *copy = target;
   const QString server = ConnectionString::ServerPart(connection);

@@ -204,11 +204,16 @@ TEST_F(foundation_settings_Database, CopyOfTheLiveDatabase) {
   executeSql(pending, U("insert into PARAMS values ('COPIE', 'pendant', 'non')"));
 
   const QString dest = tmp.path() + U("/sauvegardes/save.gdb");
+  // Two dated copies within the same second: the second never replaces the first.
+  const ClockScope horloge(DateTime::fromDateTime(2026, 12, 17, 12, 35, 7));
   ASSERT_TRUE(ini->CopyDatabaseTo(dest, true)) << ini->GetBackupErrorMessage(dest).toStdString();
   const QString copy = ini->LastCopyDestination();
-  EXPECT_TRUE(QFileInfo(copy).fileName().contains(QRegularExpression(U("^\\d\\d\\.\\d\\d\\.\\d\\d_\\d\\dH\\d\\d_save\\.gdb$"))))
-      << copy.toStdString();
+  EXPECT_EQ(QFileInfo(copy).fileName(), U("17.12.26_12H35m07s_save.gdb"));
   EXPECT_EQ(QDir(tmp.path() + U("/sauvegardes")).entryList(QDir::Files), QStringList{QFileInfo(copy).fileName()});
+  ASSERT_TRUE(ini->CopyDatabaseTo(dest, true)) << ini->GetBackupErrorMessage(dest).toStdString();
+  EXPECT_EQ(QFileInfo(ini->LastCopyDestination()).fileName(), U("17.12.26_12H35m07s_2_save.gdb"));
+  EXPECT_EQ(QDir(tmp.path() + U("/sauvegardes")).entryList(QDir::Files, QDir::Name),
+            (QStringList{U("17.12.26_12H35m07s_2_save.gdb"), U("17.12.26_12H35m07s_save.gdb")}));
   pending.rollback();
 
   auto att = Attachment::attach(TestDb::optionsFor(copy));

@@ -15,7 +15,7 @@
 #include "banking/fiche_fenetres.h"
 #include "finance/calcul_soldes.h"
 #include "finance/cdm_monnaie.h"
-#include "foundation/data/help.h"
+#include "foundation/data/help_test_support.h"
 #include "foundation/ui/control_tag.h"
 #include "foundation/ui/file_dialogs.h"
 #include "foundation/ui/modal_script.h"
@@ -56,19 +56,6 @@
 
 namespace {
 namespace Ind = Ecole::Individu;
-
-class RecordingViewer : public IHelpViewer {
-public:
-  bool AfficherFichierAncre(const QString& file, const QString&, bool, const QString&, const QString&) override {
-    pages << file;
-    return true;
-  }
-  bool AfficherFichierSimple(const QString& file) override {
-    pages << file;
-    return true;
-  }
-  QStringList pages;
-};
 
 class ActionsFormTest : public FicheFormTest {
 protected:
@@ -115,7 +102,7 @@ protected:
 TEST_F(ActionsFormTest, F1ShowsTheHelpOfTheShownPage) {
   for (int aide : {38, 40, 43, 46, 47, 50, 51, 52, 53})
     exec(U("insert into HELP (ID, FILENAME) values (?, ?)"), {aide, U("aide%1").arg(aide)});
-  RecordingViewer viewer;
+  RecordingHelpViewer viewer;
   ScopedHelpViewer portee(&viewer);
   TFGestionIndividu& f = ouvrir(Ind::MartinLea);
   const std::pair<QWidget*, const char*> pages[] = {

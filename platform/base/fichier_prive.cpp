@@ -1,5 +1,7 @@
 #include "platform/base/fichier_prive.h"
+#include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QSaveFile>
 
 bool OuvrirFichierPrive(QSaveFile& fichier) {
@@ -31,6 +33,55 @@ bool CopierFichierPrive(const QString& source, const QString& cible) {
     if (sortie.write(bloc) != bloc.size()) return false;
   }
   return sortie.commit();
+}
+
+QString NomFichierHorodate(const QString& dossier, const QString& debut, DateTime moment, const QString& fin,
+                           const QString& format) {
+  if (moment.isNull()) moment = DateTime::now();
+  const QString nom = debut + moment.toString(format);
+  const auto chemin = [&](const QString& n) { return dossier.isEmpty() ? n + fin : QDir(dossier).filePath(n + fin); };
+  if (!QFileInfo::exists(chemin(nom))) return chemin(nom);
+  for (int n = 2;; ++n) {
+    const QString essai = chemin(nom + QLatin1Char('_') + QString::number(n));
+    if (!QFileInfo::exists(essai)) return essai;
+  }
+}
+
+namespace {
+bool MemesOctets(const QString& a, const QString& b) {
+  QFile fa(a), fb(b);
+  if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly)) return false;
+  if (fa.size() != fb.size()) return false;
+  while (!fa.atEnd() || !fb.atEnd()) {
+    const QByteArray ba = fa.read(1 << 20);
+    const QByteArray bb = fb.read(1 << 20);
+    if (ba != bb) return false;
+    if (ba.isEmpty() && (fa.error() != QFileDevice::NoError || fb.error() != QFileDevice::NoError)) return false;
+    if (ba.isEmpty()) break;
+  }
+  return fa.atEnd() && fb.atEnd();
+}
+}  // namespace
+
+bool ArchiverFichierPrive(const QString& source, const QString& cible) {
+  QFile entree(source);
+  if (!entree.open(QIODevice::ReadOnly)) return false;
+  QFile sortie(cible);
+  // NewOnly: the system refuses a name that some file holds, even one made
+  // since the name was chosen.
+  if (!sortie.open(QIODevice::WriteOnly | QIODevice::NewOnly, PermissionsFichierPrive)) return false;
+  bool ok = sortie.setPermissions(PermissionsFichierPrive);
+  while (ok && !entree.atEnd()) {
+    const QByteArray bloc = entree.read(1 << 20);
+    if (bloc.isEmpty() && entree.error() != QFileDevice::NoError) ok = false;
+    else if (sortie.write(bloc) != bloc.size()) ok = false;
+  }
+  ok = sortie.flush() && ok;
+  sortie.close();
+  entree.close();
+  ok = ok && sortie.error() == QFileDevice::NoError && MemesOctets(source, cible);
+  if (!ok) QFile::remove(cible);
+  return ok;
 }
 
 QString RaisonEchecFichier(const QFileDevice& fichier) {

@@ -7,6 +7,7 @@
 #include "foundation/data/zyl_client_dataset.h"
 #include "letters/send_mail.h"
 #include "platform/base/errors.h"
+#include "platform/base/fichier_prive.h"
 #include "platform/base/message_exception.h"
 #include "platform/base/sql_quote.h"
 #include "platform/base/texte_utf8.h"
@@ -276,8 +277,10 @@ QString TExportSTIDMobileID::Exporter(const ReglagesSTID& r, const SelectionExpo
   if (cartes.isEmpty()) throw Error(S("Aucun individu à exporter : ") + Refus.join(S(", ")));
 
   if (!QDir().mkpath(dossier)) throw Error(S("Impossible de créer le dossier ") + dossier);
-  const QString fichier = QDir(dossier).filePath(QStringLiteral("BadgesVirtuels.") + HorodatageFichier(quand) +
-                                                 QStringLiteral(".csv"));
+  // A name of its own, to the second: an earlier export's file is never
+  // replaced, nor removed when this one fails.
+  const QString fichier = NomFichierHorodate(dossier, QStringLiteral("BadgesVirtuels."), quand, QStringLiteral(".csv"),
+                                             QStringLiteral("yyyy.MM.dd_hh'H'mm'm'ss's'"));
   // The virtual cards stand only with the file that hands them over, and
   // the file only with its cards.
   // An older card table has no STIDModileID: the cards stand without their mark.

@@ -14,6 +14,8 @@
 #include "terminals/badges/codage_badge.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include "platform/testing/mode_fichier.h"
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -186,7 +188,7 @@ TEST_F(ExportsBadgesTest, VirtualBadgesFileAndCards) {
   TExportSTIDMobileID stid;
   const QString dossier = tmp.filePath(U("BadgesVirtuelsExports"));
   const QString chemin = stid.Exporter(r, DivisionsAB, dossier, DateTime::fromDateTime(2025, 2, 10, 14, 30));
-  EXPECT_EQ(chemin, QDir(dossier).filePath(U("BadgesVirtuels.2025.02.10_14H30.csv")));
+  EXPECT_EQ(chemin, QDir(dossier).filePath(U("BadgesVirtuels.2025.02.10_14H30m00s.csv")));
   EXPECT_EQ(lire(chemin), attendu("badges_virtuels.csv")) << lire(chemin).toStdString();
   // Each exported individual's virtual card, bound to his badge.
   EXPECT_EQ(colonne(U("select BADGE || '=' || BADGE_NUM || '=' || STIDMODILEID x from BADGE "
@@ -195,6 +197,32 @@ TEST_F(ExportsBadgesTest, VirtualBadgesFileAndCards) {
                          U("1610020=") + CarteVirtuelle(1610020) + U("=1")}));
   // A second export replaces the cards, never doubles them.
   stid.Exporter(r, DivisionsAB, dossier, DateTime::fromDateTime(2025, 2, 10, 14, 31));
+  EXPECT_EQ(entier(U("select count(*) from BADGE where STIDMODILEID = 1")), 2);
+}
+
+// Exports within the same second each keep a file of their own, and a
+// failed one removes only what it wrote: the earlier file, whose cards
+// stay bound, is left whole.
+TEST_F(ExportsBadgesTest, AnExportOfTheSameSecondNeverTakesTheEarlierFile) {
+  ReglagesSTID r{U("myConfigName"), U("Zyl TEST"), QString()};
+  TExportSTIDMobileID stid;
+  const QString dossier = tmp.filePath(U("BadgesVirtuelsExports"));
+  const DateTime quand = DateTime::fromDateTime(2025, 2, 10, 14, 30, 12);
+  const QString premier = stid.Exporter(r, DivisionsAB, dossier, quand);
+  const QByteArray contenu = lire(premier);
+  ASSERT_FALSE(contenu.isEmpty());
+  const QString second = stid.Exporter(r, DivisionsAB, dossier, quand);
+  EXPECT_EQ(QFileInfo(premier).fileName(), U("BadgesVirtuels.2025.02.10_14H30m12s.csv"));
+  EXPECT_EQ(QFileInfo(second).fileName(), U("BadgesVirtuels.2025.02.10_14H30m12s_2.csv"));
+  EXPECT_EQ(lire(premier), contenu);
+  // A third one refused by the database: its own file goes, the others stay.
+  exec(U("create exception E_TEST_REFUS 'refusé par le test'"));
+  exec(U("create trigger T_TEST_REFUS for BADGE before update as begin if (new.STIDMODILEID = 1) then exception "
+         "E_TEST_REFUS; end"));
+  EXPECT_THROW(stid.Exporter(r, DivisionsAB, dossier, quand), std::exception);
+  EXPECT_EQ(QDir(dossier).entryList(QDir::Files, QDir::Name),
+            (QStringList{U("BadgesVirtuels.2025.02.10_14H30m12s.csv"), U("BadgesVirtuels.2025.02.10_14H30m12s_2.csv")}));
+  EXPECT_EQ(lire(premier), contenu);
   EXPECT_EQ(entier(U("select count(*) from BADGE where STIDMODILEID = 1")), 2);
 }
 
@@ -228,9 +256,9 @@ TEST_F(ExportsBadgesTest, VirtualBadgesWithoutIndividualWriteNothing) {
 }
 
 TEST_F(ExportsBadgesTest, VirtualCardsStandOnlyWithTheirFile) {
-  const QString dossier = tmp.filePath(U("bloque"));
-  // The file's name is taken by a folder: it cannot be written.
-  ASSERT_TRUE(QDir().mkpath(QDir(dossier).filePath(U("BadgesVirtuels.2025.02.10_14H30.csv"))));
+  // A folder that refuses the file: it cannot be written.
+  const DossierRefuse refuse;
+  const QString dossier = refuse.chemin();
   TExportSTIDMobileID stid;
   EXPECT_THROW(stid.Exporter(ReglagesSTID{U("c"), U("d"), QString()}, DivisionsAB, dossier,
                              DateTime::fromDateTime(2025, 2, 10, 14, 30)),

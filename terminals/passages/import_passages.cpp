@@ -16,6 +16,8 @@
 #include "foundation/common/run_process.h"
 #include "foundation/common/text_routines.h"
 #include "foundation/data/global_connection.h"
+#include "foundation/data/varnoke_ini.h"
+#include "foundation/data/workstation_paths.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/errors.h"
 #include "platform/base/message_exception.h"
@@ -33,6 +35,9 @@
 #include <QtCore/QTextStream>
 
 namespace {
+
+// The tablet's fetched files are named by the moment so, to the second.
+const QString FormatHorodatageTablette = QStringLiteral("yyyy.MM.dd_hh'H'mm'm'ss's'");
 
 // Characters `debut` to `fin` (from 1, both included) of the text.
 QString car(const QString& t, int debut, int fin) { return t.mid(debut - 1, fin - debut + 1); }
@@ -80,8 +85,10 @@ DateTime TImportPassages::maintenant() const {
   return contexte_.Maintenant ? contexte_.Maintenant() : DateTime::now();
 }
 
-QString TImportPassages::dossierProgramme() const {
-  return contexte_.DossierProgramme.isEmpty() ? GetDossierProgramme() : contexte_.DossierProgramme;
+QString TImportPassages::dossierInstallation() const {
+  if (!contexte_.DossierInstallation.isEmpty()) return contexte_.DossierInstallation;
+  if (TVarnokeCSv2Ini* ini = GlobalIni(); ini && !ini->InstallPath().isEmpty()) return ini->InstallPath();
+  return WorkstationPaths::DefaultInstallFolder();
 }
 
 QString TImportPassages::texteMoment(DateTime moment) const { return moment.toString(S("dd/MM/yyyy hh:mm:ss")); }
@@ -369,13 +376,14 @@ void TImportPassages::RecupererAndroid() {
   Rapport << S("La tablette est connectée");
   adb->Pull(FichierTablette, FichierPoche, QString(), false);
   if (!QFile::exists(QDir::current().filePath(FichierPoche))) return;
-  const QString horodatage = HorodatageFichier(maintenant());
-  const QString dossier = ConcatChemin(dossierProgramme(), S("VarnokeCSv2Pocket_Out"));
+  const QString dossier = ConcatChemin(dossierInstallation(), S("VarnokeCSv2Pocket_Out"));
   QDir().mkpath(dossier);
-  const QString copie = ConcatChemin(dossier, S("VarnokeCSv2Pocket.") + horodatage + S(".out"));
-  QFile::remove(copie);
-  // The passages read from the tablet: the copy is its owner's alone.
-  CopierFichierPrive(QDir::current().filePath(FichierPoche), copie);
+  // The passages read from the tablet: the copy is its owner's alone, and
+  // never replaces an earlier fetch's.
+  const QString copie = NomFichierHorodate(dossier, S("VarnokeCSv2Pocket."), maintenant(), S(".out"), FormatHorodatageTablette);
+  const QString horodatage = QFileInfo(copie).completeBaseName().mid(QStringLiteral("VarnokeCSv2Pocket.").size());
+  if (!ArchiverFichierPrive(QDir::current().filePath(FichierPoche), copie))
+    Rapport << S("La copie du fichier de la tablette n'a pas pu être faite : ") + copie;
   adb->CreerDossier(S("/sdcard/VRKPocket/save"), QString());
   adb->Deplacer(FichierTablette, S("/sdcard/VRKPocket/save/vrk_out.") + horodatage + S(".txt"), QString());
 }
@@ -585,23 +593,24 @@ void TImportPassages::traiterLigne(const TLigneImport& l, const QString& ligne) 
 }
 
 void TImportPassages::garderFichier(const QString& fichier, DateTime moment) {
-  const QString horodatage = moment.toString(S("dd.MM.yy hh.mm"));
   QString cible;
   if (mode_ == PDA_ANDROID) {
-    const QString dossier = ConcatChemin(dossierProgramme(), S("VarnokeCSv2Pocket"));
-    cible = ConcatChemin(dossier, S("VarnokeCSv2Pocket.Importé.le.") + horodatage + S(".out"));
+    const QString dossier = ConcatChemin(dossierInstallation(), S("VarnokeCSv2Pocket"));
     QDir().mkpath(dossier);
+    cible = NomFichierHorodate(dossier, S("VarnokeCSv2Pocket.Importé.le."), moment, S(".out"));
   } else {
-    const QString dossier = ConcatChemin(dossierProgramme(), S("Import.Passages"));
-    cible = ConcatChemin(dossier, S("ImportPassages.") + NomMode(mode_) + S(".") + horodatage + S(".txt"));
-    Rapport << S("Sauvegarde du fichier importé vers ") + cible;
+    const QString dossier = ConcatChemin(dossierInstallation(), S("Import.Passages"));
     QDir().mkpath(dossier);
+    cible = NomFichierHorodate(dossier, S("ImportPassages.") + NomMode(mode_) + S("."), moment, S(".txt"));
+    Rapport << S("Sauvegarde du fichier importé vers ") + cible;
   }
-  const bool copie = CopierFichierPrive(fichier, cible);
+  // The source is deleted only once its archive, a file of its own, has
+  // been read back whole.
+  const bool copie = ArchiverFichierPrive(fichier, cible);
   // The only record of these passages stays where it was.
   if (!copie) Rapport << S("Le fichier importé n'a pas pu être sauvegardé : il n'est pas supprimé");
   if (mode_ != PDA_ANDROID) {
-    QFile log(ConcatChemin(ConcatChemin(dossierProgramme(), S("Import.Passages")), S("LogImport.txt")));
+    QFile log(ConcatChemin(ConcatChemin(dossierInstallation(), S("Import.Passages")), S("LogImport.txt")));
     if (OuvrirFichierPrive(log, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
       QTextStream out(&log);
       for (const QString& r : Rapport) out << r << '\n';

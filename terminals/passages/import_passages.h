@@ -45,8 +45,9 @@ struct TContexteImport {
   TCalculSoldes* CalculSoldes = nullptr;
   TZylClientDataSet* DataSet = nullptr;
   TZylClientDataSet* DataSetAux = nullptr;
-  // Where the archive folders go (the program's folder when empty).
-  QString DossierProgramme;
+  // Where the archive folders and the log go: the school's install folder
+  // (the settings' InstallPath, else the default one) when empty.
+  QString DossierInstallation;
   // Now (DateTime::now when unset).
   std::function<DateTime()> Maintenant;
   // The prestation among several (id, designation) for a line's moment:
@@ -141,7 +142,7 @@ private:
   void traiterLigne(const TLigneImport& l, const QString& ligne);
   void determinerService(const QStringList& lignes);
   void garderFichier(const QString& fichier, DateTime maintenant);
-  QString dossierProgramme() const;
+  QString dossierInstallation() const;
   QString texteMoment(DateTime moment) const;
   DateTime maintenant() const;
   QString nomService(int service);

@@ -8,6 +8,7 @@
 #include "foundation/common/constants.h"
 #include "foundation/common/date_routines.h"
 #include "foundation/common/montant_saisi.h"
+#include "foundation/data/varnoke_ini.h"
 #include "platform/db/attachment.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
@@ -168,7 +169,7 @@ protected:
     contexte.CalculSoldes = &calcul;
     contexte.DataSet = &q;
     contexte.DataSetAux = &aux;
-    contexte.DossierProgramme = programme.path();
+    contexte.DossierInstallation = programme.path();
     contexte.Maintenant = [this] { return maintenant; };
     contexte.ChoisirPrestation = [this](int service, DateTime moment, const QList<QPair<int, QString>>& liste) {
       choix.append({service, moment, liste});
@@ -199,7 +200,7 @@ protected:
     t.replace(source.path(), U("<source>"));
     t.replace(programme.path(), U("<programme>"));
     t.replace(courant.path(), U("<courant>"));
-    t.replace(QRegularExpression(U("\\d\\d\\.\\d\\d\\.\\d\\d \\d\\d\\.\\d\\d")), U("<maintenant>"));
+    t.replace(QRegularExpression(U("\\d\\d\\.\\d\\d\\.\\d\\d \\d\\d\\.\\d\\d(\\.\\d\\d)?(_\\d+)?")), U("<maintenant>"));
     return t + QLatin1Char('\n');
   }
   void comparerGolden(const char* nom) {
@@ -250,8 +251,8 @@ TEST_F(ImportPassagesTest, BackupReaderRunReportsAndRecords) {
   // The unknown badge is refused: the run says some lines were not recorded.
   EXPECT_TRUE(r.Refus);
   EXPECT_TRUE(r.Erreurs.join(U("\n")).contains(U("12h40 14/03 1004"))) << r.Erreurs.join(U("\n")).toStdString();
-  // Kept under the program's folder, the log appended, the source deleted.
-  EXPECT_EQ(QFileInfo(r.Archive).fileName(), U("ImportPassages.Secours.20.03.25 10.00.txt"));
+  // Kept under the install folder, the log appended, the source deleted.
+  EXPECT_EQ(QFileInfo(r.Archive).fileName(), U("ImportPassages.Secours.20.03.25 10.00.00.txt"));
   EXPECT_TRUE(QFile::exists(r.Archive));
   EXPECT_FALSE(QFile::exists(chemin));
   const QByteArray log = lireFichier(programme.filePath(U("Import.Passages/LogImport.txt")));
@@ -334,7 +335,7 @@ TEST_F(ImportPassagesTest, ModuloCheckDigitOfFileNumbers) {
                      " and MESSAGES = 'Déjeuner - Passage lecteur PDA'")),
             1);
   // Mode 3 keeps its copy in its own folder.
-  EXPECT_TRUE(QFile::exists(programme.filePath(U("VarnokeCSv2Pocket/VarnokeCSv2Pocket.Importé.le.20.03.25 10.00.out"))));
+  EXPECT_TRUE(QFile::exists(programme.filePath(U("VarnokeCSv2Pocket/VarnokeCSv2Pocket.Importé.le.20.03.25 10.00.00.out"))));
 }
 
 // The short number of an individual's BADGE takes the 12-character form;
@@ -384,6 +385,63 @@ TEST_F(ImportPassagesTest, PocketReaderBadgeModel) {
       {"1004", "000000000144"},            // read as a PROX reading: "005" + "4", + 90
   };
   for (const auto& [lu, attendu] : cas) EXPECT_EQ(imp.ConvertirBadge(U(lu)), U(attendu)) << lu;
+}
+
+// Two backup readers' files, then a third, imported within the same second:
+// each keeps an archive of its own holding every one of its lines (the
+// refused ones too), and each source is deleted only once its archive holds
+// it. The log keeps the three reports.
+TEST_F(ImportPassagesTest, FilesImportedWithinOneSecondKeepEachItsArchive) {
+  const QByteArray contenus[] = {
+      "Lecteur 1\nService unique\n12:05 14/03 1004\n12h40 14/03 1004\n12:30 14/03 000000099990\n",
+      "Lecteur 2\nService unique\n12:10 14/03 3-USERID\n",
+      "Lecteur 3\nService unique\n12:15 14/03 1001\n"};
+  QStringList archives;
+  for (const QByteArray& contenu : contenus) {
+    const QString chemin = fichier(contenu);
+    TImportPassages& r = importer(Secours, chemin);
+    ASSERT_FALSE(r.Archive.isEmpty()) << r.Rapport.join(U("\n")).toStdString();
+    EXPECT_FALSE(QFile::exists(chemin));
+    archives << r.Archive;
+  }
+  EXPECT_EQ(QFileInfo(archives[0]).fileName(), U("ImportPassages.Secours.20.03.25 10.00.00.txt"));
+  EXPECT_EQ(QFileInfo(archives[1]).fileName(), U("ImportPassages.Secours.20.03.25 10.00.00_2.txt"));
+  EXPECT_EQ(QFileInfo(archives[2]).fileName(), U("ImportPassages.Secours.20.03.25 10.00.00_3.txt"));
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(lireFichier(archives[i]), contenus[i]) << archives[i].toStdString();
+  EXPECT_EQ(QDir(QFileInfo(archives[0]).path()).entryList({U("ImportPassages.*")}, QDir::Files).size(), 3);
+  const QByteArray log = lireFichier(QFileInfo(archives[0]).dir().filePath(U("LogImport.txt")));
+  EXPECT_EQ(log.count("Importation terminée."), 3) << log.constData();
+}
+
+// Without a folder given, the archives and the log go with the school's
+// data, into the install folder, not beside the program.
+TEST_F(ImportPassagesTest, ArchivesAndLogGoToTheInstallFolder) {
+  QTemporaryDir reglages, installation;
+  ecrire(reglages.filePath(U("VarnokeCSv2.ini")), "[General]\r\n");
+  TVarnokeCSv2Ini* avant = GlobalIni();
+  TVarnokeCSv2Ini ini(nullptr, reglages.path(), true);
+  ini.NoSave = true;
+  ini.SetInstallPath(installation.path());
+  SetGlobalIni(&ini);
+  contexte.DossierInstallation.clear();
+  const QString chemin = fichier("Lecteur\nService unique\n12:05 14/03 1004\n");
+  TImportPassages& r = importer(Secours, chemin);
+  SetGlobalIni(avant);
+  EXPECT_EQ(r.Archive, installation.filePath(U("Import.Passages/ImportPassages.Secours.20.03.25 10.00.00.txt")));
+  EXPECT_TRUE(lireFichier(installation.filePath(U("Import.Passages/LogImport.txt"))).contains("Importation terminée."));
+}
+
+// An archive name that some file holds is never written over: the run
+// takes the next one.
+TEST_F(ImportPassagesTest, AnArchiveOfTheSameSecondIsNotReplaced) {
+  QDir().mkpath(programme.filePath(U("Import.Passages")));
+  const QString ancien = programme.filePath(U("Import.Passages/ImportPassages.Secours.20.03.25 10.00.00.txt"));
+  ecrire(ancien, "ANCIEN");
+  const QString chemin = fichier("Lecteur\nService unique\n12:05 14/03 1004\n");
+  TImportPassages& r = importer(Secours, chemin);
+  EXPECT_EQ(lireFichier(ancien), QByteArray("ANCIEN"));
+  EXPECT_EQ(QFileInfo(r.Archive).fileName(), U("ImportPassages.Secours.20.03.25 10.00.00_2.txt"));
+  EXPECT_EQ(lireFichier(r.Archive), QByteArray("Lecteur\nService unique\n12:05 14/03 1004\n"));
 }
 
 // An archive folder that cannot be written: the imported file stays and the
@@ -439,7 +497,7 @@ TEST_F(ImportPassagesTest, HandReaderRun) {
   EXPECT_EQ(compte(U("select count(*) from PASSAGE where TYPE_PASSAGE = 4 and MESSAGES = 'Déjeuner - Passage lecteur "
                      "handkey'")),
             2);
-  EXPECT_EQ(QFileInfo(r.Archive).fileName(), U("ImportPassages.Handkey.20.03.25 10.00.txt"));
+  EXPECT_EQ(QFileInfo(r.Archive).fileName(), U("ImportPassages.Handkey.20.03.25 10.00.00.txt"));
   EXPECT_EQ(scalar(U("select DESIGNATION from TYPE_PASSAGE where ID = 4")).toString(), U("Handkey"));
 }
 
@@ -509,7 +567,7 @@ TEST_F(ImportPassagesTest, AndroidFetchPullsCopiesAndMoves) {
   QStringList attentes;
   contexte.Attente = [&](const QString& t) { attentes << t; };
   TImportPassages& r = importer(PDA_ANDROID, QString());
-  const QString h = HorodatageFichier(Jeudi20);
+  const QString h = U("2025.03.20_10H00m00s");
   EXPECT_EQ(adb.Appels(), (QStringList{U("[devices]"), U("[pull][/sdcard/VRKPocket/vrk_out.txt][VarnokeCSv2Pocket.out]"),
                                         U("[shell][mkdir][/sdcard/VRKPocket/save]"),
                                         U("[shell][mv][/sdcard/VRKPocket/vrk_out.txt][/sdcard/VRKPocket/save/vrk_out.") +

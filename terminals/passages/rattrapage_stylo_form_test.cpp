@@ -39,7 +39,7 @@ protected:
     contexte.CalculSoldes = &calcul;
     contexte.DataSet = &q;
     contexte.DataSetAux = &aux;
-    contexte.DossierProgramme = programme.path();
+    contexte.DossierInstallation = programme.path();
     contexte.Maintenant = [] { return DateTime::fromDateTime(2025, 3, 20, 10, 0); };
   }
   void TearDown() override {
