@@ -1,4 +1,5 @@
 #include "foundation/data/pourcentages_hors_limites.h"
+#include "foundation/data/journal_differe.h"
 #include "foundation/data/logger.h"
 #include "platform/db/colonne_existe.h"
 #include "platform/db/statement.h"
@@ -71,8 +72,7 @@ void JournaliserPourcentagesHorsLimites(Attachment& att) {
     return;
   }
   if (lignes.isEmpty()) return;
-  LogMessage(QStringLiteral("Pourcentages hors de 0 à 100 : toute modification de ces lignes est refusée tant que "
-                            "leur pourcentage n'est pas corrigé dans son éditeur"),
-             true);
-  for (const QString& l : lignes) LogMessage(QStringLiteral("  ") + l);
+  LogMessageDiffere(QStringLiteral("Pourcentages hors de 0 à 100 : toute modification de ces lignes est refusée tant "
+                                   "que leur pourcentage n'est pas corrigé dans son éditeur"));
+  for (const QString& l : lignes) LogMessageDiffere(QStringLiteral("  ") + l);
 }
