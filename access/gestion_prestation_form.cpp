@@ -459,6 +459,9 @@ void TFGestionPrestation::NavFrame1ModifierClick() {
 }
 
 void TFGestionPrestation::VerifierSaisie() {
+  // The articles are checked before anything is written: a refusal leaves
+  // them as typed (the saving's failure shows the prestation as stored).
+  if (Notebook1->currentIndex() == 3 && GP::ServiceAvecArticles(Fiche().SERVICE)) CafeteriaFrame1->VerifierArticles();
   try {
     GP::VerifierSaisie(Fiche());
   } catch (const TSaisieException& e) {

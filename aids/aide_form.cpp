@@ -1,5 +1,6 @@
 #include "aids/aide_form.h"
 #include "foundation/common/montant_saisi.h"
+#include "foundation/common/pourcentage_saisi.h"
 #include "app/session/droits_actions.h"
 #include "app/data/cdm2.h"
 #include "app/data/nav_frame.h"
@@ -252,6 +253,8 @@ void TFAide::NavFrame1ModifierClick() {
 
 void TFAide::NavFrame1ValiderClick() {
   if (!aides_ || (NavFrame1->Etat != 1 && NavFrame1->Etat != 2)) return;
+  // An aid in percent takes that share of what is owed: from 0 to 100.
+  PourcentageSaisiControle(DBEditPourcent, DBEditPourcent->text());
   ControlerAide(DesignationDB->text(), aides_->State() == DataSetState::Insert ? 0 : idCourant());
   if (aides_->State() == DataSetState::Insert) {
     TZylClientDataSet scratch;

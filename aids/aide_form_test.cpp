@@ -9,6 +9,8 @@
 #include "app/session/dm_login.h"
 #include "app/window_classes.h"
 #include "foundation/common/montant_saisi.h"
+#include "foundation/common/pourcentage_saisi.h"
+#include "foundation/common/pourcentages_saisis_cas.h"
 #include "foundation/data/named_lock.h"
 #include "foundation/ui/zyl_db_check_box.h"
 #include "platform/data/sql_connection.h"
@@ -76,6 +78,39 @@ protected:
   LocaleScope francais;
   TZylClientDataSet* aides = nullptr;
 };
+
+// The "% si aide proportionnelle" keeps a percentage from 0 to 100 only:
+// one outside is refused at the validation, before anything is written,
+// and the typing stays for its correction.
+class AidePourcentTest : public AideFormTest, public ::testing::WithParamInterface<PourcentageSaisiCas> {};
+
+TEST_P(AidePourcentTest, KeptFromZeroToHundredOnly) {
+  const PourcentageSaisiCas& c = GetParam();
+  QPointer<TFAide> f = ouvrir();
+  ASSERT_TRUE(f);
+  const int avant = nombreAides();
+  f->NavFrame1->Ajouter->click();
+  taper(f->DesignationDB, U("aide proportionnelle"));
+  ASSERT_TRUE(f->DBEditPourcent->isVisible());
+  taper(f->DBEditPourcent, U(c.texte));
+  f->NavFrame1->Valider->click();
+  const QVariant stocke =
+      scalar(U("select cast(POURCENT as numeric(9,2)) from AIDES where DESIGNATION = 'AIDE PROPORTIONNELLE'"));
+  if (c.garde) {
+    EXPECT_TRUE(prompts.shown.isEmpty()) << prompts.texts().join(U("|")).toStdString();
+    EXPECT_EQ(f->NavFrame1->Etat, 0);
+    EXPECT_EQ(stocke.value<Money>(), Money::fromString(U(c.stocke)));
+    return;
+  }
+  EXPECT_EQ(prompts.lastText(), MessagePourcentageHorsLimites(U(c.texte)));
+  EXPECT_EQ(f->NavFrame1->Etat, 1) << "still typing";
+  EXPECT_EQ(f->DBEditPourcent->text(), U(c.texte)) << "what was typed is kept";
+  EXPECT_EQ(nombreAides(), avant);
+  f->NavFrame1->Annuler->click();
+}
+
+INSTANTIATE_TEST_SUITE_P(Saisies, AidePourcentTest, ::testing::ValuesIn(PourcentagesSaisis),
+                         [](const auto& info) { return NomPourcentageSaisi(info.param); });
 
 TEST_F(AideFormTest, AddModifyAndValidateReachTheTable) {
   QPointer<TFAide> f = ouvrir();

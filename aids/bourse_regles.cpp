@@ -382,10 +382,11 @@ Aide RetenirAide(Money montant, Money max, Money pourcent, int ticketRepas, int 
 }
 
 Money MontantAidePourcent(Money base, Money dejaCompte, Money pourcent) {
-  Money r = base - dejaCompte;
-  if (r <= Money()) r = Money();
-  return ArrondiMonetaire(
-      MontantExact::fraction(__int128(r.raw()) * pourcent.raw(), __int128(Money::Scale) * Money::Scale * 100));
+  const Money r = base - dejaCompte;
+  if (r <= Money() || pourcent <= Money()) return Money();
+  // Never more than what the base leaves, whatever the percentage stored.
+  return std::min(r, ArrondiMonetaire(MontantExact::fraction(__int128(r.raw()) * pourcent.raw(),
+                                                             __int128(Money::Scale) * Money::Scale * 100)));
 }
 
 }  // namespace ReglesBourse

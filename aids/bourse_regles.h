@@ -207,7 +207,8 @@ struct Aide {
 };
 Aide RetenirAide(Money montant, Money max, Money pourcent, int ticketRepas, int porteMonnaie);
 // A percentage aid on what the base leaves after the aids already counted
-// (never below 0), to the cent, halves to the even cent.
+// (never below 0), to the cent, halves to the even cent; never more than
+// what the base leaves, nothing at a percentage not positive.
 Money MontantAidePourcent(Money base, Money dejaCompte, Money pourcent);
 
 }  // namespace ReglesBourse

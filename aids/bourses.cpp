@@ -15,8 +15,9 @@ Money ArrondiBourse(Money montant, Money pourcentage) {
 
 Money TRemisePrincipe::GetMontantRemise() {
   Base = Montant + MontantTicket - Deduit;
-  if (Base > Money()) return ArrondiBourse(Base, Money::fromInt(Taux));
-  return Money();
+  if (Base <= Money() || Taux <= 0) return Money();
+  // Never more than the base, whatever the rate.
+  return std::min(ArrondiBourse(Base, Money::fromInt(Taux)), Base);
 }
 
 // ---------------------------------------------------------------- quotients and reduction
@@ -28,7 +29,8 @@ void TQuotientBourse_custom::initialiserReste() {
 
 Money TQuotientBourse_custom::prendre(Money pourcentage) {
   if (Reste <= Money() || pourcentage <= Money()) return Money();
-  const Money part = ArrondiBourse(Reste, pourcentage);
+  // Never more than what is still owed, whatever the percentage stored.
+  const Money part = std::min(ArrondiBourse(Reste, pourcentage), Reste);
   Reste -= part;
   return part;
 }

@@ -43,7 +43,8 @@ public:
   // The remise is paid to the payee instead of deducted.
   bool Paye = false;
 
-  // Base x Taux / 100 rounded as scholarships are, 0 when the base is not positive.
+  // Base x Taux / 100 rounded as scholarships are, never more than the base;
+  // 0 when the base or the rate is not positive.
   virtual Money GetMontantRemise();
 };
 
@@ -62,7 +63,9 @@ public:
 
 protected:
   void initialiserReste();
-  // One step: the rounded share of the rest, taken off the rest.
+  // One step: the rounded share of the rest, taken off the rest; never more
+  // than the rest, whatever the percentage (above 100 % it would pay the
+  // family), and nothing at a percentage not positive.
   Money prendre(Money pourcentage);
 };
 

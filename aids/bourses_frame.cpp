@@ -2,6 +2,7 @@
 #include "aids/bourse_dm.h"
 #include "finance/calcul_soldes.h"
 #include "finance/porte_monnaie.h"
+#include "foundation/common/pourcentage_saisi.h"
 #include "foundation/common/amount_routines.h"
 #include "foundation/common/montant_saisi.h"
 #include "foundation/common/constants.h"
@@ -589,10 +590,12 @@ void TBoursesFrame::ComboDeductionChange() {
 
 void TBoursesFrame::ValiderDeduction() {
   // Every amount edit holds an amount or nothing, else it is refused on it.
-  QList<QLineEdit*> montants{Valeur, DBEditMontantDeduction};
-  montants << DBEditQuotient;
-  for (QLineEdit* e : montants)
+  for (QLineEdit* e : {Valeur, DBEditMontantDeduction})
     if (e->isVisibleTo(this) && e->isEnabled()) MontantSaisiControle(e, e->text());
+  // A quotient is a percentage of what is owed: from 0 to 100.
+  for (QLineEdit* e : DBEditQuotient)
+    if (e->isVisibleTo(this) && e->isEnabled() && !PourcentageValide(MontantSaisiControle(e, e->text())))
+      throw TSaisieException(e, MessagePourcentageHorsLimites(e->text()));
   const bool montant = RadiosDeduction[1]->isChecked() || RadiosDeduction[2]->isChecked();
   if (montant && DBEditMontantDeduction->text().trimmed().isEmpty())
     throw TSaisieException(DBEditMontantDeduction,

@@ -7,12 +7,15 @@
 #include "foundation/common/amount_routines.h"
 #include "foundation/common/constants.h"
 #include "foundation/common/montants_saisis_cas.h"
+#include "foundation/common/pourcentage_saisi.h"
+#include "foundation/common/pourcentages_saisis_cas.h"
 #include "foundation/ui/control_tag.h"
 #include "foundation/ui/modal_script.h"
 #include "foundation/ui/skin_test_support.h"
 #include "platform/base/errors.h"
 #include "platform/base/texte_utf8.h"
 #include "platform/data/write_guard.h"
+#include "platform/testing/pourcentage_hors_limites.h"
 #include "platform/testing/school_bourses.h"
 #include "platform/testing/wait.h"
 #include "platform/testing/screenshot.h"
@@ -273,6 +276,62 @@ TEST_F(BoursesFrameTest, ATextThatIsNoAmountIsRefusedOnItsEdit) {
       EXPECT_EQ(x.Controle(), e);
     }
   }
+}
+
+// Each "Quotient %" edit keeps a percentage from 0 to 100 only: the file's
+// checks refuse one outside on its edit, before anything is written.
+class QuotientSaisiTest : public BoursesFrameTest, public ::testing::WithParamInterface<PourcentageSaisiCas> {};
+
+TEST_P(QuotientSaisiTest, KeptFromZeroToHundredOnly) {
+  const PourcentageSaisiCas& c = GetParam();
+  exec(S("update PARAM_BOURSES set USE_QUOTIENT_BOURSE = 1"));
+  const char* colonnes[] = {"QUOTIENT1", "QUOTIENT2", "QUOTIENT3", "QUOTIENT4"};
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(colonnes[i]);
+    TBoursesFrame& f = ouvrir(Boursier::Quotient);
+    const QString avant = scalar(S("select %1 from BOURSE_INDIV where INDIVIDU = ?").arg(S(colonnes[i])),
+                                 {Boursier::Quotient}).toString();
+    taper(f.DBEditQuotient[i], S(c.texte));
+    if (!c.garde) {
+      try {
+        f.ValiderDeduction();
+        ADD_FAILURE() << "accepted";
+      } catch (const TSaisieException& x) {
+        EXPECT_EQ(x.message(), MessagePourcentageHorsLimites(S(c.texte)));
+        EXPECT_EQ(x.Controle(), f.DBEditQuotient[i]);
+      }
+      EXPECT_EQ(f.DBEditQuotient[i]->text(), S(c.texte)) << "what was typed is kept";
+      EXPECT_EQ(scalar(S("select %1 from BOURSE_INDIV where INDIVIDU = ?").arg(S(colonnes[i])), {Boursier::Quotient})
+                    .toString(),
+                avant);
+      continue;
+    }
+    EXPECT_NO_THROW(f.ValiderDeduction());
+    WriteGuard::run(sql, [&] { f.EnregistrerBoursesFrame(); });
+    EXPECT_EQ(scalar(S("select cast(%1 as numeric(9,2)) from BOURSE_INDIV where INDIVIDU = ?").arg(S(colonnes[i])),
+                     {Boursier::Quotient})
+                  .value<Money>(),
+              M(c.stocke));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Saisies, QuotientSaisiTest, ::testing::ValuesIn(PourcentagesSaisis),
+                         [](const auto& info) { return NomPourcentageSaisi(info.param); });
+
+// A quotient stored outside 0 to 100 before the database checked them is
+// shown as stored, refused by the file's checks until corrected, then saved.
+TEST_F(BoursesFrameTest, AStoredQuotientOutsideIsShownAndCorrected) {
+  exec(S("update PARAM_BOURSES set USE_QUOTIENT_BOURSE = 1"));
+  EcrirePourcentageHorsLimites(*db, "CHK_BOURSE_INDIV_QUOTIENT1",
+                               S("update BOURSE_INDIV set QUOTIENT1 = 150 where INDIVIDU = %1").arg(Boursier::Quotient));
+  TBoursesFrame& f = ouvrir(Boursier::Quotient);
+  EXPECT_EQ(StrToFloatSouple(f.DBEditQuotient[0]->text()), M("150"));
+  EXPECT_THROW(f.ValiderDeduction(), TSaisieException);
+  taper(f.DBEditQuotient[0], S("40"));
+  EXPECT_NO_THROW(f.ValiderDeduction());
+  WriteGuard::run(sql, [&] { f.EnregistrerBoursesFrame(); });
+  EXPECT_EQ(scalar(S("select QUOTIENT1 from BOURSE_INDIV where INDIVIDU = ?"), {Boursier::Quotient}).value<Money>(),
+            M("40"));
 }
 
 TEST_F(BoursesFrameTest, ARefusedLineRollsTheValidationBack) {

@@ -1,4 +1,5 @@
 #include "aids/bourses.h"
+#include "aids/bourse_regles.h"
 #include "foundation/common/amount_routines.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/errors.h"
@@ -287,6 +288,81 @@ TEST(ReductionBoursesTest, OnePercentageOfTheRest) {
   r.Calculer();
   EXPECT_EQ(r.GetMontantReduction(), Money());
 }
+
+// A deduction whose rate exceeds what is still owed takes what is owed,
+// never more: the rest would be paid to the family as an excess ("DOUBLON
+// QUART : 1 000,00%" of a 213,00 bill was 2 130,00, of which 1 917,00
+// paid out). A negative rate takes nothing. The same for every deduction
+// by percentage: the reduction, the first quotient (the next ones find
+// nothing left), the remise de principe and an aid by percentage.
+struct DeductionCas {
+  const char* nom;
+  // What it deducts from 213,00 still owed at that rate, and what it leaves.
+  Money (*deduire)(Money taux, Money& reste);
+};
+
+const DeductionCas Deductions[] = {
+    {"Reduction",
+     [](Money taux, Money& reste) {
+       TReductionBourses r;
+       r.Montant = M("200");
+       r.MontantTicket = M("43");
+       r.Deduit = M("30");
+       r.Pourcentage = taux;
+       r.Calculer();
+       reste = r.Reste;
+       return r.GetMontantReduction();
+     }},
+    {"Quotients",
+     [](Money taux, Money& reste) {
+       TQuotientBourses q;
+       q.Montant = M("213");
+       q.Quotient1 = taux;
+       q.Quotient2 = M("50");
+       q.Calculer();
+       // The second takes half of what the first left.
+       EXPECT_EQ(q.GetDeduction(2) * 2, q.Reste + q.GetDeduction(2));
+       reste = q.Reste + q.GetDeduction(2);
+       return q.GetDeduction(1);
+     }},
+    {"RemiseDePrincipe",
+     [](Money taux, Money& reste) {
+       TRemisePrincipe r;
+       r.Montant = M("213");
+       r.Taux = int(taux.raw() / Money::Scale);
+       const Money m = r.GetMontantRemise();
+       reste = r.Base - m;
+       return m;
+     }},
+    {"AideEnPourcentage",
+     [](Money taux, Money& reste) {
+       const Money m = ReglesBourse::MontantAidePourcent(M("263"), M("50"), taux);
+       reste = M("213") - m;
+       return m;
+     }},
+};
+
+class DeductionPlafonneeTest : public testing::TestWithParam<DeductionCas> {};
+
+TEST_P(DeductionPlafonneeTest, NeverMoreThanWhatIsOwed) {
+  for (const bool vrai : {false, true}) {
+    ReglesArrondi regles(vrai, vrai);
+    struct {
+      const char* taux;
+      const char* deduit;
+    } const cas[] = {{"100", "213"}, {"100.01", "213"}, {"150", "213"}, {"1000", "213"}, {"-10", "0"}};
+    for (const auto& c : cas) {
+      SCOPED_TRACE(std::string(c.taux) + (vrai ? " vrai" : ""));
+      Money reste;
+      const Money deduit = GetParam().deduire(M(c.taux), reste);
+      EXPECT_EQ(deduit, M(c.deduit));
+      EXPECT_EQ(reste, M("213") - M(c.deduit));
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Taux, DeductionPlafonneeTest, testing::ValuesIn(Deductions),
+                         [](const auto& info) { return std::string(info.param.nom); });
 
 // ---------------------------------------------------------------- reminders and other scholarships
 

@@ -7,6 +7,7 @@
 #include "foundation/common/constants.h"
 #include "foundation/common/messages.h"
 #include "foundation/common/montant_saisi.h"
+#include "foundation/common/pourcentage_saisi.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "foundation/ui/exception_boundary.h"
@@ -146,6 +147,9 @@ void TReductionBourseForm::ecrireSaisie() {
   {
     const std::optional<Money> p = lirePourcent(DBEditPourcent->text());
     if (!p) throw TSaisieException(DBEditPourcent, S("Pourcentage invalide : ") + DBEditPourcent->text());
+    // Above 100 the reduction would take more than the bill and pay the family.
+    if (!PourcentageValide(*p))
+      throw TSaisieException(DBEditPourcent, MessagePourcentageHorsLimites(DBEditPourcent->text()));
     ds.FieldByName(QStringLiteral("REDUCTION")).SetAsMoney(*p);
   }
 }

@@ -4,6 +4,8 @@
 #include "aids/bourse_dm.h"
 #include "aids/quotient_familial_params.h"
 #include "app/data/nav_frame.h"
+#include "foundation/common/pourcentage_saisi.h"
+#include "foundation/common/pourcentages_saisis_cas.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "foundation/ui/skin_test_support.h"
@@ -155,6 +157,35 @@ TEST_F(ReductionBourseFormTest, AnEmptyDesignationIsRefusedAndNothingSaved) {
   EXPECT_EQ(form->NavFrame1->Etat, 0);
   EXPECT_EQ(reductions(), avant + S(" 23004:DIXIEME:10.00:0:1"));
 }
+
+// A percentage outside 0 to 100 is refused by the editor before anything
+// is written, the typing kept for its correction: a reduction of 1000 %
+// would take ten times the bill and pay the family the rest.
+class PourcentageReductionTest : public ReductionBourseFormTest,
+                                 public ::testing::WithParamInterface<PourcentageSaisiCas> {};
+
+TEST_P(PourcentageReductionTest, KeptFromZeroToHundredOnly) {
+  const PourcentageSaisiCas& c = GetParam();
+  exec(S("set generator BOURSES_DEF to 23500"));
+  const QString avant = reductions();
+  nouvelle("doublon quart", c.texte);
+  form->NavFrame1->Valider->click();
+  if (c.garde) {
+    EXPECT_EQ(form->NavFrame1->Etat, 0);
+    EXPECT_EQ(scalar(S("select DESIGNATION || ':' || cast(REDUCTION as numeric(9,2)) from BOURSES_DEF where ID = 23501"))
+                  .toString(),
+              S("DOUBLON QUART:") + S(c.stocke));
+    return;
+  }
+  EXPECT_EQ(prompts.lastText(), MessagePourcentageHorsLimites(S(c.texte)));
+  EXPECT_EQ(form->NavFrame1->Etat, 1) << "still typing";
+  EXPECT_TRUE(form->DBEditPourcent->hasFocus());
+  EXPECT_EQ(form->DBEditPourcent->text(), S(c.texte)) << "what was typed is kept";
+  EXPECT_EQ(reductions(), avant);
+}
+
+INSTANTIATE_TEST_SUITE_P(Saisies, PourcentageReductionTest, ::testing::ValuesIn(PourcentagesSaisis),
+                         [](const auto& info) { return NomPourcentageSaisi(info.param); });
 
 TEST_F(ReductionBourseFormTest, EditAndDelete) {
   form->NavFrame1->Modifier->click();

@@ -313,8 +313,9 @@ void TPorteMonnaiesIndiv::Calculer(int individu, bool avecFrais) {
 namespace porte_monnaies_indiv {
 
 Money TRemisePrincipe::GetMontantRemise(Money base, Money taux) {
-  if (base.sign() <= 0) return Money();
-  return pourcentage(base, taux);
+  if (base.sign() <= 0 || taux.sign() <= 0) return Money();
+  // Never more than the base, whatever the rate stored.
+  return std::min(pourcentage(base, taux), base);
 }
 
 Money TQuotientBourses::Calculer(Money reste) {
@@ -322,7 +323,7 @@ Money TQuotientBourses::Calculer(Money reste) {
   for (int k = 0; k < 4; ++k) {
     Deductions[k] = Money();
     if (reste.sign() <= 0 || Quotients[k].sign() <= 0) continue;
-    Deductions[k] = pourcentage(reste, Quotients[k]);
+    Deductions[k] = std::min(pourcentage(reste, Quotients[k]), reste);
     reste -= Deductions[k];
     total += Deductions[k];
   }

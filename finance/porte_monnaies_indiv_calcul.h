@@ -8,7 +8,8 @@
 
 namespace porte_monnaies_indiv {
 
-// Remise de principe: base × rate / 100 when the base is positive, rounded
+// Remise de principe: base × rate / 100 (never more than the base) when the
+// base and the rate are positive, rounded
 // to the cent by the database-wide remise rule (nearest cent when
 // ArrondiVraiRemisePrincipe is on, else the installation's ArrondiMontant).
 class TRemisePrincipe {
@@ -17,7 +18,8 @@ public:
 };
 
 // Scholarship quotient: up to four percentages applied in turn to what
-// remains, each while the rest and its percentage are positive.
+// remains, each while the rest and its percentage are positive, never more
+// than the rest.
 class TQuotientBourses {
 public:
   Money Quotients[4];

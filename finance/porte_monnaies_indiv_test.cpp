@@ -203,6 +203,30 @@ TEST(QuotientBoursesBatch, EachPercentageOnWhatRemainsWhileItIsPositive) {
   EXPECT_EQ(q.Calculer(M("-3")), Money());
 }
 
+// The batch's own remise and quotient never deduct more than the base they
+// apply to, whatever the rate stored (a rate above 100 % would pay the
+// family), nor anything at a negative rate.
+TEST(DeductionsBatch, NeverMoreThanTheBase) {
+  struct {
+    const char* taux;
+    const char* deduit;
+    const char* total;  // with the second quotient's 50 % of what the first left
+  } const cas[] = {{"100", "213", "213"}, {"100.01", "213", "213"}, {"1000", "213", "213"}, {"-10", "0", "106.5"}};
+  for (const bool vrai : {false, true}) {
+    SetReglesArrondi(vrai, vrai);
+    for (const auto& c : cas) {
+      SCOPED_TRACE(std::string(c.taux) + (vrai ? " vrai" : ""));
+      EXPECT_EQ(porte_monnaies_indiv::TRemisePrincipe::GetMontantRemise(M("213"), M(c.taux)), M(c.deduit));
+      porte_monnaies_indiv::TQuotientBourses q;
+      q.Quotients[0] = M(c.taux);
+      q.Quotients[1] = M("50");
+      EXPECT_EQ(q.Calculer(M("213")), M(c.total));
+      EXPECT_EQ(q.Deductions[0], M(c.deduit));
+    }
+  }
+  SetReglesArrondi(false, false);
+}
+
 // ---------------------------------------------------------------- the wallet rows
 
 TEST_F(PorteMonnaiesIndivTest, ServicesWithoutBatchWalletAreRefused) {

@@ -45,6 +45,7 @@
 #include "foundation/data/help.h"
 #include "foundation/data/logger.h"
 #include "foundation/data/parameters.h"
+#include "foundation/data/pourcentages_hors_limites.h"
 #include "foundation/data/regles_arrondi.h"
 #include "foundation/data/reglage_iban.h"
 #include "foundation/data/server_rdm.h"
@@ -132,6 +133,7 @@ void mettreSchemaAJour(TServeurRDM& serveur) {
   Schema::UpgradeOptions upgrade;
   upgrade.accounts = ini.GetDatabaseAccounts();
   Schema::upgradeDatabase(*admin, upgrade);
+  JournaliserPourcentagesHorsLimites(*admin);
   admin->detach();
   // The databases beside it follow its rights: "Requête" may be pointed at
   // them on the reading account. One out of reach is told in the log; the

@@ -2,6 +2,7 @@
 #include "foundation/common/unites_payables.h"
 #include "foundation/common/constants.h"
 #include "foundation/common/montant_saisi.h"
+#include "foundation/common/pourcentage_saisi.h"
 #include "platform/base/errors.h"
 #include "platform/data/field_value.h"
 #include <QtCore/QLocale>
@@ -169,6 +170,22 @@ Money MontantSaisiControle(QObject* controle, const QString& text) {
   if (text.trimmed().isEmpty()) return Money();
   if (const std::optional<Money> m = MontantSaisiVerifie(text)) return *m;
   throw TSaisieException(controle, QStringLiteral("Montant invalide : ") + text.trimmed());
+}
+
+bool PourcentageValide(Money pourcentage) {
+  return pourcentage >= Money() && pourcentage <= Money::fromInt(100);
+}
+
+QString MessagePourcentageHorsLimites(const QString& text) {
+  return QStringLiteral("Le pourcentage doit être compris entre 0 et 100 % : ") + text.trimmed();
+}
+
+Money PourcentageSaisiControle(QObject* controle, const QString& text) {
+  if (text.trimmed().isEmpty()) return Money();
+  const std::optional<Money> p = MontantSaisiVerifie(text);
+  if (!p) throw TSaisieException(controle, QStringLiteral("Pourcentage invalide : ") + text.trimmed());
+  if (!PourcentageValide(*p)) throw TSaisieException(controle, MessagePourcentageHorsLimites(text));
+  return *p;
 }
 
 QVariant ValeurChampMontant(const QString& text) {

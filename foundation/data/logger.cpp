@@ -1,4 +1,5 @@
 #include "foundation/data/logger.h"
+#include "foundation/data/journal_differe.h"
 #include "platform/base/message_exception.h"
 #include "platform/base/fichier_prive.h"
 #include "foundation/common/date_routines.h"
@@ -9,9 +10,12 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <utility>
 
 namespace {
 QPointer<TLogger> g_application;
+// Lines the start-up logged before the application log existed (LogMessageDiffere).
+QStringList g_enAttente;
 QPointer<TLogger> g_diagnostic;
 QPointer<TLogger> g_aux;
 
@@ -159,6 +163,15 @@ void SetApplicationLog(TLogger* logger) {
   // Folders refused before the log existed are reported in it.
   if (logger) SetJournalDossiersPrives([](const QString& note) { LogMessage(note, true); });
   else SetJournalDossiersPrives(nullptr);
+  if (logger && !g_enAttente.isEmpty()) {
+    const QStringList lignes = std::exchange(g_enAttente, {});
+    for (const QString& l : lignes) LogMessage(l, true);
+  }
+}
+
+void LogMessageDiffere(const QString& text) {
+  if (g_application) LogMessage(text, true);
+  else g_enAttente << text;
 }
 TLogger* DiagnosticLog() { return g_diagnostic; }
 void SetDiagnosticLog(TLogger* logger) { g_diagnostic = logger; }

@@ -1,3 +1,4 @@
+#include "foundation/data/journal_differe.h"
 #include "foundation/data/logger.h"
 #include "foundation/data/qx_list_components.h"
 #include "foundation/data/qx_text_file.h"
@@ -138,6 +139,23 @@ TEST_F(foundation_settings_Logger, GlobalRoutinesNeverFail) {
   EXPECT_EQ(ApplicationLog(), nullptr);
   LogMessage(U("après"));
   SetDiagnosticLog(nullptr);
+}
+
+// A line of the start-up logged before the application log exists (the
+// schema upgrade's) is written, dated, once the log is set, and only once.
+TEST_F(foundation_settings_Logger, ADeferredLineWaitsForTheApplicationLog) {
+  ASSERT_EQ(ApplicationLog(), nullptr);
+  LogMessageDiffere(U("avant le journal"));
+  auto app = make(U("LogClient.txt"));
+  app->DateMode = true;
+  EXPECT_TRUE(app->GetLines().isEmpty());
+  SetApplicationLog(app.get());
+  LogMessageDiffere(U("après"));
+  EXPECT_EQ(app->GetLines(), (QStringList{U("05/03/2024 14:07:09 - avant le journal"), U("05/03/2024 14:07:09 - après")}));
+  SetApplicationLog(nullptr);
+  SetApplicationLog(app.get());
+  EXPECT_EQ(app->GetLines().size(), 2) << "written once";
+  SetApplicationLog(nullptr);
 }
 
 TEST_F(foundation_settings_Logger, EchoToAMemo) {

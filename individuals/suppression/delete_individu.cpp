@@ -2,7 +2,10 @@
 #include "foundation/common/messages.h"
 #include "foundation/data/dataset_attachment.h"
 #include "foundation/data/liaison_dataset.h"
+#include "foundation/common/amount_routines.h"
+#include "foundation/common/pourcentage_saisi.h"
 #include "foundation/data/logger.h"
+#include "foundation/data/pourcentages_hors_limites.h"
 #include "foundation/data/sans_triggers.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "individuals/suppression/soldes_resto.h"
@@ -437,6 +440,18 @@ void TDeleteIndividuDataMod::SupprimerSauvegarde(int id) {
 
 // ---------------------------------------------------------------- restore
 
+QString TDeleteIndividuDataMod::pourcentageRefuse(const DataSet& ligne, const QString& table,
+                                                 const QStringList& colonnes, int id) {
+  for (const QString& c : colonnes) {
+    const Field* f = ligne.FindField(c);
+    if (!f || f->IsNull() || PourcentageValide(f->AsMoney())) continue;
+    return QStringLiteral("-Pourcentage hors de 0 à 100 : %1.%2 = %3 (ligne %4), la restauration est refusée")
+        .arg(table, c, MontantToStr(f->AsMoney()))
+        .arg(id);
+  }
+  return QString();
+}
+
 void TDeleteIndividuDataMod::restaurerTable(const QString& source, int id, const QString& table,
                                             const QList<Reference>& references) {
   QSet<int>& inseres = inseres_[table];
@@ -446,6 +461,7 @@ void TDeleteIndividuDataMod::restaurerTable(const QString& source, int id, const
     cible.Close();
     cible.OpenSQL(QStringLiteral("select * from ") + table.toUpper() + QStringLiteral(" where 1=2"));
     QSet<int> ajoutes;
+    const QStringList pourcentages = ColonnesPourcentage(table);
     for (cdsSup_->First(); !cdsSup_->Eof(); cdsSup_->Next()) {
       const int ligne = cdsSup_->FieldByName(QStringLiteral("ID")).AsInteger();
       // A row saved twice by an older backup is written once.
@@ -464,6 +480,14 @@ void TDeleteIndividuDataMod::restaurerTable(const QString& source, int id, const
           f.Clear();
           erreurs_ << r.table + QStringLiteral(" : l'enregistrement n'existe plus");
         }
+      }
+      // A percentage saved before the database checked them, outside 0 to
+      // 100, would be refused by the database: the restore says which.
+      if (const QString refus = pourcentageRefuse(cible, table, pourcentages, ligne); !refus.isEmpty()) {
+        erreurs_ << refus;
+        erreur_ = true;
+        cible.Cancel();
+        continue;
       }
       cible.Post();
       ajoutes.insert(ligne);

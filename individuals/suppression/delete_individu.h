@@ -19,6 +19,7 @@
 #include <QtCore/QSet>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <QtCore/QStringList>
 #include <QtCore/QVariant>
 #include <functional>
 #include <memory>
@@ -90,6 +91,9 @@ private:
   void copierPorteMonnaies(int id);
   void copierFinances(int id);
   void restaurerTable(const QString& source, int id, const QString& table, const QList<Reference>& references);
+  // The line naming the first of `colonnes` whose value the row holds outside
+  // 0 to 100 (a percentage the database refuses), "" when none.
+  static QString pourcentageRefuse(const DataSet& ligne, const QString& table, const QStringList& colonnes, int id);
   // A table without an id (column INDIVIDU): his saved rows, unless he
   // still has rows there.
   void restaurerSansId(const QString& table, int id);

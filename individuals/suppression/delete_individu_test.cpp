@@ -392,6 +392,39 @@ TEST_F(RestaurationTest, AnotherIndividualOnHisIdRefusesTheRestore) {
   EXPECT_EQ(compte(U("select count(*) from SUP_INDIVIDU")), 1);
 }
 
+// A percentage saved before the database checked them, outside 0 to 100,
+// stops the restore, which says which value: nothing is written and the
+// backup stays.
+TEST_F(RestaurationTest, APercentageOutsideZeroToHundredStopsTheRestoreAndIsNamed) {
+  LocaleScope francais;
+  exec(U("delete from RESPONSABLE where ID between 400 and 404"));
+  const struct {
+    const char* hors;
+    const char* retour;
+    const char* ligne;
+  } cas[] = {
+      {"update SUP_BOURSE_INDIV set QUOTIENT2 = 150 where ID = 400", "update SUP_BOURSE_INDIV set QUOTIENT2 = 0.25",
+       "-Pourcentage hors de 0 à 100 : BOURSE_INDIV.QUOTIENT2 = 150,00 (ligne 400), la restauration est refusée"},
+      {"update SUP_RESPONSABLE set PRELEVEMENT_TAUX_POURCENT = -5 where ID = 403",
+       "update SUP_RESPONSABLE set PRELEVEMENT_TAUX_POURCENT = 50 where ID = 403",
+       "-Pourcentage hors de 0 à 100 : RESPONSABLE.PRELEVEMENT_TAUX_POURCENT = -5,00 (ligne 403), la restauration est "
+       "refusée"},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.hors);
+    exec(U(c.hors));
+    const auto juste = photo();
+    auto restaure = module();
+    EXPECT_FALSE(restaure->Restaurer(Theo, true));
+    const QStringList e = restaure->GetErreurs();
+    EXPECT_TRUE(e.contains(U(c.ligne))) << e.join(U("\n")).toStdString();
+    EXPECT_EQ(e.last(), U("!!!  Il y a des erreurs, la restauration est annulée !!!"));
+    attendreEgal(juste, photo());
+    exec(U(c.retour));
+  }
+  EXPECT_TRUE(dm->Restaurer(Theo, true)) << dm->GetErreurs().join(U("\n")).toStdString();
+}
+
 TEST_F(RestaurationTest, ALateTableRaisingUndoesTheWholeRestore) {
   exec(U("create exception E_TEST_REFUS 'refus de test'"));
   exec(U("create trigger T_TEST_CFDETAIL for CFDETAIL active before insert position 0 as begin "

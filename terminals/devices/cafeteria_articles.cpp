@@ -1,6 +1,7 @@
 #include "terminals/devices/cafeteria_articles.h"
 #include "foundation/common/amount_routines.h"
 #include "foundation/common/montant_saisi.h"
+#include "foundation/common/pourcentage_saisi.h"
 #include "foundation/data/server_rdm.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/money.h"
@@ -117,21 +118,39 @@ void TCafeteriaArticles::RemoveArticle(int row) {
   --articleCount_;
 }
 
-void TCafeteriaArticles::checkBeforeSaving() const {
+void TCafeteriaArticles::Verifier() const {
   for (int i = 1; i <= liste_.Count(); ++i) {
     const tTarifs& t = liste_.GetTarif(i);
-    if (t.FamilyId <= 0) continue;
+    if (t.FamilyId <= 0) {
+      // The system keys, and a new row the user touched without typing
+      // anything, are no articles; one typed without its family is refused
+      // rather than left out of the saving without a word.
+      if (i <= systemCount_ || (t.Label.trimmed().isEmpty() && t.Price.trimmed().isEmpty())) continue;
+      throw Error(QStringLiteral("L'article « %1 » n'a pas de famille : choisissez sa famille ou supprimez la ligne")
+                      .arg(t.Label.trimmed().isEmpty() ? t.Price.trimmed() : t.Label.trimmed()));
+    }
     bool ok = false;
     t.Key.trimmed().toInt(&ok);
     if (!ok) throw Error(QStringLiteral("'%1' n'est pas une valeur entière correcte").arg(t.Key));
-    // A price that is not an amount would be written as 0.
-    if (!t.Price.trimmed().isEmpty() && !MontantSaisiVerifie(t.Price))
-      throw Error(QStringLiteral("'%1' n'est pas un prix correct (%2)").arg(t.Price, t.Label));
+    // A price that is not an amount would be written as 0; a negative one
+    // would pay the buyer.
+    if (!t.Price.trimmed().isEmpty()) {
+      const std::optional<Money> prix = MontantSaisiVerifie(t.Price);
+      if (!prix || prix->sign() < 0) throw Error(QStringLiteral("'%1' n'est pas un prix correct (%2)").arg(t.Price, t.Label));
+    }
+    // The VAT rate, read from the database: a percentage, never read as 0.
+    if (!t.VatRate.trimmed().isEmpty()) {
+      const std::optional<Money> taux = MontantSaisiVerifie(t.VatRate);
+      if (!taux) throw Error(QStringLiteral("'%1' n'est pas un taux de TVA correct (%2)").arg(t.VatRate, t.Label));
+      if (!PourcentageValide(*taux))
+        throw Error(MessagePourcentageHorsLimites(t.VatRate) +
+                    QStringLiteral(" (taux de TVA de l'article « %1 »)").arg(t.Label));
+    }
   }
 }
 
 void TCafeteriaArticles::Save(int prestation) {
-  checkBeforeSaving();
+  Verifier();
   auto ds = nouveauDataSet();
   ds->InWriteTransaction([&] {
     ouvrir(*ds, QStringLiteral("select * from TARIFS_CAFETERIA where PRESTATION = :PRESTATION"), prestation);
@@ -154,7 +173,7 @@ void TCafeteriaArticles::Save(int prestation) {
       ds->FieldByName(QStringLiteral("LABEL")).SetAsString(t.Label);
       if (taux) {
         if (t.VatRate.trimmed().isEmpty()) taux->Clear();
-        else taux->SetAsFloat(StrToFloatSouple(t.VatRate).toDouble());
+        else taux->SetAsFloat(MontantSaisiVerifie(t.VatRate).value_or(Money()).toDouble());
       }
       ds->Post();
     }

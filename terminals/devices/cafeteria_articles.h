@@ -47,14 +47,16 @@ public:
   tTarifs& NewArticle();
   // Takes article r out; its id is deleted at the next saving.
   void RemoveArticle(int row);
-  // Deletes the rows removed, then writes every article with a family, in
-  // one transaction (or the one already running on the connection). An
-  // article without key or with an unreadable price stops it before
-  // anything is written.
+  // Raises an Error naming the first article that cannot be saved: typed
+  // without family, without key, with an unreadable or negative price, or
+  // a VAT rate unreadable or outside 0 to 100.
+  void Verifier() const;
+  // Deletes the rows removed, then writes every article, in one transaction
+  // (or the one already running on the connection); Verifier's refusal
+  // stops it before anything is written.
   void Save(int prestation);
 
 private:
-  void checkBeforeSaving() const;
 
   tPrsIO liste_;
   int systemCount_ = 0;

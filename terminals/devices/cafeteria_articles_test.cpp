@@ -93,8 +93,19 @@ TEST_F(CafeteriaDbTest, LoadEditSaveAndLoadAgain) {
   tTarifs& brouillon = a.NewArticle();  // left without family
   brouillon.Label = U("Brouillon");
   brouillon.Price = U("1");
+  // Typed without its family, it is refused, named, before anything is
+  // written, rather than left out of the saving without a word.
+  try {
+    a.Save(Ecole::Prestation::Cafeteria);
+    FAIL() << "no error";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.message(), U("L'article « Brouillon » n'a pas de famille : choisissez sa famille ou supprimez la ligne"));
+  }
+  EXPECT_EQ(scalar(U("select LABEL from TARIFS_CAFETERIA where ID = 11300")).toString(), U("Café"));
+  EXPECT_EQ(a.ArticleCount(), 4) << "nothing lost";
+  // The user takes the draft out: the rest is saved.
+  a.RemoveArticle(a.ArticleCount());
   a.Save(Ecole::Prestation::Cafeteria);
-  EXPECT_TRUE(a.DeletedIds().isEmpty());
 
   EXPECT_EQ(scalar(U("select LABEL from TARIFS_CAFETERIA where ID = 11300")).toString(), U("Café crème"));
   EXPECT_EQ(scalar(U("select cast(PRICE * 100 as integer) from TARIFS_CAFETERIA where ID = 11300")).toInt(), 250);
@@ -161,7 +172,53 @@ TEST_F(CafeteriaDbTest, AnUnreadablePriceIsRefusedRatherThanSavedAsZero) {
   EXPECT_EQ(scalar(U("select cast(PRICE * 100 as integer) from TARIFS_CAFETERIA where ID = 11300")).toInt(), 120);
 }
 
+// An article's VAT rate (read from the database, its column hidden) outside
+// 0 to 100 or unreadable, and a negative price, are refused naming the
+// article before anything is written; a rate of 100 is kept.
+TEST_F(CafeteriaDbTest, ARateOutsideItsBoundsOrUnreadableAndANegativePriceAreRefused) {
+  LocaleScope fr;
+  demarrer();
+  const struct {
+    const char* prix;
+    const char* taux;
+    const char* refus;  // nullptr: saved
+  } cas[] = {
+      {"1,20", "100", nullptr},
+      {"1,20", "0", nullptr},
+      {"1,20", "100,01", "Le pourcentage doit être compris entre 0 et 100 % : 100,01 (taux de TVA de l'article « Café »)"},
+      {"1,20", "-1", "Le pourcentage doit être compris entre 0 et 100 % : -1 (taux de TVA de l'article « Café »)"},
+      {"1,20", "1000", "Le pourcentage doit être compris entre 0 et 100 % : 1000 (taux de TVA de l'article « Café »)"},
+      {"1,20", "cinq", "'cinq' n'est pas un taux de TVA correct (Café)"},
+      {"-1", "5,5", "'-1' n'est pas un prix correct (Café)"},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(std::string(c.prix) + " " + c.taux);
+    TCafeteriaArticles a;
+    a.Load(Ecole::Prestation::Cafeteria);
+    a.Article(1).Price = U(c.prix);
+    a.Article(1).VatRate = U(c.taux);
+    a.Article(2).Label = U("Changé");
+    if (!c.refus) {
+      a.Save(Ecole::Prestation::Cafeteria);
+      EXPECT_EQ(scalar(U("select TAUX from TARIFS_CAFETERIA where ID = 11300")).toDouble(),
+                StrToFloatSouple(U(c.taux)).toDouble());
+      exec(U("update TARIFS_CAFETERIA set TAUX = 5.5 where ID = 11300"));
+      exec(U("update TARIFS_CAFETERIA set LABEL = 'Eau minérale' where ID = 11301"));
+      continue;
+    }
+    try {
+      a.Save(Ecole::Prestation::Cafeteria);
+      ADD_FAILURE() << "saved";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.message(), U(c.refus));
+    }
+    EXPECT_EQ(scalar(U("select LABEL from TARIFS_CAFETERIA where ID = 11301")).toString(), U("Eau minérale"));
+    EXPECT_EQ(scalar(U("select TAUX from TARIFS_CAFETERIA where ID = 11300")).toDouble(), 5.5);
+  }
+}
+
 TEST_F(CafeteriaDbTest, WithoutTheRateColumnArticlesLoadAndSaveWithoutRates) {
+  exec(U("alter table TARIFS_CAFETERIA drop constraint CHK_TARIFS_CAFETERIA_TAUX"));
   exec(U("alter table TARIFS_CAFETERIA drop TAUX"));
   LocaleScope fr;
   demarrer();

@@ -1,4 +1,5 @@
 #include "terminals/devices/cafeteria_frame.h"
+#include "foundation/common/constants.h"
 #include "foundation/common/messages.h"
 #include "platform/base/message_exception.h"
 #include "terminals/devices/cafeteria_keyboard_form.h"
@@ -256,6 +257,16 @@ void TCafeteriaFrame::ID_CAFETERIAARTICLETOUCHEGClick(QObject* sender) {
     fillEditors(currentRow_);
   } catch (const std::exception& e) {
     AfficheMessage(MessageException(e));
+  }
+}
+
+void TCafeteriaFrame::VerifierArticles() const {
+  try {
+    articles_.Verifier();
+  } catch (const TSaisieException&) {
+    throw;
+  } catch (const Error& e) {
+    throw TSaisieException(ID_CAFETERIALISTARTICLES, e.message());
   }
 }
 

@@ -27,6 +27,10 @@ public:
   // transaction the caller runs on the program's connection (its own
   // otherwise); errors reach the caller, nothing written.
   void EnregistrerPrestation(int prestation);
+  // The articles' checks before the prestation's saving (TCafeteriaArticles::
+  // Verifier): a refusal is a TSaisieException on the list, nothing written
+  // and nothing typed lost.
+  void VerifierArticles() const;
   // Whether the articles may be changed (the prestation is being edited):
   // otherwise the rows can be looked at, the editors are greyed and Delete
   // removes nothing.

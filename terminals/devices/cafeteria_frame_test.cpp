@@ -1,6 +1,8 @@
 // The price list of a cafeteria prestation on a copy of the school, driven
 // through its editors, its grid and its keyboard button, offscreen.
+#include "foundation/common/constants.h"
 #include "foundation/ui/modal_script.h"
+#include "platform/base/errors.h"
 #include "platform/testing/screenshot.h"
 #include "terminals/devices/cafeteria_articles_test_support.h"
 #include "terminals/devices/cafeteria_frame.h"
@@ -154,21 +156,38 @@ TEST_F(CafeteriaFrameTest, ANewArticleDeletedBeforeSavingDeletesNothing) {
   EXPECT_EQ(scalar(U("select count(*) from TARIFS_CAFETERIA")).toInt(), avant);
 }
 
-TEST_F(CafeteriaFrameTest, AnArticleWithoutFamilyIsNeverSavedAndGoneOnReload) {
+// An article typed without its family is refused by the prestation's
+// checks, named, before anything is written, and stays in the list as typed
+// (it used to vanish from the saving without a word); given its family, it
+// is saved with the others.
+TEST_F(CafeteriaFrameTest, AnArticleWithoutFamilyIsRefusedNamedAndKept) {
   TCafeteriaFrame& f = ouvrir(Ecole::Prestation::Cafeteria);
   choisirLigne(4);
   QTest::keyClicks(designation(), U("Sans famille"));
   choisirLigne(5);
   QTest::keyClicks(designation(), U("Wrap"));
   famille()->setCurrentIndex(10);
+  try {
+    f.VerifierArticles();
+    ADD_FAILURE() << "accepted";
+  } catch (const TSaisieException& e) {
+    EXPECT_EQ(e.message(), U("L'article « Sans famille » n'a pas de famille : choisissez sa famille ou supprimez la ligne"));
+    EXPECT_EQ(e.Controle(), &grille());
+  }
+  EXPECT_THROW(f.EnregistrerPrestation(Ecole::Prestation::Cafeteria), Error);
+  EXPECT_EQ(scalar(U("select count(*) from TARIFS_CAFETERIA where LABEL in ('Sans famille', 'Wrap')")).toInt(), 0);
+  ASSERT_EQ(f.Articles().ArticleCount(), 5);
+  EXPECT_EQ(grille().Cells(TCafeteriaArticles::ColDesignation, 4), U("Sans famille"));
+  choisirLigne(4);
+  famille()->setCurrentIndex(10);
+  EXPECT_NO_THROW(f.VerifierArticles());
   f.EnregistrerPrestation(Ecole::Prestation::Cafeteria);
-  EXPECT_EQ(f.CurrentRow(), 1);
   f.LoadPrestation(Ecole::Prestation::Cafeteria);
-  ASSERT_EQ(f.Articles().ArticleCount(), 4);
-  EXPECT_EQ(grille().Cells(TCafeteriaArticles::ColDesignation, 4), U("Wrap"));
-  EXPECT_EQ(grille().Cells(TCafeteriaArticles::ColFamille, 4), U("Sandwichs et paninis"));
-  EXPECT_EQ(grille().Cells(0, 5), U("+"));
-  EXPECT_EQ(scalar(U("select count(*) from TARIFS_CAFETERIA where LABEL = 'Sans famille'")).toInt(), 0);
+  ASSERT_EQ(f.Articles().ArticleCount(), 5);
+  EXPECT_EQ(scalar(U("select count(*) from TARIFS_CAFETERIA where LABEL in ('Sans famille', 'Wrap') and CLASS = ?"),
+                   {Ecole::Cafeteria::FamilleSandwichs})
+                .toInt(),
+            2);
 }
 
 TEST_F(CafeteriaFrameTest, WithoutSenderTheKeyboardCanOnlyBeLookedAt) {

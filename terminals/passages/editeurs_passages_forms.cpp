@@ -2,6 +2,7 @@
 #include <algorithm>
 #include "access/planning_acces_frame.h"
 #include "app/session/droits_actions.h"
+#include "foundation/common/pourcentage_saisi.h"
 #include "foundation/common/amount_routines.h"
 #include "foundation/common/constants.h"
 #include "foundation/common/messages.h"
@@ -96,9 +97,9 @@ void TFtauxTVA::Valider() {
     const QString texte = Grille->item(r, 0) ? Grille->item(r, 0)->text().trimmed() : QString();
     if (texte.isEmpty()) continue;
     const std::optional<Money> t = StrToFloatSoupleVerifie(texte);
-    // As TAUX_TVA holds it (numeric(5,2)): a third decimal would be refused
-    // by the database, another rate stored otherwise than typed.
-    if (!t || t->round(2) != *t || t->sign() < 0 || *t >= Money::fromInt(1000)) {
+    // As TAUX_TVA holds it (numeric(5,2), from 0 to 100): a third decimal
+    // would be refused by the database, another rate stored otherwise than typed.
+    if (!t || t->round(2) != *t || !PourcentageValide(*t)) {
       Grille->setCurrentCell(r, 0);
       throw TSaisieException(Grille, S("Taux de TVA invalide : ") + texte);
     }

@@ -2,6 +2,7 @@
 // manual passage window in its states, the passage list and its search, the
 // multi-date list, the VAT rates, the meal-credit alarm and the holiday plan.
 // Each picture is saved in <build>/screenshots.
+#include "foundation/common/pourcentages_saisis_cas.h"
 #include "access/decision_test_support.h"
 #include "aids/bourse_dm.h"
 #include "app/data/cdm_test_support.h"
@@ -525,6 +526,39 @@ TEST_F(PassagesFormsTest, TheVATRatesWindowRefusesARateItCannotKeepAsTyped) {
     EXPECT_EQ(taux(), avant);
   }
 }
+
+// A VAT rate is a percentage: from 0 to 100 only, in French before saving.
+class TauxTVASaisiTest : public PassagesFormsTest, public ::testing::WithParamInterface<PourcentageSaisiCas> {};
+
+TEST_P(TauxTVASaisiTest, KeptFromZeroToHundredOnly) {
+  const PourcentageSaisiCas& c = GetParam();
+  std::unique_ptr<TFtauxTVA> f(TFrmModele::CreateAvecId<TFtauxTVA>(0, -1, &sql));
+  f->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(f.get()));
+  const auto taux = [this] {
+    return scalar(U("select list(cast(TAUX as numeric(9,2)), ';') from (select TAUX from TAUX_TVA order by TAUX)"))
+        .toString();
+  };
+  const QString avant = taux();
+  f->Inserer();
+  f->Grille->item(f->Grille->rowCount() - 1, 0)->setText(U(c.texte));
+  if (c.garde) {
+    f->Valider();
+    EXPECT_TRUE(taux().split(U(";")).contains(U(c.stocke))) << taux().toStdString();
+    return;
+  }
+  try {
+    f->Valider();
+    ADD_FAILURE() << "saved";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.message(), U("Taux de TVA invalide : ") + U(c.texte));
+  }
+  EXPECT_EQ(taux(), avant);
+  EXPECT_EQ(f->Grille->item(f->Grille->rowCount() - 1, 0)->text(), U(c.texte)) << "what was typed is kept";
+}
+
+INSTANTIATE_TEST_SUITE_P(Saisies, TauxTVASaisiTest, ::testing::ValuesIn(PourcentagesSaisis),
+                         [](const auto& info) { return NomPourcentageSaisi(info.param); });
 
 TEST_F(PassagesFormsTest, TheAlarmWindowAsksBeforeDroppingItsChanges) {
   TFormAlarmCreditRepas f(nullptr, &sql);
