@@ -142,6 +142,19 @@ TEST_F(ResponsablesWebTest, RegisteringEveryoneTakesGuardiansOfPupilsWithAMailOn
   EXPECT_EQ(compte(U("select count(*) from RESPONSABLEWEB")), n);
 }
 
+// The database's run for everyone compares the logins as the program does,
+// spaces around them left out: a login held with spaces is taken.
+TEST_F(ResponsablesWebTest, RegisteringEveryoneTakesALoginHeldWithSpacesAsTaken) {
+  exec("insert into RESPONSABLEWEB (ID, LOGIN, MAIL, ACTIF, PASS_WORD) values (?, ' FicheurPau632000 ', null, 1, 'x')",
+       {F::RespMarc});
+  TResponsablesWeb web;
+  web.InscrireTous();
+  EXPECT_EQ(texte(U("select LOGIN from RESPONSABLEWEB where ID = ?"), {F::RespPaul}), U("ficheurpau632000_632000"));
+  EXPECT_EQ(compte(U("select count(*) from (select lower(trim(LOGIN)) as L from RESPONSABLEWEB group by 1 "
+                     "having count(*) > 1)")),
+            0);
+}
+
 TEST_F(ResponsablesWebTest, TheLoginMailReachesTheGuardianWithThePortalAddress) {
   SKIP_SANS_SERVEUR_SMTP();
   SmtpSink sink(SmtpSink::Mode::Plain);

@@ -80,6 +80,7 @@
 #include "reports/dm.h"
 #include "reports/script_sql.h"
 #include "terminals/badge.h"
+#include "terminals/badges/unicite_badges.h"
 #include "terminals/devices/morpho_users.h"
 #include "terminals/devices/lecteur_etat_form.h"
 #include "terminals/terminal_tables.h"
@@ -118,9 +119,11 @@ void creerBaseLocaleAbsente(const TVarnokeCSv2Ini& ini) {
   Schema::createDatabase(owner, upgrade)->detach();
 }
 
-void mettreSchemaAJour(TServeurRDM& serveur) {
+// What the upgrade found to tell is returned, for the application log once
+// the main window has opened it.
+QStringList mettreSchemaAJour(TServeurRDM& serveur) {
   TVarnokeCSv2Ini& ini = serveur.Ini();
-  if (Schema::databaseVersion(serveur.Database()->attachment()) >= Schema::latestVersion()) return;
+  if (Schema::databaseVersion(serveur.Database()->attachment()) >= Schema::latestVersion()) return {};
   const ConnectionOptions options = ini.GetConnectionOptions();
   ConnectionOptions owner;
   owner.database = options.database;
@@ -134,6 +137,7 @@ void mettreSchemaAJour(TServeurRDM& serveur) {
   upgrade.accounts = ini.GetDatabaseAccounts();
   Schema::upgradeDatabase(*admin, upgrade);
   JournaliserPourcentagesHorsLimites(*admin);
+  QStringList notes = DoublonsBadges(*admin);
   admin->detach();
   // The databases beside it follow its rights: "Requête" may be pointed at
   // them on the reading account. One out of reach is told in the log; the
@@ -141,8 +145,9 @@ void mettreSchemaAJour(TServeurRDM& serveur) {
   const QStringList echecs = Schema::grantAllOn(
       owner, {TDataModPhotos::CheminBasePhotos(ini), ini.GetReportsDatabase(), ini.GetLettersDatabase()},
       upgrade.accounts);
-  for (const QString& e : echecs) LogMessage(QStringLiteral("Droits non mis à jour sur ") + e);
+  for (const QString& e : echecs) notes << QStringLiteral("Droits non mis à jour sur ") + e;
   serveur.ConnectDatabase();
+  return notes;
 }
 
 // An archive consulted is read as it is: never upgraded, since it may be a
@@ -271,6 +276,8 @@ struct Lancement {
   // connection): never created, only the configured one is.
   bool baseChoisie = false;
   bool consultationArchive = false;
+  // What the database's upgrade told, logged once the log is open.
+  QStringList notesMiseAJour;
   // Dropped by "Consultation anciennes bases" before the program starts again.
   std::shared_ptr<InstanceUnique> verrouPris;
 };
@@ -370,7 +377,7 @@ void etapesBase(HooksDemarrage& h, Lancement& l) {
   h.DemanderOuiNon = [automatique = l.automatique](const QString& q) { return !automatique && DemandeOuiNon(q, false); };
   h.MettreSchemaAJour = [&l] {
     if (l.consultationArchive) return verifierArchive(*l.serveur);
-    mettreSchemaAJour(*l.serveur);
+    l.notesMiseAJour = mettreSchemaAJour(*l.serveur);
     return true;
   };
 }
@@ -636,6 +643,7 @@ ObjetDemarrage ouvrirFenetrePrincipale(Lancement& l) {
       rassemblerContexte(l.demarrage, *l.ini, l.consultationEtats, l.demarrage.Old, l.dossierProgramme);
   l.fenetre = new TFClientMain(contexte, l.dossierProgramme, QFileInfo(l.ini->IniFilePath()).absolutePath(), s);
   lierFenetre(l.fenetre, contexte);
+  for (const QString& note : l.notesMiseAJour) LogMessage(note, true);
   brancherEntrees(l);
   l.fenetre->showMaximized();
   // A stop asked the moment the window appears, before the event loop

@@ -28,6 +28,7 @@
 #include "foundation/common/amount_routines.h"
 #include "foundation/common/constants.h"
 #include "foundation/data/help.h"
+#include "foundation/data/logger.h"
 #include "foundation/ui/get_valeur_form.h"
 #include "app/data/cdm.h"
 #include "foundation/data/parameters.h"
@@ -41,6 +42,7 @@
 #include "individuals/photos/scanner_photo.h"
 #include "individuals/photos/webcam_control.h"
 #include "terminals/gestion_photo.h"
+#include "platform/db/db_error.h"
 #include "platform/db/schema_runner.h"
 #include "platform/db/statement.h"
 #include "platform/ui/db_edit.h"
@@ -722,6 +724,37 @@ TEST_F(LancementTest, TheUpgradeGivesTheAccountsTheirRightsHereAndBeside) {
   auto beside = Attachment::attach(TestDb::optionsFor(etats));
   EXPECT_EQ(droits(*beside), (QStringList{"VARNOKE_LECTURE S ARCHIVE_ETATS", "VARNOKE_LECTURE S ETATS"}));
   beside->detach();
+}
+
+// A database holding one badge number twice, from before the database
+// refused it: the upgrade passes (a unique index over them would stop it,
+// and the program's start with it), the duplicates are listed in the log,
+// and a new duplicate is refused from then on.
+TEST_F(LancementTest, TheUpgradeOfADatabaseHoldingDuplicatedBadgesPassesAndListsThem) {
+  exec("update PARAMETRES_GENERAUX set USE_LOGIN = 0");
+  exec("drop trigger INDIVIDU_BADGES_UNIQUES");
+  exec("drop index UNQ_INDIVIDU_BADGE_TEMPO");
+  exec("drop exception E_BADGE_EN_DOUBLE");
+  exec("update INDIVIDU set BADGE = 1003, BADGE_TEMPO = 30001 where ID = ?", {Ecole::Individu::BernardEmma});
+  exec("update INFOSBASE set VERSION = 116");
+  db.reset();
+  vers(dbPath);
+  QString journal;
+  EXPECT_EQ(lancer([&journal](TFClientMain&) {
+              if (ApplicationLog()) journal = ApplicationLog()->GetLines().join('\n');
+            }),
+            0);
+  db = attachAgain();
+  EXPECT_EQ(scalar("select max(VERSION) from INFOSBASE").toInt(), Schema::latestVersion());
+  EXPECT_TRUE(journal.contains("Badge 1003 attribué à plusieurs individus : DUPONT Chloé (3), BERNARD Emma (5)"))
+      << journal.toStdString();
+  EXPECT_TRUE(journal.contains("Badge temporaire 30001 attribué à plusieurs individus : DUPONT Chloé (3), BERNARD Emma (5)"))
+      << journal.toStdString();
+  EXPECT_EQ(scalar("select count(*) from RDB$INDICES where RDB$INDEX_NAME = 'UNQ_INDIVIDU_BADGE_TEMPO'").toInt(), 0);
+  EXPECT_THROW(exec("update INDIVIDU set BADGE_TEMPO = 30001 where ID = ?", {Ecole::Individu::DupontNathan}), DbError);
+  EXPECT_THROW(exec("update INDIVIDU set BADGE = 1003 where ID = ?", {Ecole::Individu::DupontNathan}), DbError);
+  // The duplicates' rows are saved as before.
+  exec("update INDIVIDU set PRENOM = 'Emma' where ID = ?", {Ecole::Individu::BernardEmma});
 }
 
 // Settings that could not be read make the login compulsory; the dialog

@@ -7,6 +7,7 @@
 #include "platform/base/date_time.h"
 #include "platform/base/errors.h"
 #include "platform/data/field.h"
+#include "terminals/badges/unicite_badges.h"
 
 namespace {
 
@@ -60,6 +61,8 @@ QStringList TCreationFichesAuto::Executer(const ParametresCreationFiches& p) {
   // Read once: the badges of this run are not added, so that the numbers
   // stay consecutive from the first candidate.
   badges.OpenSQL(QStringLiteral("select badge from individu where badge is not null order by badge"));
+  // Nor another individual's temporary badge, unless the two may be equal.
+  const QSet<int> temporaires = TUniciteBadges(*scratch_).TemporairesInterditsAuBadge();
   scratch_->OpenSQL(QStringLiteral("select anneecourante, trimestrecourant from PARAMETRES_GENERAUX"));
   const int annee = scratch_->FieldByName(QStringLiteral("ANNEECOURANTE")).AsInteger();
   const int trimestre = scratch_->FieldByName(QStringLiteral("TRIMESTRECOURANT")).AsInteger();
@@ -71,7 +74,7 @@ QStringList TCreationFichesAuto::Executer(const ParametresCreationFiches& p) {
   QList<int> numeros;
   for (int n = 1, candidat = p.BadgeDebut; n <= p.Nombre; ++n) {
     int badge = candidat;
-    while (badges.Locate(QStringLiteral("BADGE"), badge)) ++badge;
+    while (badges.Locate(QStringLiteral("BADGE"), badge) || temporaires.contains(badge)) ++badge;
     candidat = badge + 1;
     numeros << badge;
   }

@@ -64,6 +64,17 @@ TEST_F(CreationFichesTest, BadgesSkipTheUsedNumbersAndEachRecordGetsTwoWallets) 
   }
 }
 
+// Another individual's temporary badge is no free number either, unless
+// the two may be equal (PARAM_APPLI.BADGE_TEMPO_AND_BADGE1).
+TEST_F(CreationFichesTest, BadgesSkipAnothersTemporaryBadge) {
+  exec(U("update INDIVIDU set BADGE_TEMPO = 104 where ID = ?"), {Ind::DupontChloe});
+  TCreationFichesAuto creation;
+  EXPECT_EQ(creation.Executer(parametres(2)),
+            QStringList({U("Création badge 102 : VISITEUR  102"), U("Création badge 105 : VISITEUR  105")}));
+  exec(U("update PARAM_APPLI set BADGE_TEMPO_AND_BADGE1 = 1"));
+  EXPECT_EQ(creation.Executer(parametres(1)), QStringList({U("Création badge 104 : VISITEUR  104")}));
+}
+
 TEST_F(CreationFichesTest, ChosenListsAndFirstNameAreWritten) {
   TCreationFichesAuto creation;
   ParametresCreationFiches p = parametres(1);

@@ -14,6 +14,7 @@
 #include "platform/data/sql_connection.h"
 #include "platform/data/write_guard.h"
 #include "terminals/badge.h"
+#include "terminals/badges/unicite_badges.h"
 
 namespace {
 bool vide(const Field& f) { return f.IsNull() || f.AsString().trimmed().isEmpty(); }
@@ -106,28 +107,21 @@ bool TFicheIndividu::ChangementRegimeTrimestre(int individu, int trimestre) {
 
 // ---------------------------------------------------------------- checks
 
+// The rules every path giving a badge applies (TUniciteBadges).
 void TFicheIndividu::CheckBadgeUnique(qint64 badge, int modele) {
   const int id = IdCourant();
-  if (modele == 0) {
-    if (compter(S("SELECT count(*) FROM INDIVIDU WHERE (MODELEBADGE=0 or MODELEBADGE is null) and BADGE=:P0"
-                  " AND ID <> :P1"),
-                {badge, id}) > 0)
-      throw TSaisieException(S("BadgeE"), S("Badge déjà existant"));
-    return;
-  }
-  if (compter(S("SELECT count(*) FROM INDIVIDU WHERE MODELEBADGE = :P0 and BADGE=:P1 AND ID <> :P2"),
-              {modele, badge, id}) > 0 &&
+  requete_->Close();
+  TUniciteBadges unicite(*requete_, BadgeTempoEtBadge1);
+  if (const auto refus = unicite.RefusBadge(id, badge, modele)) throw TSaisieException(S("BadgeE"), refus->Message);
+  if (unicite.RepeteDansSonModele(id, badge, modele) &&
       !Confirmer(S("Ce numéro de badge \"carte à puce\" ou \"HandKey\" existe déjà, souhaitez vous continuer ?")))
     throw TSaisieException(S("BadgeE"), S("Badge déjà existant"));
 }
 
 void TFicheIndividu::CheckBadgeTempoUnique(qint64 badge) {
-  const int id = IdCourant();
-  if (compter(S("SELECT count(*) FROM INDIVIDU WHERE BADGE_TEMPO =:P0 AND ID <> :P1"), {badge, id}) > 0)
-    throw TSaisieException(S("Badge temporaire déjà existant"));
-  if (!BadgeTempoEtBadge1 &&
-      compter(S("SELECT count(*) FROM INDIVIDU WHERE BADGE = :P0 AND ID <> :P1"), {badge, id}) > 0)
-    throw TSaisieException(S("Badge temporaire est identique à un badge existant"));
+  requete_->Close();
+  if (const auto refus = TUniciteBadges(*requete_, BadgeTempoEtBadge1).RefusBadgeTempo(IdCourant(), badge))
+    throw TSaisieException(refus->Message);
 }
 
 void TFicheIndividu::CheckIndividu(const TVerificationsFiche& v) {

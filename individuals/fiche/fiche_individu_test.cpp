@@ -634,7 +634,7 @@ TEST_F(FicheTest, TypedBadgeIsGivenOnlyWithTheBadgesRight) {
   Ecole::Droits::AjouterConsultation(*db);
   for (const int badges : {1, 101}) {
     SCOPED_TRACE(badges);
-    exec(U("update INDIVIDU set BADGE = 1009 where ID = ?"), {Individu::GirardLina});
+    exec(U("update INDIVIDU set BADGE = 1909 where ID = ?"), {Individu::GirardLina});
     exec(U("update INDIVIDU set BADGE = 1003 where ID = ?"), {Individu::DupontChloe});
     LoginConsultation login(*db, {{"ENCAISSEMENT", 1111}, {"BADGES", badges}});
     TFicheIndividu& f = fiche();
@@ -649,7 +649,7 @@ TEST_F(FicheTest, TypedBadgeIsGivenOnlyWithTheBadgesRight) {
     if (badges == 1) {
       EXPECT_EQ(ui.shown.size(), 1);
       EXPECT_EQ(ui.shown[0].text, U("Votre profil ne permet pas de modifier"));
-      EXPECT_EQ(colonne("BADGE", Individu::GirardLina).toInt(), 1009);
+      EXPECT_EQ(colonne("BADGE", Individu::GirardLina).toInt(), 1909);
       EXPECT_EQ(colonne("BADGE", Individu::DupontChloe).toInt(), 1003);
     } else {
       EXPECT_EQ(ui.shown[0].text, U("Voulez vous affecter le numéro de badge 1003 à cet individu ?"));
@@ -680,7 +680,12 @@ class CarteTest : public FicheTest, public ::testing::WithParamInterface<CarteCa
 
 TEST_P(CarteTest, RegisteredNumber) {
   const CarteCase& c = GetParam();
-  if (*c.tempoExistant) exec(U("update INDIVIDU set BADGE_TEMPO = 1004 where ID = ?"), {Individu::GirardLina});
+  // Given while the installation let a temporary badge equal a badge.
+  if (*c.tempoExistant) {
+    exec(U("update PARAM_APPLI set BADGE_TEMPO_AND_BADGE1 = 1"));
+    exec(U("update INDIVIDU set BADGE_TEMPO = 1004 where ID = ?"), {Individu::GirardLina});
+    exec(U("update PARAM_APPLI set BADGE_TEMPO_AND_BADGE1 = 0"));
+  }
   TFicheIndividu& f = fiche();
   f.BadgeTempoActif = c.badgeTempo;
   f.BadgeTempoEtBadge1 = false;

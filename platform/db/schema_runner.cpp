@@ -188,6 +188,8 @@ void grantAll(Attachment& att, const Accounts& accounts) {
                                                          "where coalesce(rdb$system_flag, 0) = 0 "
                                                          "and coalesce(rdb$legacy_flag, 0) = 0 "
                                                          "and rdb$package_name is null order by 1"));
+  const QStringList exceptions = names(tr, QStringLiteral("select rdb$exception_name from rdb$exceptions "
+                                                          "where coalesce(rdb$system_flag, 0) = 0 order by 1"));
   // What can write or move a generator, directly or through what it calls.
   const QStringList writing = RoutinesQuiEcrivent(tr);
   auto reads = [&](const QString& routine) { return !writing.contains(routine, Qt::CaseInsensitive); };
@@ -248,6 +250,9 @@ void grantAll(Attachment& att, const Accounts& accounts) {
     statements << QStringLiteral("grant execute on function %1 to user %2").arg(QuotedIdentifier(f), program);
     if (reads(f)) statements << QStringLiteral("grant execute on function %1 to user %2").arg(QuotedIdentifier(f), reader);
   }
+  // Exceptions as well: a trigger raises them under the account's name.
+  for (const QString& e : exceptions)
+    statements << QStringLiteral("grant usage on exception %1 to user %2").arg(QuotedIdentifier(e), program);
   for (const QString& sql : statements) executeSql(tr, sql);
   tr.commit();
 }

@@ -34,7 +34,8 @@ struct Accounts {
 
 // Run by the owner after every upgrade and on every database it makes:
 // the program's account gets every right on every user table and view,
-// USAGE on every generator and EXECUTE on every procedure and function;
+// USAGE on every generator and exception and EXECUTE on every procedure and
+// function;
 // the reading account SELECT on every table and view and EXECUTE on the
 // procedures and functions that can neither write nor move a generator
 // (RoutinesQuiEcrivent), nothing else: what it held beyond that is revoked,

@@ -124,7 +124,7 @@ void TAttributionBadgeForm::BadgeSaisi(QTableWidgetItem* item) {
       throw Error(QStringLiteral("'%1' n'est pas un numéro de badge").arg(texte));
     }
     try {
-      regles_->VerifierSaisie(*badge);
+      regles_->VerifierSaisie(id, *badge);
     } catch (const Error&) {
       remettre();
       throw;

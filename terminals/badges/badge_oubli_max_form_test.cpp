@@ -320,7 +320,10 @@ TEST_F(BadgeOubliMaxFormTest, ABadgeTypedIsReadAsANumberAndAnUnknownOneSaysSo) {
   EXPECT_EQ(valeur(U("select BADGE_OUBLI_N_MAX from INDIVIDU where ID = 589000")), U("5"));
   EXPECT_EQ(valeur(U("select count(*) from INDIVIDU where BADGE_OUBLI_N_MAX = 5")), U("1"));
 
+  // A badge held twice, as a database from before the rule may hold it.
+  exec(U("alter trigger INDIVIDU_BADGES_UNIQUES inactive"));
   exec(U("update INDIVIDU set BADGE = 58901 where ID = 589002"));
+  exec(U("alter trigger INDIVIDU_BADGES_UNIQUES active"));
   TBadgeOubliMaxForm g;
   g.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));

@@ -4,6 +4,7 @@
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/data/field.h"
 #include "terminals/badges/requetes_liees.h"
+#include "terminals/badges/unicite_badges.h"
 
 bool BadgeTempoActif(TZylClientDataSet& requete) {
   try {
@@ -45,7 +46,11 @@ bool TBadgeTempoAcces::Charger(int individu) {
 int TBadgeTempoAcces::ProchainNumero() {
   const int max = ds_->GetSQLInteger(
       QStringLiteral("select max(badge_tempo) as maxb from individu where badge_tempo between 30000 and 32000 "));
-  return max < 30000 ? 30000 : max + 1;
+  // Past the band, and past a number taken there, the next one nobody holds.
+  const QSet<int> pris = TUniciteBadges(*ds_).NumerosPrisPourBadgeTempo();
+  int numero = max < 30000 ? 30000 : max + 1;
+  while (pris.contains(numero)) ++numero;
+  return numero;
 }
 
 std::optional<QChar> TBadgeTempoAcces::ToucheCarte(QChar touche) {
@@ -61,9 +66,27 @@ bool TBadgeTempoAcces::Enregistrer(const QString& carte, int numero) {
     AfficheMessage(QStringLiteral("les numéros de badges doivent être renseignés"));
     return false;
   }
+  TUniciteBadges unicite(*ds_);
+  if (Individu > 0)
+    if (const auto refus = unicite.RefusBadgeTempo(Individu, numero)) {
+      AfficheMessage(refus->Detail());
+      return false;
+    }
+  if (const int autre = unicite.AutreBadgeDeCarte(carte, numero);
+      autre > 0 &&
+      !DemandeOuiNon(QStringLiteral("Cette carte est déjà affecté au badge %1. Confirmer sa nouvelle affectation ? ").arg(autre),
+                     false))
+    return false;
   ds_->InWriteTransaction([&] {
-    ExecuterLie(*ds_, QStringLiteral("delete from badge where badge_num = :CARTE or badge = :BADGE"),
-                {{QStringLiteral("CARTE"), carte}, {QStringLiteral("BADGE"), numero}});
+    // The number's former card goes, unless the number is another
+    // individual's badge too (allowed by BADGE_TEMPO_AND_BADGE1): his cards stay.
+    ExecuterLie(*ds_,
+                QStringLiteral("delete from badge where badge_num = :CARTE or (badge = :BADGE and not exists("
+                               "select 1 from INDIVIDU where BADGE = :AUTRE and ID <> :ID))"),
+                {{QStringLiteral("CARTE"), carte},
+                 {QStringLiteral("BADGE"), numero},
+                 {QStringLiteral("AUTRE"), numero},
+                 {QStringLiteral("ID"), Individu}});
     ExecuterLie(*ds_, QStringLiteral("insert into BADGE (badge,badge_num) values (:BADGE, :CARTE)"),
                 {{QStringLiteral("BADGE"), numero}, {QStringLiteral("CARTE"), carte}});
     if (Individu > 0 && numero != NumeroCharge)

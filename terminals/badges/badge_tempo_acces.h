@@ -25,14 +25,17 @@ public:
   // Reads the individual's temporary badge and card; when he has no
   // number, proposes the next free one. False when there is no such row.
   bool Charger(int individu);
-  // The largest temporary number of 30000–32000 plus one; 30000 when none.
+  // The largest temporary number of 30000–32000 plus one (30000 when none),
+  // or the first after it that no individual holds (TUniciteBadges).
   int ProchainNumero();
   // The key typed in the card text: the hexadecimal digits (a-f upper
   // cased), backspace and delete; nothing for any other key.
   static std::optional<QChar> ToucheCarte(QChar touche);
   // Checks both numbers ("les numéros de badges doivent être renseignés",
-  // nothing written), then frees the card and the number of any former
-  // binding, binds them, and gives the number to the individual when it
+  // nothing written), refuses a number another individual holds (the
+  // file's rules, TUniciteBadges: the message names him, nothing written),
+  // asks before taking a card bound to another badge (no: nothing written),
+  // then frees the card and the number of any former binding, binds them, and gives the number to the individual when it
   // changed, in one transaction; "Le badge a été enregistré". Raises the
   // database's error with nothing written.
   bool Enregistrer(const QString& carte, int numero);

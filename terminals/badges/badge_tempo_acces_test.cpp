@@ -3,6 +3,7 @@
 #include "terminals/badges/badge_tempo_acces.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/errors.h"
+#include "platform/base/user_interaction.h"
 #include "terminals/badges/badges_test_support.h"
 #include <gtest/gtest.h>
 
@@ -53,6 +54,90 @@ TEST_F(BadgeTempoAccesTest, TheNextNumberFollowsTheLargestOfTheBand) {
   EXPECT_EQ(b.ProchainNumero(), 30000) << "below the band";
 }
 
+// Past the band's last number the next one nobody holds, never one given.
+TEST_F(BadgeTempoAccesTest, PastTheBandTheNextNumberIsOneNobodyHolds) {
+  TBadgeTempoAcces b;
+  exec(U("update INDIVIDU set BADGE_TEMPO = 32000 where ID = ?"), {B::Tanguy});
+  EXPECT_EQ(b.ProchainNumero(), 32001);
+  exec(U("update INDIVIDU set BADGE_TEMPO = 32001 where ID = ?"), {B::Tessier});
+  EXPECT_EQ(b.ProchainNumero(), 32002);
+  // Another individual's badge is skipped too.
+  exec(U("update INDIVIDU set BADGE = 32002 where ID = ?"), {B::Thibault});
+  EXPECT_EQ(b.ProchainNumero(), 32003);
+  // TARDIEU's 32500 as well.
+  exec(U("update INDIVIDU set BADGE_TEMPO = 32499 where ID = ?"), {B::Tessier});
+  exec(U("update INDIVIDU set BADGE = 32498 where ID = ?"), {B::Thibault});
+  exec(U("update INDIVIDU set BADGE_TEMPO = 32497 where ID = ?"), {B::Tanguy});
+  EXPECT_EQ(b.ProchainNumero(), 30002) << "DUPONT Chloé's 30001 alone left in the band";
+  exec(U("update INDIVIDU set BADGE_TEMPO = 32000 where ID = ?"), {B::Talbot});
+  exec(U("update INDIVIDU set BADGE_TEMPO = 32001 where ID = ?"), {B::Tavernier});
+  EXPECT_EQ(b.ProchainNumero(), 32002);
+  exec(U("update INDIVIDU set BADGE_TEMPO = 32002 where ID = ?"), {B::Tavernier});
+  exec(U("update INDIVIDU set BADGE = 32001 where ID = ?"), {B::Tessier});
+  exec(U("update INDIVIDU set BADGE_TEMPO = 32003 where ID = ?"), {B::Tissot});
+  EXPECT_EQ(b.ProchainNumero(), 32004);
+}
+
+// The dialog applies the file's rules before writing: a number another
+// individual holds is refused naming him, nothing written (the cards, the
+// individual's temporary badge); a card bound to another badge is taken
+// only once the user says so.
+struct CasNumeroPris {
+  const char* nom;
+  bool ensemble;        // PARAM_APPLI.BADGE_TEMPO_AND_BADGE1 = 1
+  int numero;
+  const char* carte;
+  int reponse;          // the answer to the card's question (0: none asked)
+  const char* message;  // the last message; "Le badge a été enregistré" when written
+};
+void PrintTo(const CasNumeroPris& c, std::ostream* os) { *os << c.nom; }
+
+class BadgeTempoNumeroPrisTest : public BadgeTempoAccesTest, public ::testing::WithParamInterface<CasNumeroPris> {};
+
+TEST_P(BadgeTempoNumeroPrisTest, OnlyANumberTheFileWouldGiveIsWritten) {
+  const CasNumeroPris& c = GetParam();
+  exec(U("update PARAM_APPLI set BADGE_TEMPO_AND_BADGE1 = ?"), {c.ensemble ? 1 : 0});
+  exec(U("insert into BADGE (BADGE, BADGE_NUM) values (30001, 'C0C0A1')"));
+  exec(U("insert into BADGE (BADGE, BADGE_NUM) values (1003, 'C0C0A2')"));
+  const QStringList avant = cartes();
+  TBadgeTempoAcces b;
+  ASSERT_TRUE(b.Charger(Ind::BernardEmma));
+  if (c.reponse) ui.answers = {c.reponse};
+  const bool ecrit = b.Enregistrer(U(c.carte), c.numero);
+  const bool attendu = QString::fromUtf8(c.message) == U("Le badge a été enregistré");
+  EXPECT_EQ(ecrit, attendu);
+  EXPECT_EQ(ui.lastText(), U(c.message));
+  if (c.reponse)
+    EXPECT_TRUE(ui.texts().contains(U("Cette carte est déjà affecté au badge 30002. Confirmer sa nouvelle affectation ? ")));
+  const QVariant tempo = scalar(U("select BADGE_TEMPO from INDIVIDU where ID = ?"), {Ind::BernardEmma});
+  if (!attendu) {
+    EXPECT_EQ(cartes(), avant);
+    EXPECT_TRUE(tempo.isNull());
+    return;
+  }
+  EXPECT_EQ(tempo.toInt(), c.numero);
+  EXPECT_EQ(colonne(U("select BADGE x from BADGE where BADGE_NUM = '%1'").arg(U(c.carte))),
+            QStringList{QString::number(c.numero)});
+  // DUPONT Chloé's cards stay hers.
+  EXPECT_EQ(colonne(U("select BADGE || '=' || BADGE_NUM x from BADGE where BADGE_NUM in ('C0C0A1', 'C0C0A2') order by 1")),
+            (QStringList{U("1003=C0C0A2"), U("30001=C0C0A1")}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cas, BadgeTempoNumeroPrisTest,
+    ::testing::Values(
+        CasNumeroPris{"AnothersTemporaryBadge", false, 30001, "0ABC12", 0, "Badge temporaire déjà existant (DUPONT Chloé)"},
+        CasNumeroPris{"AnothersTemporaryBadgeWhenBothGoTogether", true, 30001, "0ABC12", 0,
+                      "Badge temporaire déjà existant (DUPONT Chloé)"},
+        CasNumeroPris{"AnothersBadge", false, 1003, "0ABC12", 0,
+                      "Badge temporaire est identique à un badge existant (DUPONT Chloé)"},
+        CasNumeroPris{"AnothersBadgeWhenBothGoTogether", true, 1003, "0ABC12", 0, "Le badge a été enregistré"},
+        CasNumeroPris{"HisOwnBadge", false, 1005, "0ABC12", 0, "Le badge a été enregistré"},
+        CasNumeroPris{"ACardOfAnotherBadgeKept", false, 30013, "04A1B2", MsgButton::Non,
+                      "Cette carte est déjà affecté au badge 30002. Confirmer sa nouvelle affectation ? "},
+        CasNumeroPris{"ACardOfAnotherBadgeMoved", false, 30013, "04A1B2", MsgButton::Oui, "Le badge a été enregistré"}),
+    [](const auto& info) { return std::string(info.param.nom); });
+
 TEST_F(BadgeTempoAccesTest, LoadingShowsTheNumberTheCardAndTheIndividual) {
   exec(U("insert into BADGE (BADGE, BADGE_NUM) values (30012, 'C0FFEE')"));
   TBadgeTempoAcces b;
@@ -75,8 +160,10 @@ TEST_F(BadgeTempoAccesTest, ACardMovedToANewNumberKeepsOneBinding) {
   TBadgeTempoAcces b;
   ASSERT_TRUE(b.Charger(B::Tessier));
   ASSERT_EQ(b.Numero, 30013);
+  ui.answers = {MsgButton::Oui};
   ASSERT_TRUE(b.Enregistrer(U("04A1B2"), 30013));
-  EXPECT_EQ(ui.texts(), QStringList{U("Le badge a été enregistré")});
+  EXPECT_EQ(ui.texts(), (QStringList{U("Cette carte est déjà affecté au badge 30002. Confirmer sa nouvelle affectation ? "),
+                                     U("Le badge a été enregistré")}));
   EXPECT_EQ(colonne(U("select BADGE x from BADGE where BADGE_NUM = '04A1B2'")), QStringList{U("30013")});
   EXPECT_EQ(entier(U("select count(*) from BADGE where BADGE = 30002")), 0);
   EXPECT_EQ(entier(U("select BADGE_TEMPO from INDIVIDU where ID = ?"), {B::Tessier}), 30013);
@@ -103,6 +190,7 @@ TEST_F(BadgeTempoAccesTest, ARefusedBindingKeepsTheCardsFormerBinding) {
   refuserSur(U("BADGE"), U("before insert"), U("new.BADGE = 30013"));
   TBadgeTempoAcces b;
   b.Charger(B::Tessier);
+  ui.answers = {MsgButton::Oui};
   EXPECT_THROW(b.Enregistrer(U("04A1B2"), 30013), std::exception);
   EXPECT_EQ(cartes(), avant);
   EXPECT_EQ(colonne(U("select BADGE x from BADGE where BADGE_NUM = '04A1B2'")), QStringList{U("30002")});

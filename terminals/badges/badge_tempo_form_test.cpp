@@ -12,6 +12,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSpinBox>
+#include "platform/base/user_interaction.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -43,8 +44,11 @@ TEST_F(BadgeTempoFormTest, LoadsTakesHexadecimalKeysAndSaves) {
   QTest::keyClicks(f.EditBadgeNum, U("2"));
   RenderScreenshot(f, U("terminals_badge_tempo.png"));
   f.show();
+  // The card was temporary badge 30002's: taken once the user says so.
+  ui.answers = {MsgButton::Oui};
   f.ButtonEnregistrer->click();
-  EXPECT_EQ(ui.lastText(), U("Le badge a été enregistré"));
+  EXPECT_EQ(ui.texts(), (QStringList{U("Cette carte est déjà affecté au badge 30002. Confirmer sa nouvelle affectation ? "),
+                                     U("Le badge a été enregistré")}));
   EXPECT_EQ(f.result(), 1) << "the button closes the dialog";
   EXPECT_EQ(scalar(U("select BADGE_TEMPO from INDIVIDU where ID = ?"), {B::Tessier}).toInt(), 30013);
   EXPECT_EQ(scalar(U("select count(*) from BADGE where BADGE_NUM = '04A1B2'")).toInt(), 1);

@@ -168,6 +168,14 @@ TEST_F(BadgesFormsTest, TypedBadgeInUseIsRefusedOnNo) {
   const int evrard = ligne(*f.Grid, 1, U("TESSIER"));
   ASSERT_NE(evrard, -1);
   RenderScreenshot(f, U("terminals_attribution_badge.png"));
+  // Another individual's barcode badge: refused whatever the answer, as the file refuses it.
+  ui.answers = {MsgButton::Oui};
+  f.Grid->item(evrard, 3)->setText(U("1610010"));
+  EXPECT_EQ(ui.lastText(), U("Badge déjà existant (TALBOT Anne)"));
+  EXPECT_EQ(f.Grid->item(evrard, 3)->text(), QString());
+  EXPECT_TRUE(scalar(U("select BADGE from INDIVIDU where ID = ?"), {B::Tessier}).isNull());
+  // A smart card's number of his model: asked, "Non" refuses it.
+  exec(U("update INDIVIDU set MODELEBADGE = 1 where ID in (?, ?)"), {B::Talbot, B::Tessier});
   ui.answers = {MsgButton::Non};
   f.Grid->item(evrard, 3)->setText(U("1610010"));
   EXPECT_EQ(ui.lastText(), U("Supprimer le numéro attribué"));

@@ -10,6 +10,7 @@
 #include "platform/data/field.h"
 #include "platform/db/colonne_existe.h"
 #include "terminals/badges/requetes_liees.h"
+#include "terminals/badges/unicite_badges.h"
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QStringDecoder>
@@ -84,6 +85,7 @@ QString TCartesBadges::Table() const { return badge2_ ? S("BADGE2") : S("BADGE")
 
 void TCartesBadges::Charger() {
   colonneBadge2_ = ColonneExiste(BoundAttachment(*requete_), S("PARAM_APPLI"), S("SAVEBADGE_IN_TABLEBADGE2"));
+  colonneKorrigo_ = ColonneExiste(BoundAttachment(*requete_), S("BADGE"), S("KORRIGO"));
   badge2_ = colonneBadge2_ &&
             requete_->GetSQLInteger(S("select first 1 coalesce(SAVEBADGE_IN_TABLEBADGE2, 0) from PARAM_APPLI")) == 1;
   Recharger();
@@ -122,10 +124,19 @@ int TCartesBadges::LireNumeroBadge(const QString& texte) {
   return badge;
 }
 
+// The rows of a badge that a new card replaces: not its Korrigo card's,
+// which stands for the same badge beside the school card.
+QString TCartesBadges::lignesRemplacees() const {
+  QString condition = S(" where BADGE = :BADGE and not exists(select 1 from KORRIGO_ENROL k where k.CARTE_KORRIGO = ") +
+                      Table() + S(".BADGE_NUM)");
+  if (!badge2_ && colonneKorrigo_) condition += S(" and coalesce(KORRIGO, 0) = 0");
+  return condition;
+}
+
 // The badge's row edited, or inserted; in BADGE2 with the individual
 // holding the badge. Inside the caller's transaction.
 void TCartesBadges::ecrireLigne(int badge, const QString& carte) {
-  OuvrirLie(*requete_, S("select count(*) from ") + Table() + S(" where BADGE = :BADGE"), {{S("BADGE"), badge}});
+  OuvrirLie(*requete_, S("select count(*) from ") + Table() + lignesRemplacees(), {{S("BADGE"), badge}});
   const bool existe = requete_->Fields(0).AsInteger() > 0;
   requete_->Close();
   QVariant individu;
@@ -139,7 +150,7 @@ void TCartesBadges::ecrireLigne(int badge, const QString& carte) {
   if (existe)
     ExecuterLie(*requete_,
                 S("update ") + Table() + S(" set BADGE_NUM = :CARTE") + (badge2_ ? S(", INDIVIDU = :INDIVIDU") : QString()) +
-                    S(" where BADGE = :BADGE"),
+                    lignesRemplacees(),
                 valeurs);
   else
     ExecuterLie(*requete_,
@@ -157,15 +168,15 @@ bool TCartesBadges::Lier(const QString& carte, const QString& badgeSaisi,
                                                   .arg(carte)
                                                   .arg(LongueurCarte));
   const int badge = LireNumeroBadge(badgeSaisi);
-  OuvrirLie(*requete_, S("select first 1 BADGE from ") + Table() + S(" where BADGE_NUM = :CARTE and BADGE <> :BADGE"),
-            {{S("CARTE"), carte}, {S("BADGE"), badge}});
-  const int autre = requete_->Eof() ? 0 : requete_->Fields(0).AsInteger();
-  requete_->Close();
+  const int autre = TUniciteBadges(*requete_).AutreBadgeDeCarte(carte, badge, Table());
   if (autre > 0 &&
       !confirmer(S("Cette carte est déjà affecté au badge %1. Confirmer sa nouvelle affectation ? ").arg(autre)))
     return false;
   requete_->InWriteTransaction([&] {
-    if (autre > 0) ExecuterLie(*requete_, S("delete from ") + Table() + S(" where BADGE = :BADGE"), {{S("BADGE"), autre}});
+    // The card leaves the other badge; that badge's other cards stay.
+    if (autre > 0)
+      ExecuterLie(*requete_, S("delete from ") + Table() + S(" where BADGE_NUM = :CARTE and BADGE <> :BADGE"),
+                  {{S("CARTE"), carte}, {S("BADGE"), badge}});
     ecrireLigne(badge, carte);
   });
   Recharger();
@@ -204,7 +215,13 @@ ResultatImportCartes TCartesBadges::ImporterLignes(const QStringList& lignes, co
         continue;
       }
       try {
-        OuvrirLie(*requete_, S("select count(*) from ") + Table() + S(" where BADGE = :BADGE"), {{S("BADGE"), badge}});
+        // A card bound to another badge is moved by the single-card binding
+        // only, once the user confirms it: here the line is refused.
+        if (const int autre = TUniciteBadges(*requete_).AutreBadgeDeCarte(carte, badge, Table())) {
+          r.Echecs << S("Echec pour la ligne : ") + ligne + S(" (carte déjà affectée au badge %1)").arg(autre);
+          continue;
+        }
+        OuvrirLie(*requete_, S("select count(*) from ") + Table() + lignesRemplacees(), {{S("BADGE"), badge}});
         const bool existe = requete_->Fields(0).AsInteger() > 0;
         requete_->Close();
         ecrireLigne(badge, carte);
@@ -239,6 +256,8 @@ QStringList TCartesBadges::MettreEnServiceBadge2() {
       if (liaisons.FieldByName(S("IBADGE")).IsNull()) throw Error(S("l'individu n'a pas de numéro de badge"));
       const int badge = liaisons.FieldByName(S("IBADGE")).AsInteger();
       const QString carte = liaisons.FieldByName(S("BADGE_NUM")).AsString();
+      if (const int autre = TUniciteBadges(*requete_).AutreBadgeDeCarte(carte, badge, S("BADGE")))
+        throw Error(S("la carte %1 est déjà affectée au badge %2").arg(carte).arg(autre));
       requete_->InWriteTransaction([&] { ecrireLigne(badge, carte); });
       journal << S("Individu badge ") + ibadge + S(" traité");
     } catch (const std::exception& e) {

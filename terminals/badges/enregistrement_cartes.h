@@ -95,7 +95,7 @@ public:
   // and badge number are the first and second pieces, or the second and
   // first when `premiereColonnePhysique` is false. The lines that pass are
   // applied together; the others (a badge that is not a positive number,
-  // no card) are listed.
+  // no card, a card bound to another badge) are listed.
   ResultatImportCartes Importer(const QString& fichier, const QString& separateur, bool premiereColonnePhysique);
   ResultatImportCartes ImporterLignes(const QStringList& lignes, const QString& separateur,
                                       bool premiereColonnePhysique);
@@ -108,9 +108,11 @@ public:
 
 private:
   void ecrireLigne(int badge, const QString& carte);
+  QString lignesRemplacees() const;
   QObject* connexion_ = nullptr;
   std::unique_ptr<TZylClientDataSet> cartes_;
   std::unique_ptr<TZylClientDataSet> requete_;
   bool badge2_ = false;
   bool colonneBadge2_ = false;
+  bool colonneKorrigo_ = false;  // BADGE.KORRIGO
 };

@@ -293,12 +293,35 @@ TEST_F(CartesTest, ImportBindsEachLineAndListsTheRefusedOnes) {
   EXPECT_EQ(entier(U("select count(*) from BADGE where BADGE = 83106")), 0);
 }
 
+// A card stands for one badge: the import leaves a card bound to another
+// badge where it is (the single binding asks first), and gives a badge a
+// new card without taking its Korrigo card away (both stand for it).
+TEST_F(CartesTest, ImportKeepsEachCardToOneBadgeAndTheKorrigoCards) {
+  exec(U("insert into BADGE (BADGE, BADGE_NUM) values (83101, 'K0083101')"));
+  exec(U("insert into KORRIGO_ENROL (ID, INDIVIDU, CARTE_KORRIGO, BADGEVRK) values (1, null, 'K0083101', 83101)"));
+  TCartesBadges cartes;
+  cartes.Charger();
+  const ResultatImportCartes r =
+      cartes.ImporterLignes({U("83102;0A00831019"), U("83101;0A00NEUVE"), U("83105;0A00NEUVE")}, U(";"), false);
+  EXPECT_EQ(r.Echecs, (QStringList{U("Echec pour la ligne : 83102;0A00831019 (carte déjà affectée au badge 83101)"),
+                                   U("Echec pour la ligne : 83105;0A00NEUVE (carte déjà affectée au badge 83101)")}));
+  EXPECT_EQ(r.Modifies, 1);
+  EXPECT_EQ(colonne(U("select BADGE_NUM from BADGE where BADGE = 83101 order by BADGE_NUM")),
+            (QStringList{U("0A00NEUVE"), U("K0083101")}));
+  EXPECT_EQ(lignesCarte(U(C::Carte83101)), QStringList());
+  EXPECT_EQ(entier(U("select count(*) from BADGE where BADGE = 83102")), 0);
+  // Moved by the single binding, a card leaves its former badge's Korrigo card there.
+  ASSERT_TRUE(cartes.Lier(U("0A00NEUVE"), U("83102"), [](const QString&) { return true; }));
+  EXPECT_EQ(colonne(U("select BADGE_NUM from BADGE where BADGE = 83101")), QStringList{U("K0083101")});
+  EXPECT_EQ(lignesCarte(U("0A00NEUVE")), QStringList{U("83102=0A00NEUVE")});
+}
+
 TEST_F(CartesTest, ImportReadsTheCardFirstWhenTheBoxIsTicked) {
   QTemporaryDir dir;
   const QString fichier = dir.filePath(U("cartes.csv"));
   QFile f(fichier);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write("0A00831019|83107\r\n0A00831025|83108\r\n");
+  f.write("0A00831079|83107\r\n0A00831025|83108\r\n");
   f.close();
   TCartesBadges cartes;
   cartes.Charger();
@@ -306,7 +329,7 @@ TEST_F(CartesTest, ImportReadsTheCardFirstWhenTheBoxIsTicked) {
   EXPECT_EQ(r.Ajoutes, 2);
   EXPECT_TRUE(r.Echecs.isEmpty());
   EXPECT_EQ(colonne(U("select BADGE_NUM from BADGE where BADGE in (83107, 83108) order by BADGE")),
-            (QStringList{U("0A00831019"), U("0A00831025")}));
+            (QStringList{U("0A00831079"), U("0A00831025")}));
 }
 
 // ---------------------------------------------------------------- BADGE2 mode

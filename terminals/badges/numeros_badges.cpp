@@ -10,6 +10,7 @@
 #include "platform/data/field.h"
 #include "reports/sql_varnoke.h"
 #include "terminals/badges/requetes_liees.h"
+#include "terminals/badges/unicite_badges.h"
 #include <limits>
 
 namespace {
@@ -95,7 +96,11 @@ QSet<int> TRenumerotationBadges::NumerosReserves(int debut, const QString& condi
                              "(select INDIVIDU.ID from INDIVIDU where ") +
                   condition + QStringLiteral(") order by o.BADGE "),
               {{QStringLiteral("DEBUT"), debut}});
-  return entiers(*ds_);
+  QSet<int> reserves = entiers(*ds_);
+  // Nor another individual's temporary badge, unless the two may be equal.
+  for (const int tempo : TUniciteBadges(*ds_).TemporairesInterditsAuBadge())
+    if (tempo >= debut) reserves.insert(tempo);
+  return reserves;
 }
 
 QList<BadgeAttribue> TRenumerotationBadges::Calculer(int debut, const QString& condition, bool trierParDivision) {
@@ -127,6 +132,11 @@ bool TRenumerotationBadges::Renumeroter(int debut, const QString& condition, boo
     try {
       const QList<BadgeAttribue> plan = Calculer(debut, condition, trierParDivision);
       ecriture_->InWriteTransaction([&] {
+        // The numbers of the selection are given anew among themselves: each
+        // is freed first, so that none is held twice on the way.
+        for (const BadgeAttribue& b : plan)
+          ExecuterLie(*ecriture_, QStringLiteral("update INDIVIDU set BADGE = null where ID = :ID"),
+                      {{QStringLiteral("ID"), b.Id}});
         for (const BadgeAttribue& b : plan)
           ExecuterLie(*ecriture_, QStringLiteral("update INDIVIDU set BADGE = :BADGE where ID = :ID"),
                       {{QStringLiteral("BADGE"), b.Badge}, {QStringLiteral("ID"), b.Id}});
@@ -153,7 +163,12 @@ void TAttributionBadges::ChargerUtilises() {
   utilises_ = entiers(*ds_);
 }
 
-void TAttributionBadges::VerifierSaisie(int badge) {
+void TAttributionBadges::VerifierSaisie(int individu, int badge) {
+  OuvrirLie(*ds_, QStringLiteral("select coalesce(MODELEBADGE, 0) from INDIVIDU where ID = :ID"),
+            {{QStringLiteral("ID"), individu}});
+  const int modele = ds_->Eof() ? 0 : ds_->Fields(0).AsInteger();
+  ds_->Close();
+  if (const auto refus = TUniciteBadges(*ds_).RefusBadge(individu, badge, modele)) throw Error(refus->Detail());
   // The numbers in use now: another window may have given one since the grid was loaded.
   ChargerUtilises();
   if (!EstUtilise(badge)) return;
@@ -187,6 +202,8 @@ QStringList TAttributionAutomatique::Executer(int premier, const QString& condit
     // opened, by its earlier runs or elsewhere, are never given again.
     ds_->OpenSQL(QStringLiteral("select distinct badge from individu order by badge"));
     utilises = entiers(*ds_);
+    // Nor another individual's temporary badge.
+    utilises.unite(TUniciteBadges(*ds_).NumerosPrisPourBadge());
     ds_->OpenSQL(QStringLiteral("select id, nom, prenom, badge from INDIVIDU where badge is null ") + conditionAvecAnd +
                  QStringLiteral(" order by nom"));
     qint64 prochain = premier;
@@ -251,15 +268,19 @@ QStringList TRenumerotationBadgesTempo::Executer(const ParametresBadgesTempo& p)
     try {
       ecriture_->InWriteTransaction([&] {
         ExecuterLie(*ecriture_, QStringLiteral("update individu set badge_tempo = null"));
+        // A badge several individuals hold (of a model that may repeat) is
+        // copied to none of them: they are numbered below.
         if (p.CopierPlage)
           ExecuterLie(*ecriture_,
-                      QStringLiteral("update individu set badge_tempo = badge where badge <= :FIN and badge >= :DEBUT"),
+                      QStringLiteral("update individu set badge_tempo = badge where badge <= :FIN and badge >= :DEBUT "
+                                     "and not exists(select 1 from INDIVIDU o where o.BADGE = individu.BADGE "
+                                     "and o.ID <> individu.ID)"),
                       {{QStringLiteral("FIN"), p.Fin}, {QStringLiteral("DEBUT"), p.Debut}});
         // Read through the writing dataset: its transaction sees the rows
         // just cleared and copied.
         TZylClientDataSet& ds = *ecriture_;
-        ds.OpenSQL(QStringLiteral("select badge_tempo from individu where badge_tempo is not null"));
-        QSet<int> utilises = entiers(ds);
+        // Every temporary badge left, and every badge unless the two may be equal.
+        QSet<int> utilises = TUniciteBadges(ds).NumerosPrisPourBadgeTempo();
         QString sql = QStringLiteral("select i.id, i.division, i.badge, i.badge_tempo, i.nom, i.prenom, i.statut  "
                                      "from INDIVIDU i  where badge_tempo is null ");
         if (!p.Condition.trimmed().isEmpty()) sql += QStringLiteral(" and ") + p.Condition;

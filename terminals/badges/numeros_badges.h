@@ -81,9 +81,12 @@ public:
   // The numbers in use (read again by each call).
   void ChargerUtilises();
   bool EstUtilise(int badge) const { return utilises_.contains(badge); }
-  // A number in use (read again first) asks whether to give it all the
-  // same; "Non" raises "Supprimer le numéro attribué" (nothing written).
-  void VerifierSaisie(int badge);
+  // A number the individual's file would refuse him (another individual's
+  // barcode badge, or temporary badge: TUniciteBadges) raises its message,
+  // naming who holds it; a number already in use otherwise (a badge of
+  // another model; the numbers in use read again first) asks whether to give it all the same; "Non" raises
+  // "Supprimer le numéro attribué". Nothing written either way.
+  void VerifierSaisie(int individu, int badge);
   // Writes the individual's badge at once (none: null) and counts it as used.
   void Enregistrer(int individu, std::optional<int> badge);
   // The individual's badge as the database holds it (0: none).

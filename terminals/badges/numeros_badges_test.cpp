@@ -71,6 +71,35 @@ TEST_F(NumerosBadgesTest, RenumberingSkipsTheNumbersHeldOutsideTheSelection) {
   EXPECT_EQ(entier(U("select BADGE from INDIVIDU where ID = ?"), {Ind::MartinLea}), 1001) << "outside the selection";
 }
 
+// The numbers of the selection are given anew among themselves: TALBOT
+// takes TANGUY's number before TANGUY leaves it, which the database's rule
+// (one barcode badge, one individual) accepts only once it is free.
+TEST_F(NumerosBadgesTest, RenumberingGivesTheSelectionsOwnNumbersAmongItself) {
+  TRenumerotationBadges r;
+  ASSERT_TRUE(r.Renumeroter(1610020, ConditionSelection(1, {LesOutils}), false));
+  EXPECT_EQ(ui.texts(), QStringList{U("Traitement terminé")});
+  EXPECT_EQ(badgesDe(*this, "BADGE"),
+            (QStringList{U("1610020"), U("1610021"), U("1610022"), U("1610001"), U("0"), U("0"), U("1610023")}));
+}
+
+// Another individual's temporary badge is no free badge number, unless the
+// two may be equal (BADGE_TEMPO_AND_BADGE1): the renumbering and the
+// automatic attribution go round it.
+TEST_F(NumerosBadgesTest, RunsGivingBadgesGoRoundAnothersTemporaryBadge) {
+  exec(U("update INDIVIDU set BADGE_TEMPO = 1610002 where ID = ?"), {Ind::MartinLea});
+  exec(U("update INDIVIDU set BADGE_TEMPO = 1620000 where ID = ?"), {Ind::MartinHugo});
+  TRenumerotationBadges r;
+  EXPECT_TRUE(r.NumerosReserves(1610000, ConditionSelection(1, {LesOutils})).contains(1610002));
+  ASSERT_TRUE(r.Renumeroter(1610000, ConditionSelection(1, {LesOutils}), true));
+  EXPECT_EQ(badgesDe(*this, "BADGE"),
+            (QStringList{U("1610000"), U("1610003"), U("1610004"), U("1610001"), U("0"), U("0"), U("1610005")}));
+  TAttributionAutomatique a;
+  EXPECT_EQ(a.Executer(1620000, U(" and INDIVIDU.ID between 11000 and 11006")),
+            (QStringList{U("badge 1620001 attribué à TESSIER Eva"), U("badge 1620002 attribué à THIBAULT Félix")}));
+  exec(U("update PARAM_APPLI set BADGE_TEMPO_AND_BADGE1 = 1"));
+  EXPECT_FALSE(r.NumerosReserves(1610000, ConditionSelection(1, {LesOutils})).contains(1610002));
+}
+
 TEST_F(NumerosBadgesTest, AnIndividualWhoseConditionIsUnknownKeepsHisNumberReserved) {
   // Without a division he is neither selected by "DIVISION in (...)" nor
   // free to lose his number.
@@ -152,29 +181,55 @@ TEST_F(NumerosBadgesTest, NumbersPastTheLargestBadgeRefuseTheWholeRun) {
 // ---------------------------------------------------------------- attributions
 
 TEST_F(NumerosBadgesTest, TypedBadgeInUseIsGivenOnlyWhenTheUserSaysSo) {
+  // Smart cards of one model may repeat a number once the user says so.
+  exec(U("update INDIVIDU set MODELEBADGE = 1 where ID in (?, ?)"), {B::Talbot, B::Tessier});
   TAttributionBadges a;
   a.ChargerUtilises();
   ASSERT_TRUE(a.EstUtilise(1610010));
   ui.answers = {MsgButton::Non};
   try {
-    a.VerifierSaisie(1610010);
+    a.VerifierSaisie(B::Tessier, 1610010);
     FAIL() << "refused";
   } catch (const Error& e) {
     EXPECT_EQ(e.message(), U("Supprimer le numéro attribué"));
   }
   EXPECT_EQ(ui.lastText(), U("Ce numéro est déjà attribué, voulez vous tout de même l'attribuer à cet individu"));
   ui.answers = {MsgButton::Oui};
-  EXPECT_NO_THROW(a.VerifierSaisie(1610010));
+  EXPECT_NO_THROW(a.VerifierSaisie(B::Tessier, 1610010));
   a.Enregistrer(B::Tessier, 1610010);
   EXPECT_EQ(entier(U("select count(*) from INDIVIDU where BADGE = 1610010")), 2);
   // A free number asks nothing and counts as used once written.
   const int questions = int(ui.shown.size());
-  a.VerifierSaisie(1620000);
+  a.VerifierSaisie(B::Thibault, 1620000);
   EXPECT_EQ(int(ui.shown.size()), questions);
   a.Enregistrer(B::Thibault, 1620000);
   EXPECT_TRUE(a.EstUtilise(1620000));
   a.Enregistrer(B::Thibault, std::nullopt);
   EXPECT_TRUE(scalar(U("select BADGE from INDIVIDU where ID = ?"), {B::Thibault}).isNull());
+}
+
+// What the individual's file refuses is refused whatever the answer, naming
+// who holds the number: another barcode badge, another temporary badge.
+TEST_F(NumerosBadgesTest, TypedBadgeTheFileRefusesIsNeverGiven) {
+  TAttributionBadges a;
+  a.ChargerUtilises();
+  for (const auto& [numero, message] :
+       {std::pair{1610010, U("Badge déjà existant (TALBOT Anne)")},
+        std::pair{30012, U("Badge identique au badge temporaire d'un autre individu (TANGUY Basile)")}}) {
+    ui.answers = {MsgButton::Oui};
+    try {
+      a.VerifierSaisie(B::Tessier, numero);
+      ADD_FAILURE() << numero << " given";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.message(), message);
+    }
+  }
+  EXPECT_TRUE(scalar(U("select BADGE from INDIVIDU where ID = ?"), {B::Tessier}).isNull());
+  // His own temporary badge may become his badge.
+  EXPECT_NO_THROW(a.VerifierSaisie(B::Tanguy, 30012));
+  // Together, a badge may equal another's temporary badge.
+  exec(U("update PARAM_APPLI set BADGE_TEMPO_AND_BADGE1 = 1"));
+  EXPECT_NO_THROW(a.VerifierSaisie(B::Tessier, 30012));
 }
 
 // A refused typed number puts back what the database holds.
@@ -272,9 +327,10 @@ TEST_F(NumerosBadgesTest, TemporaryRunWithoutTheRangeCopyNumbersTheSelectionInSt
   p.TrierParDivision = false;
   p.Condition = U("i.ID in (11000, 11001, 11003)");
   ui.answers = {MsgButton::Oui};
-  // Pupils (status 1) first, then the commensal.
-  EXPECT_EQ(t.Executer(p), (QStringList{U("Nouveau badge_tempo 1 TALBOT Anne"), U("Nouveau badge_tempo 2 TANGUY Basile"),
-                                        U("Nouveau badge_tempo 3 TAVERNIER David")}));
+  // Pupils (status 1) first, then the commensal; Léa's badge 2 is no
+  // temporary number for another individual.
+  EXPECT_EQ(t.Executer(p), (QStringList{U("Nouveau badge_tempo 1 TALBOT Anne"), U("Nouveau badge_tempo 3 TANGUY Basile"),
+                                        U("Nouveau badge_tempo 4 TAVERNIER David")}));
   EXPECT_TRUE(scalar(U("select BADGE_TEMPO from INDIVIDU where ID = ?"), {Ind::MartinLea}).isNull());
 }
 
