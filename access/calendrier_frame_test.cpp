@@ -364,4 +364,41 @@ TEST_F(FrameRetardTest, EditingInsertsWithTheKeysAndSaves) {
   EXPECT_EQ(scalar(U("select count(*) from RETARD where INDIVIDU = 16")).toInt(), 3);
 }
 
+// "-" and Delete remove the highlighted row, reached by the keys as by a
+// click; the row shown current is the record's.
+TEST_F(FrameRetardTest, DeleteRemovesTheHighlightedRowReachedByKeysOrClick) {
+  activer();
+  TFrameRetard f;
+  f.resize(640, 260);
+  f.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+  f.Charger(Cal::Complet);
+  f.SetEdition(true);
+  QAbstractItemModel& modele = *f.DBCtrlGrid->model();
+  const auto lignes = [&] {
+    QStringList l;
+    for (int i = 0; i < modele.rowCount(); ++i)
+      l << modele.index(i, 0).data().toString() + U(" ") + modele.index(i, 1).data().toString();
+    return l;
+  };
+  ASSERT_EQ(modele.rowCount(), 3);
+  f.DBCtrlGrid->setFocus();
+  f.Retards->CDS.First();
+  ASSERT_EQ(f.DBCtrlGrid->currentIndex().row(), 0);
+  // A key: Down, then Delete.
+  QStringList attendues = lignes();
+  QTest::keyClick(f.DBCtrlGrid, Qt::Key_Down);
+  ASSERT_EQ(f.DBCtrlGrid->currentIndex().row(), 1);
+  attendues.removeAt(1);
+  QTest::keyClick(f.DBCtrlGrid, Qt::Key_Delete);
+  EXPECT_EQ(lignes(), attendues) << "Delete after Down";
+  // A click on the last row, then "-".
+  f.Retards->CDS.First();
+  const QModelIndex derniere = modele.index(modele.rowCount() - 1, 1);
+  QTest::mouseClick(f.DBCtrlGrid->viewport(), Qt::LeftButton, {}, f.DBCtrlGrid->visualRect(derniere).center());
+  attendues.removeLast();
+  f.BtnSupprimer->click();
+  EXPECT_EQ(lignes(), attendues) << "\"-\" after a click";
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include "foundation/data/zyl_client_dataset.h"
 #include "foundation/ui/control_tag.h"
 #include "foundation/ui/exception_boundary.h"
+#include "foundation/ui/ligne_courante.h"
 #include "foundation/ui/zyl_combo_box.h"
 #include "platform/base/date_time.h"
 #include "platform/base/texte_utf8.h"
@@ -169,9 +170,8 @@ TFrameRetard::TFrameRetard(QWidget* parent) : QFrame(parent) {
   connect(BtnSuivant, &QToolButton::clicked, this, [this] {
     if (Retards->CDS.Active()) Retards->CDS.Next();
   });
-  connect(modele_, &DataSetModel::currentRowChanged, this, [this](int row) {
-    if (row >= 0) DBCtrlGrid->selectRow(row);
-  });
+  // The row highlighted is the record "-" and Delete remove, reached by a key as by a click.
+  SuivreLigneCourante(*DBCtrlGrid, *modele_);
   // "Nombre" counts the rows as they are posted or deleted.
   Retards->CDS.AfterPost = [this](DataSet&) { majNombre(); };
   Retards->CDS.AfterDelete = [this](DataSet&) { majNombre(); };

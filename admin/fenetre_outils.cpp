@@ -179,7 +179,11 @@ TSQLFrame::TSQLFrame(QWidget* parent, const QString& dossier)
   layout->addLayout(execution);
 
   connect(Executer, &QPushButton::clicked, this, GuardedSlot([this] { ExecuterClick(); }));
-  connect(ListBoxSQL, &QListWidget::itemClicked, this, GuardedSlot([this] { ListBoxSQLClick(); }));
+  // The memo shows the highlighted request, reached by a key as by a click:
+  // "Mettre à jour" and "Supprimer" act on that one.
+  connect(ListBoxSQL, &QListWidget::itemSelectionChanged, this, GuardedSlot([this] {
+            if (requeteChoisie()) ListBoxSQLClick();
+          }));
   connect(ButtonAddRequest, &QPushButton::clicked, this, GuardedSlot([this] { AjouterRequeteClick(); }));
   connect(ButtonUpdateRequest, &QPushButton::clicked, this, GuardedSlot([this] { MettreAJourRequeteClick(); }));
   connect(ButtonDelete, &QPushButton::clicked, this, GuardedSlot([this] { SupprimerRequeteClick(); }));
@@ -256,8 +260,15 @@ void TSQLFrame::ExecuterClick() {
   }
 }
 
+// The highlighted request: a row the list merely has the focus on (none
+// chosen yet) is not one.
+QListWidgetItem* TSQLFrame::requeteChoisie() const {
+  const QList<QListWidgetItem*> choisies = ListBoxSQL->selectedItems();
+  return choisies.isEmpty() ? nullptr : choisies.first();
+}
+
 void TSQLFrame::ListBoxSQLClick() {
-  QListWidgetItem* item = ListBoxSQL->currentItem();
+  QListWidgetItem* item = requeteChoisie();
   if (!item) {
     AfficheMessage(S("Sélectionner un traitement"));
     return;
@@ -293,13 +304,16 @@ void TSQLFrame::AjouterRequeteClick() {
 }
 
 void TSQLFrame::MettreAJourRequeteClick() {
-  QListWidgetItem* item = ListBoxSQL->currentItem();
-  if (!item) return;
+  QListWidgetItem* item = requeteChoisie();
+  if (!item) {
+    AfficheMessage(S("Sélectionner un traitement"));
+    return;
+  }
   console_.DefinirRequete(item->text(), lignesMemo());
 }
 
 void TSQLFrame::SupprimerRequeteClick() {
-  QListWidgetItem* item = ListBoxSQL->currentItem();
+  QListWidgetItem* item = requeteChoisie();
   if (!item) {
     AfficheMessage(S("Sélectionner un traitement"));
     return;

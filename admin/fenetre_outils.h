@@ -64,6 +64,7 @@ public:
   // Runs the memo's text; a text the database refuses raises Error with
   // MessageRequeteRefuseeParLaBase (the engine's answer said in French).
   void ExecuterClick();
+  // The memo shows the highlighted request's lines (each time one is highlighted).
   void ListBoxSQLClick();
   void AjouterRequeteClick();
   void MettreAJourRequeteClick();
@@ -81,6 +82,7 @@ protected:
   bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+  QListWidgetItem* requeteChoisie() const;
   void remplirListe();
   void remplirHistorique();
   QStringList lignesMemo() const;

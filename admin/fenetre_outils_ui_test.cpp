@@ -24,6 +24,7 @@
 #include "platform/testing/screenshot.h"
 #include "platform/testing/test_support.h"
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QPointer>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QTimer>
@@ -647,6 +648,46 @@ TEST_F(ConsoleUiTest, RequestsAddedSavedOnCloseReloadedAndDeleted) {
   EXPECT_FALSE(QFile::exists(fichier));
   QTest::keyClick(c.ListBoxSQL, Qt::Key_Delete);
   EXPECT_EQ(ui.lastText(), S("Sélectionner un traitement"));
+}
+
+// The memo shows the highlighted request, reached by the arrow keys as by a
+// click: "Mettre à jour" writes the memo into that request's file, never
+// the one shown before into another's; a request merely focused (none
+// chosen) is neither shown nor updated.
+TEST_F(ConsoleUiTest, TheMemoFollowsTheRequestHighlightedByKeysOrClicks) {
+  QDir().mkpath(dossier + S("/sql"));
+  const auto ecrire = [&](const QString& nom, const QByteArray& texte) {
+    QFile f(dossier + S("/sql/") + nom + S(".sql"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(texte);
+  };
+  ecrire(S("Divisions"), "select * from DIVISION\n");
+  ecrire(S("Régimes"), "select * from REGIME\n");
+  TFormSQL f(nullptr, dossier);
+  montrer(f);
+  TSQLFrame& c = *f.SQLFrame1;
+  ASSERT_EQ(c.ListBoxSQL->count(), 2);
+  c.MemoSQL->setPlainText(S("select 1 from rdb$database"));
+  c.ListBoxSQL->setFocus();
+  EXPECT_EQ(c.MemoSQL->toPlainText(), S("select 1 from rdb$database")) << "the focus alone chooses nothing";
+  c.ButtonUpdateRequest->click();
+  EXPECT_EQ(ui.lastText(), S("Sélectionner un traitement"));
+  QTest::mouseClick(c.ListBoxSQL->viewport(), Qt::LeftButton, {},
+                    c.ListBoxSQL->visualItemRect(c.ListBoxSQL->item(0)).center());
+  EXPECT_EQ(c.MemoSQL->toPlainText(), S("select * from DIVISION"));
+  QTest::keyClick(c.ListBoxSQL, Qt::Key_Down);
+  EXPECT_EQ(c.MemoSQL->toPlainText(), S("select * from REGIME"));
+  c.MemoSQL->setPlainText(S("select * from REGIME where ID > 1"));
+  c.ButtonUpdateRequest->click();
+  c.EnregistrerRequetes();
+  const auto lu = [&](const QString& nom) {
+    QFile l(dossier + S("/sql/") + nom + S(".sql"));
+    return l.open(QIODevice::ReadOnly) ? l.readAll() : QByteArray();
+  };
+  EXPECT_EQ(lu(S("Régimes")), QByteArray("select * from REGIME where ID > 1\n"));
+  EXPECT_EQ(lu(S("Divisions")), QByteArray("select * from DIVISION\n"));
+  QTest::keyClick(c.ListBoxSQL, Qt::Key_Up);
+  EXPECT_EQ(c.MemoSQL->toPlainText(), S("select * from DIVISION"));
 }
 
 // A designation is the name of its request's file: one holding a

@@ -665,7 +665,11 @@ TFormPhotosPath::TFormPhotosPath(QWidget* parent) : TFormModale(parent) {
   layout->addLayout(ligneBoutons({ButtonExecuter, ButtonFermer}));
   resize(560, 420);
   connect(ButtonLister, &QPushButton::clicked, this, GuardedSlot([this] { ListerClick(); }));
-  connect(ListeDossiers, &QListWidget::itemClicked, this, [this](QListWidgetItem* i) { EditAncien->setText(i->text()); });
+  // The old folder is the highlighted one, reached by a key as by a click.
+  connect(ListeDossiers, &QListWidget::itemSelectionChanged, this, [this] {
+    const QList<QListWidgetItem*> choisis = ListeDossiers->selectedItems();
+    if (!choisis.isEmpty()) EditAncien->setText(choisis.first()->text());
+  });
   connect(ButtonExecuter, &QPushButton::clicked, this, GuardedSlot([this] { ExecuterClick(); }));
   connect(ButtonFermer, &QPushButton::clicked, this, [this] { SetModalResult(ModalResult::mrOk); });
   // A tool of the "Utilitaires": their right.

@@ -211,7 +211,15 @@ TEST_F(OutilsFormsTest, DialogsPictures) {
     ASSERT_GE(d.ListeDossiers->count(), 3);
     QListWidgetItem* item = d.ListeDossiers->findItems(U("D:\\Autres"), Qt::MatchExactly).value(0);
     ASSERT_NE(item, nullptr);
-    emit d.ListeDossiers->itemClicked(item);
+    d.ListeDossiers->scrollToItem(item);
+    QTest::mouseClick(d.ListeDossiers->viewport(), Qt::LeftButton, {}, d.ListeDossiers->visualItemRect(item).center());
+    EXPECT_EQ(d.EditAncien->text(), U("D:\\Autres"));
+    // The arrow keys choose the old folder as a click does.
+    d.ListeDossiers->setFocus();
+    QTest::keyClick(d.ListeDossiers, d.ListeDossiers->row(item) > 0 ? Qt::Key_Up : Qt::Key_Down);
+    ASSERT_NE(d.ListeDossiers->currentItem(), item);
+    EXPECT_EQ(d.EditAncien->text(), d.ListeDossiers->currentItem()->text());
+    QTest::mouseClick(d.ListeDossiers->viewport(), Qt::LeftButton, {}, d.ListeDossiers->visualItemRect(item).center());
     EXPECT_EQ(d.EditAncien->text(), U("D:\\Autres"));
     photo(d, "outils_photos");
   }

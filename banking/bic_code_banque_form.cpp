@@ -8,6 +8,7 @@
 #include "foundation/data/zyl_client_dataset.h"
 #include "foundation/ui/bank_edits.h"
 #include "foundation/ui/exception_boundary.h"
+#include "foundation/ui/ligne_courante.h"
 #include "foundation/ui/file_dialogs.h"
 #include "foundation/ui/help_bic_frame.h"
 #include "foundation/ui/rich_edit_info_form.h"
@@ -298,12 +299,9 @@ void TBICCodeBanqueForm::relier() {
   connect(RxDBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, GuardedSlot([this](int c) {
             table_->TrierTitre(model_->ColumnAt(c).fieldName);
           }));
-  connect(model_, &DataSetModel::currentRowChanged, this, [this](int row) {
-    if (row >= 0) RxDBGrid1->selectRow(row);
-  });
-  connect(RxDBGrid1, &QTableView::clicked, this, GuardedSlot([this](const QModelIndex& i) {
-            if (i.isValid()) table_->Table().SetRecNo(i.row() + 1);
-          }));
+  // The code changed, deleted or given to the guardians is the highlighted
+  // one, reached by a key as by a click.
+  SuivreLigneCourante(*RxDBGrid1, *model_);
   connect(RxDBGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
     const QModelIndex i = RxDBGrid1->indexAt(p);
     if (i.isValid()) table_->Table().SetRecNo(i.row() + 1);

@@ -484,6 +484,29 @@ TEST_F(BICFormTest, EntryPanelSearchAndPictures) {
   EXPECT_EQ(f.Pages->currentWidget(), f.PanelTable);
 }
 
+// The code the buttons act on is the highlighted one, reached by the arrow
+// keys as by a click.
+TEST_F(BICFormTest, TheCodeActedOnIsTheRowHighlightedByKeysOrClicks) {
+  TBICCodeBanqueForm f;
+  f.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+  DataSet& codes = f.Table().Table();
+  ASSERT_GE(codes.RecordCount(), 3);
+  QTableView& grille = *f.RxDBGrid1;
+  grille.setFocus();
+  const int depart = grille.currentIndex().row();
+  const int bas = depart + 1 < codes.RecordCount() ? depart + 1 : depart - 1;
+  QTest::keyClick(&grille, bas > depart ? Qt::Key_Down : Qt::Key_Up);
+  EXPECT_EQ(grille.currentIndex().row(), bas);
+  EXPECT_EQ(codes.RecNo(), bas + 1) << "the arrow key highlighted a code and left the record on another";
+  QTest::keyClick(&grille, Qt::Key_End, Qt::ControlModifier);
+  EXPECT_EQ(codes.RecNo(), grille.currentIndex().row() + 1);
+  grille.scrollToTop();
+  QTest::mouseClick(grille.viewport(), Qt::LeftButton, {}, grille.visualRect(grille.model()->index(1, 0)).center());
+  EXPECT_EQ(grille.currentIndex().row(), 1);
+  EXPECT_EQ(codes.RecNo(), 2);
+}
+
 // The update panel's title, as long as the panel, is drawn whole at the
 // window's default size under the skin: drawn in a twin of the panel made
 // wider, the title's band holds no ink beyond the panel's width (the last

@@ -148,8 +148,9 @@ TFrameOGILRegime::TFrameOGILRegime(QWidget* parent, QObject* connexion)
   l->addLayout(choix);
 
   donnees_->Regimes().First();
-  DBGridOgilCellClick();
-  DBGridOgil->OnCellClick = [this](int) { DBGridOgilCellClick(); };
+  AfficherCodeRegime();
+  // The combo follows the current regime, reached by a key as by a click.
+  connect(DBGridOgil, &TZyldbGrid::LigneCouranteChangee, this, [this] { AfficherCodeRegime(); });
   // Each choice is written at once: the exchanges' function.
   ComboRegimeOGIL->setEnabled(FonctionAccordee(FonctionImport));
   connect(ComboRegimeOGIL, &QComboBox::activated, this, GuardedSlot([this] { ComboRegimeOGILChange(); }));
@@ -157,7 +158,7 @@ TFrameOGILRegime::TFrameOGILRegime(QWidget* parent, QObject* connexion)
 
 TFrameOGILRegime::~TFrameOGILRegime() { DBGridOgil->SetDataSet(nullptr); }
 
-void TFrameOGILRegime::DBGridOgilCellClick() {
+void TFrameOGILRegime::AfficherCodeRegime() {
   DataSet& r = donnees_->Regimes();
   const QString code = r.IsEmpty() ? QString() : r.FieldByName(QStringLiteral("REGIME_OGIL")).AsString().trimmed();
   int index = -1;

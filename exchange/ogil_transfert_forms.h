@@ -60,8 +60,8 @@ public:
 
   TOgilRegimesDM& Donnees() { return *donnees_; }
   // Selects the item whose caption is the current regime's REGIME_OGIL
-  // (none when no item has it).
-  void DBGridOgilCellClick();
+  // (none when no item has it), whenever the current regime changes.
+  void AfficherCodeRegime();
   // Writes the code shown (null for the blank) into the current regime.
   void ComboRegimeOGILChange();
 

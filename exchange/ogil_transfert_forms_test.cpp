@@ -13,6 +13,7 @@
 #include "platform/testing/recording_user_interaction.h"
 #include "platform/testing/school_ogil_liens.h"
 #include "platform/testing/screenshot.h"
+#include "platform/ui/dataset_model.h"
 #include "platform/ui/db_edit.h"
 #include <QtCore/QFileInfo>
 #include <QtWidgets/QButtonGroup>
@@ -20,6 +21,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
+#include <QtTest/QTest>
 
 namespace {
 
@@ -100,22 +102,59 @@ TEST_F(OgilFormsTest, RegimesWindow) {
   } affichage[] = {{L::RegimeAvecCode, 1}, {L::RegimeCodeInconnu, -1}, {L::RegimeSansCode, 0}};
   for (const auto& a : affichage) {
     ASSERT_TRUE(regimes.Locate(U("ID"), a.regime));
-    r.DBGridOgilCellClick();
+    r.AfficherCodeRegime();
     EXPECT_EQ(r.ComboRegimeOGIL->currentIndex(), a.index) << a.regime;
   }
   EXPECT_TRUE(regimeOgil(L::RegimeSansCode).isNull());  // showing writes nothing
 
   ASSERT_TRUE(regimes.Locate(U("ID"), L::RegimeSansCode));
-  r.DBGridOgilCellClick();
+  r.AfficherCodeRegime();
   r.ComboRegimeOGIL->setCurrentIndex(3);
   r.ComboRegimeOGIL->activated(3);
   EXPECT_EQ(regimeOgil(L::RegimeSansCode).toString(), U("INT"));
   ASSERT_TRUE(regimes.Locate(U("ID"), L::RegimeAvecCode));
-  r.DBGridOgilCellClick();
+  r.AfficherCodeRegime();
   r.ComboRegimeOGIL->setCurrentIndex(0);
   r.ComboRegimeOGIL->activated(0);
   EXPECT_TRUE(regimeOgil(L::RegimeAvecCode).isNull());
   RenderScreenshot(f, U("ogil_regimes.png"));
+}
+
+// The combo shows the code of the highlighted regime however its row was
+// reached: a click, the arrow keys, the program.
+TEST_F(OgilFormsTest, RegimesComboFollowsTheRowReachedByKeysAsByClicks) {
+  TFormOGILRegimes f;
+  f.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+  TFrameOGILRegime& r = *f.FrameOGILRegime;
+  TZyldbGrid& grille = *r.DBGridOgil;
+  DataSet& regimes = r.Donnees().Regimes();
+  // The item of the current regime's code: the blank for none, no item for a code not in the list.
+  const auto attendu = [&] {
+    const QString code = regimes.FieldByName(U("REGIME_OGIL")).AsString().trimmed();
+    return code.isEmpty() ? 0 : r.ComboRegimeOGIL->findText(code);
+  };
+  ASSERT_TRUE(regimes.Locate(U("ID"), L::RegimeAvecCode));
+  const int ligneDP4 = regimes.CurrentRow();
+  ASSERT_GE(regimes.RecordCount(), 3);
+  regimes.First();
+  grille.scrollTo(grille.Modele()->index(ligneDP4, 0));
+  QTest::mouseClick(grille.viewport(), Qt::LeftButton, {}, grille.visualRect(grille.Modele()->index(ligneDP4, 0)).center());
+  ASSERT_EQ(regimes.FieldByName(U("ID")).AsInteger(), L::RegimeAvecCode);
+  EXPECT_EQ(r.ComboRegimeOGIL->currentText(), U("DP4"));
+  for (const Qt::Key touche : {ligneDP4 + 1 < regimes.RecordCount() ? Qt::Key_Down : Qt::Key_Up, Qt::Key_Home, Qt::Key_End}) {
+    QTest::keyClick(&grille, touche);
+    EXPECT_EQ(grille.currentIndex().row(), regimes.CurrentRow()) << touche;
+    EXPECT_EQ(r.ComboRegimeOGIL->currentIndex(), attendu())
+        << "key " << touche << ": " << regimes.FieldByName(U("DESIGNATION")).AsString().toStdString() << " highlighted, the combo shows "
+        << r.ComboRegimeOGIL->currentText().toStdString();
+  }
+  for (const int regime : {L::RegimeSansCode, L::RegimeAvecCode, L::RegimeCodeInconnu}) {
+    ASSERT_TRUE(regimes.Locate(U("ID"), regime));
+    EXPECT_EQ(r.ComboRegimeOGIL->currentIndex(), attendu()) << regime;
+  }
+  EXPECT_TRUE(regimeOgil(L::RegimeSansCode).isNull());  // showing writes nothing
+  EXPECT_EQ(regimeOgil(L::RegimeAvecCode).toString(), U("DP4"));
 }
 
 // ">" with no division ticked says so and writes nothing; a status goes to

@@ -40,9 +40,26 @@
 #include <QtCore/QHash>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTimer>
+#include "foundation/ui/zyl_db_grid.h"
+#include "platform/data/dataset.h"
+#include "platform/testing/school_ogil_liens.h"
+#include "platform/ui/dataset_model.h"
+#include <QtCore/QPointer>
+#include <QtTest/QTest>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QAbstractSpinBox>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QCalendarWidget>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QTableView>
+#include <QtWidgets/QTextEdit>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -252,6 +269,198 @@ void OterTravauxAttribues(std::map<QString, QStringList>& changes, const QString
     if (table != changes.end() && DecisionsNonEnvoyees(table->second, colonnes(table->first))) changes.erase(table);
   }
 }
+
+// ---------------------------------------------------------------- grids by keys and by clicks
+
+// The grids the key-and-click check leaves, with why: "window class: grid".
+const std::map<QString, const char*>& GrillesLaissees() {
+  static const std::map<QString, const char*> grilles = {
+  };
+  return grilles;
+}
+
+// A widget named by its window's class and the names (else class and rank)
+// of the widgets above it.
+QString NomWidget(const QWidget* w) {
+  QStringList parties;
+  for (const QWidget* p = w; p && !p->isWindow(); p = p->parentWidget()) {
+    QString nom = p->objectName();
+    if (nom.isEmpty()) {
+      const QObject* parent = p->parent();
+      const int rang = parent ? int(parent->children().indexOf(const_cast<QWidget*>(p))) : 0;
+      nom = QString::fromLatin1(p->metaObject()->className()) + U("#") + QString::number(rang);
+    }
+    parties.prepend(nom);
+  }
+  return QString::fromLatin1(w->window()->metaObject()->className()) + U(": ") + parties.join(U("/"));
+}
+
+// The grids of a window a user moves between rows of: every item view
+// shown and enabled, but the lists inside a combo or a calendar.
+QList<QAbstractItemView*> GrillesDe(QWidget* fenetre) {
+  QList<QAbstractItemView*> grilles;
+  for (QAbstractItemView* v : fenetre->findChildren<QAbstractItemView*>()) {
+    if (!v->isVisible() || !v->model() || qobject_cast<QHeaderView*>(v) || v->window() != fenetre) continue;
+    bool interne = false;
+    for (QWidget* p = v->parentWidget(); p && p != fenetre && !interne; p = p->parentWidget())
+      interne = qobject_cast<QComboBox*>(p) || qobject_cast<QCalendarWidget*>(p);
+    if (!interne) grilles << v;
+  }
+  return grilles;
+}
+
+// What the window shows outside `grille`, control by control, and the
+// grid's record (its dataset's current row and values).
+std::map<QString, QString> EtatFenetre(QWidget* fenetre, QAbstractItemView* grille) {
+  std::map<QString, QString> etat;
+  for (QWidget* w : fenetre->findChildren<QWidget*>()) {
+    if (w == grille || grille->isAncestorOf(w) || !w->isVisible() || w->window() != fenetre) continue;
+    QString valeur;
+    if (auto* e = qobject_cast<QLineEdit*>(w)) valeur = e->text();
+    else if (auto* c = qobject_cast<QComboBox*>(w)) valeur = c->currentText() + U(" #") + QString::number(c->currentIndex());
+    else if (auto* b = qobject_cast<QAbstractButton*>(w); b && b->isCheckable()) valeur = b->isChecked() ? U("1") : U("0");
+    else if (auto* sp = qobject_cast<QAbstractSpinBox*>(w)) valeur = sp->text();
+    else if (auto* l = qobject_cast<QLabel*>(w)) valeur = l->text();
+    else if (auto* t = qobject_cast<QPlainTextEdit*>(w)) valeur = t->toPlainText();
+    else if (auto* t = qobject_cast<QTextEdit*>(w)) valeur = t->toPlainText();
+    else if (auto* v = qobject_cast<QAbstractItemView*>(w)) valeur = U("row ") + QString::number(v->currentIndex().row());
+    else continue;
+    etat[NomWidget(w)] = valeur + (w->isEnabled() ? QString() : U(" (disabled)"));
+  }
+  if (auto* modele = qobject_cast<DataSetModel*>(grille->model()); modele && modele->GetDataSet() &&
+                                                                   modele->GetDataSet()->Active()) {
+    const int ligne = modele->CurrentRow();
+    etat[U("record: row")] = QString::number(ligne);
+    if (ligne >= 0)
+      for (int c = 0; c < modele->columnCount(); ++c)
+        etat[U("record: ") + modele->headerData(c, Qt::Horizontal).toString()] =
+            modele->index(ligne, c).data().toString();
+  }
+  return etat;
+}
+
+QString Ecarts(const std::map<QString, QString>& parCle, const std::map<QString, QString>& parClic) {
+  QStringList ecarts;
+  for (const auto& [cle, valeur] : parCle) {
+    const auto autre = parClic.find(cle);
+    const QString v2 = autre == parClic.end() ? U("(not shown)") : autre->second;
+    if (v2 != valeur) ecarts << cle + U(": by key \"") + valeur.left(80) + U("\", by click \"") + v2.left(80) + U("\"");
+  }
+  for (const auto& [cle, valeur] : parClic)
+    if (!parCle.count(cle)) ecarts << cle + U(": shown by click only \"") + valeur.left(80) + U("\"");
+  return ecarts.join(U("\n  "));
+}
+
+// Each grid with two rows or more a window shows: its first rows (at most
+// LignesParGrille) reached one after the other by the keys (Ctrl+Home, then
+// Down), then each by a click on a cell that is no check box, from the last
+// to the first; both ways the row is the grid's current one, its dataset's
+// record is on it, and the window's other controls and the record read the
+// same on each row. The grids met, by name.
+class GrillesParClesEtClics {
+public:
+  // The rows of a grid moved through, from its first.
+  static constexpr int LignesParGrille = 40;
+
+  QSet<QString> Montrees;  // every grid shown with two rows or more
+  QSet<QString> Atteintes; // of those, the ones moved both ways
+  QSet<QString> Laissees;  // of those, the ones left (GrillesLaissees)
+
+  void Verifier(QWidget* page) {
+    QWidget* fenetre = page->window();
+    for (QAbstractItemView* g : GrillesDe(fenetre)) {
+      const QString nom = NomWidget(g);
+      const int lignes = g->model()->rowCount(g->rootIndex());
+      if (lignes < 2 || !g->isEnabled() || Montrees.contains(nom)) continue;
+      Montrees << nom;
+      if (GrillesLaissees().count(nom)) {
+        Laissees << nom;
+        continue;
+      }
+      if (verifierGrille(fenetre, g, nom)) Atteintes << nom;
+    }
+  }
+
+private:
+  // A cell of the row that is no check box, scrolled into sight; -1: none.
+  static int colonneCliquable(QAbstractItemView* g, int ligne) {
+    auto* zyl = qobject_cast<TZyldbGrid*>(g);
+    auto* table = qobject_cast<QTableView*>(g);
+    for (int c = 0; c < g->model()->columnCount(g->rootIndex()); ++c) {
+      if ((zyl && zyl->IsCaseACocher(c)) || (table && table->isColumnHidden(c))) continue;
+      const QModelIndex cellule = g->model()->index(ligne, c, g->rootIndex());
+      g->scrollTo(cellule);
+      const QRect r = g->visualRect(cellule);
+      if (r.isValid() && g->viewport()->rect().contains(r.center())) return c;
+    }
+    return -1;
+  }
+  static bool surLaLigne(QAbstractItemView* g, int ligne, const QString& nom, const char* comment) {
+    if (g->currentIndex().row() != ligne) {
+      ADD_FAILURE() << nom.toStdString() << ": " << comment << " left row " << g->currentIndex().row() << " current, not "
+                    << ligne;
+      return false;
+    }
+    if (auto* modele = qobject_cast<DataSetModel*>(g->model()); modele && modele->GetDataSet() && modele->GetDataSet()->Active())
+      EXPECT_EQ(modele->CurrentRow(), ligne) << nom.toStdString() << ": " << comment
+                                             << " highlighted a row and left the record on another";
+    return true;
+  }
+  bool verifierGrille(QWidget* fenetre, QAbstractItemView* g, const QString& nom) {
+    QPointer<QAbstractItemView> garde(g);
+    // No current cell yet: the first one shown, as the focus gives it.
+    if (!g->currentIndex().isValid()) {
+      auto* table = qobject_cast<QTableView*>(g);
+      int colonne = 0;
+      while (table && colonne + 1 < g->model()->columnCount(g->rootIndex()) && table->isColumnHidden(colonne)) ++colonne;
+      g->setCurrentIndex(g->model()->index(0, colonne, g->rootIndex()));
+    }
+    // By the keys: the first row (Ctrl+Home), then each next one (Down) the
+    // keys reach (a hidden row is passed over), until the last
+    std::vector<int> lignes;
+    std::vector<std::map<QString, QString>> parCle;
+    g->setFocus();
+    QTest::keyClick(g, Qt::Key_Home, Qt::ControlModifier);
+    // (in the order shown, which moved sections may make another than the rows')
+    while (garde && g->currentIndex().isValid() && int(lignes.size()) < LignesParGrille &&
+           std::find(lignes.begin(), lignes.end(), g->currentIndex().row()) == lignes.end()) {
+      lignes.push_back(g->currentIndex().row());
+      if (!surLaLigne(g, lignes.back(), nom, "the arrow key")) return false;
+      parCle.push_back(EtatFenetre(fenetre, g));
+      QTest::keyClick(g, Qt::Key_Down);
+    }
+    if (!garde) return false;
+    auto* table = qobject_cast<QTableView*>(g);
+    int visibles = 0;
+    for (int r = 0; r < g->model()->rowCount(g->rootIndex()) && visibles < 2; ++r)
+      visibles += table && table->isRowHidden(r) ? 0 : 1;
+    if (lignes.size() < 2) {
+      if (visibles < 2) {
+        Montrees.remove(nom);  // one row shown: none to move to
+        return false;
+      }
+      ADD_FAILURE() << nom.toStdString() << ": shows " << g->model()->rowCount(g->rootIndex())
+                    << " rows and the keys reach one";
+      return false;
+    }
+    // By clicks, from the last row to the first: each row shows as by the keys.
+    for (std::size_t i = lignes.size(); i-- > 0;) {
+      const int ligne = lignes[i];
+      const int colonne = colonneCliquable(g, ligne);
+      if (colonne < 0) {
+        ADD_FAILURE() << nom.toStdString() << ": no cell of row " << ligne << " to click";
+        return false;
+      }
+      QTest::mouseClick(g->viewport(), Qt::LeftButton, {},
+                        g->visualRect(g->model()->index(ligne, colonne, g->rootIndex())).center());
+      if (!garde || !surLaLigne(g, ligne, nom, "a click")) return false;
+      const QString ecarts = Ecarts(parCle[i], EtatFenetre(fenetre, g));
+      EXPECT_TRUE(ecarts.isEmpty()) << nom.toStdString() << ": row " << ligne
+                                    << " reached by the keys and by a click shows otherwise:\n  " << ecarts.toStdString();
+    }
+    return true;
+  }
+};
 
 // The windows that cannot run here, with why.
 const std::map<QString, const char*>& FenetresExclues() {
@@ -677,6 +886,9 @@ protected:
     // shown for a debit, restores it). The longest values' school keeps
     // the receipts it had: its sweep needs none of these.
     if (compter) Ecole::Encaissements::AjouterCesJours(*db);
+    // Regimes with an OGIL code, without and with one not in the list: the
+    // OGIL regimes' grid shows a code that changes from row to row.
+    if (compter) Ecole::OgilLiens::Ajouter(*db);
     std::unique_ptr<Attachment> photos = Schema::createPhotosDatabase(TestDb::optionsFor(Schema::photosPathBeside(dbPath)));
     std::unique_ptr<Attachment> etats = Schema::createReportsDatabase(TestDb::optionsFor(Schema::reportsPathBeside(dbPath)));
     {
@@ -854,7 +1066,9 @@ TEST_P(BalayageFenetresTest, NoWindowWritesUnderAConsultOnlyLogin) {
     // Every window and page shown, its captions whole (each cut caption said once).
     Totaux totaux;
     QSet<QString> coupeesVues;
+    GrillesParClesEtClics grilles;
     balayage.FenetreMontree = [&](const QString& chemin, QWidget* w) {
+      grilles.Verifier(w);
       ++totaux.legendes;
       for (const QString& coupee : LegendesCoupees(*w)) {
         const QString cle = chemin.section(U(" > "), -1) + U(": ") + coupee;
@@ -915,11 +1129,26 @@ TEST_P(BalayageFenetresTest, NoWindowWritesUnderAConsultOnlyLogin) {
                   << std::endl;
     }
     EXPECT_EQ(visitees.size(), part.size() - exclues);
+    if (qEnvironmentVariableIsSet("VARNOKE_BALAYAGE_DETAIL"))
+      std::cout << "grids moved by key and by click:\n  " << QStringList(grilles.Atteintes.values()).join(U("\n  ")).toStdString()
+                << std::endl;
+    // Every grid shown with rows moved by a key and by a click, but the ones left with their reason.
+    EXPECT_EQ(grilles.Atteintes, grilles.Montrees - grilles.Laissees)
+        << "grids shown and not moved both ways: "
+        << QStringList((grilles.Montrees - grilles.Laissees - grilles.Atteintes).values()).join(U(", ")).toStdString();
+    for (const auto& [grille, raison] : GrillesLaissees()) {
+      const QString classe = grille.section(U(":"), 0, 0);
+      bool ici = false;
+      for (const QString& c : part) ici = ici || c == classe;
+      if (ici && qEnvironmentVariable("VARNOKE_BALAYAGE_CLASSE").isEmpty())
+        EXPECT_TRUE(grilles.Laissees.contains(grille)) << "a grid left no longer shows (remove its line): " << grille.toStdString();
+    }
     // Every entry of the share swept, and in it what a user reaches.
     EXPECT_EQ(totaux.entrees, entrees);
     EXPECT_GE(totaux.actions, totaux.entrees);
     std::cout << "consult-only sweep, share " << tranche << ": " << totaux.texte() << ", " << decisions
-              << " guard decisions" << std::endl;
+              << " guard decisions, " << grilles.Atteintes.size() << " grids moved by key and by click ("
+              << grilles.Montrees.size() << " shown with rows, " << grilles.Laissees.size() << " left)" << std::endl;
     if (qEnvironmentVariable("VARNOKE_BALAYAGE_CLASSE").isEmpty()) VerifierPlancher(totaux, PlancherConsultation);
     VerifierLegendes(totaux);
     for (size_t i = 0; i < ConnusEcrivant().size(); ++i) {

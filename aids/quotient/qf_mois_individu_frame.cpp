@@ -3,6 +3,7 @@
 #include "app/window_classes.h"
 #include "foundation/common/messages.h"
 #include "foundation/data/global_connection.h"
+#include "foundation/ui/ligne_courante.h"
 #include "platform/base/message_exception.h"
 #include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
@@ -34,6 +35,10 @@ TQFMoisIndividuFrame::TQFMoisIndividuFrame(QWidget* parent) : QFrame(parent) {
                        {S("DELTA_SA"), S("Transfert"), 9, true},
                        {S("ENCAISSE_MONTANT"), S("Encaissement"), 13, true},
                        {S("DATE_SOLDER"), S("Date"), 21, true}});
+  // The model stays the grid's (set again, it is kept): the month
+  // highlighted is the record, however it was reached.
+  gridQFMoisIndiv->setModel(modele_);
+  SuivreLigneCourante(*gridQFMoisIndiv, *modele_);
   connect(gridQFMoisIndiv, &QTableView::clicked, this,
           [this](const QModelIndex& i) { gridQFMoisIndivCellClick(i.row(), i.column()); });
   connect(gridQFMoisIndiv, &QTableView::doubleClicked, this,

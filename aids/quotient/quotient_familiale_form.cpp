@@ -12,6 +12,7 @@
 #include "foundation/common/user_settings.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/ui/exception_boundary.h"
+#include "foundation/ui/ligne_courante.h"
 #include "foundation/ui/form_db_grid.h"
 #include "foundation/ui/get_valeur_form.h"
 #include "foundation/ui/rich_edit_info_form.h"
@@ -244,6 +245,10 @@ TQuotientFamilialeForm::TQuotientFamilialeForm(QWidget* parent, bool college) : 
   DBCtrlGrid1->setMinimumHeight(5 * 26 + 30);
   DBCtrlGrid1->setMinimumWidth(640);
   modele_ = new DataSetModel(this);
+  // The model stays the grid's (set again, it is kept): the tranche
+  // highlighted is the record, however it was reached.
+  DBCtrlGrid1->setModel(modele_);
+  SuivreLigneCourante(*DBCtrlGrid1, *modele_);
   // A designation typed no longer than its field.
   DBCtrlGrid1->setItemDelegate(new DataSetDelegate(DBCtrlGrid1));
   racine->addWidget(DBCtrlGrid1);

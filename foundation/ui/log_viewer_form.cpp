@@ -4,6 +4,7 @@
 #include "foundation/data/logger.h"
 #include "foundation/data/logger_table.h"
 #include "foundation/data/zyl_client_dataset.h"
+#include "foundation/ui/ligne_courante.h"
 #include "foundation/ui/valid_sup_form.h"
 #include "foundation/ui/zyl_date_time_panel.h"
 #include "platform/ui/dataset_model.h"
@@ -49,6 +50,7 @@ TdataModLogForm::TdataModLogForm(QWidget* parent, QObject* connection)
   Grid = new QTableView(this);
   Grid->setObjectName(QStringLiteral("Grid"));
   Grid->setModel(model_);
+  SuivreLigneCourante(*Grid, *model_);
   Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
   Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
   Grid->verticalHeader()->hide();

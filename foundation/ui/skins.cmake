@@ -6,7 +6,7 @@ target_sources(foundation_ui PRIVATE
   control_tag.cpp skin_engine.cpp skin_data.cpp skin_unit.cpp
   form_modale.cpp modele_form_modal.h form_show_class.cpp
   clavier_azerty_frame.cpp clavier_virtuel_form.cpp etat_affichage_type_dialog.cpp
-  grid_title_header.cpp grid_zyl.cpp zyl_db_grid.cpp zyl_string_grid.cpp)
+  grid_title_header.cpp grid_zyl.cpp ligne_courante.cpp zyl_db_grid.cpp zyl_string_grid.cpp)
 
 # The skin files beside the program, where the general parameters look for
 # them; the program's target depends on them (program/program.cmake).

@@ -1,6 +1,7 @@
 #include "foundation/ui/zyl_db_grid.h"
 #include "foundation/ui/exception_boundary.h"
 #include "foundation/ui/grid_title_header.h"
+#include "foundation/ui/ligne_courante.h"
 #include "platform/base/errors.h"
 #include "platform/data/dataset.h"
 #include "platform/data/field.h"
@@ -71,7 +72,10 @@ TZyldbGrid::TZyldbGrid(QWidget* parent) : QTableView(parent) {
   };
   OnCellClick = [this](int column) { ZylCellClick(column); };
   connect(this, &QAbstractItemView::clicked, this, GuardedSlot([this](const QModelIndex& index) { CellClick(index); }));
-  connect(model_, &DataSetModel::currentRowChanged, this, [this](int row) { followDataSet(row); });
+  connect(model_, &DataSetModel::currentRowChanged, this, [this](int row) {
+    followDataSet(row);
+    emit LigneCouranteChangee(row);
+  });
   connect(model_, &QAbstractItemModel::modelReset, this, [this] { applyColumns(); });
 }
 
@@ -172,49 +176,38 @@ void TZyldbGrid::ZylCellClick(int column) {
   }
 }
 
-namespace {
-// The dataset goes to the record of a row of the grid. While a record is
-// inserted (a row of its own), it is first posted or dropped: posted, it
-// keeps its row and the others theirs; dropped, the rows below move up.
-void allerALaLigne(DataSet& ds, const DataSetModel& model, int row) {
-  int ligne = model.DataSetRow(row);
-  if (ligne < 0) return;  // the record being inserted
-  if (ds.State() == DataSetState::Insert) {
-    const int avant = ds.RecordCount();
-    ds.CheckBrowseMode();
-    if (ds.RecordCount() > avant) ligne = row;
-  }
-  if (ds.CurrentRow() != ligne) ds.SetRecNo(ligne + 1);
-}
-}  // namespace
-
 void TZyldbGrid::CellClick(const QModelIndex& index) {
   DataSet* ds = GetDataSet();
   if (!index.isValid() || !ds || !ds->Active()) return;
   // The move to this row was just refused (and said): not asked again.
   if (currentIndex().isValid() && currentIndex().row() != index.row()) return;
-  allerALaLigne(*ds, *model_, index.row());
+  AllerALaLigne(*ds, *model_, index.row());
   if (OnCellClick) OnCellClick(index.column());
 }
 
 void TZyldbGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
   QTableView::currentChanged(current, previous);
   DataSet* ds = GetDataSet();
-  if (following_ || !current.isValid() || !ds || !ds->Active() || model_->CurrentRow() == current.row()) return;
-  try {
-    allerALaLigne(*ds, *model_, current.row());
-  } catch (...) {
-    ExceptionBoundary::afficher(std::current_exception());
-    // The record being typed stays current (its post was refused): the grid
-    // shows its row again, so that what is typed next is not taken for the
-    // row clicked.
-    const int ligne = model_->CurrentRow();
-    if (ligne >= 0 && ligne < model_->rowCount() && ligne != current.row()) {
-      following_ = true;
-      setCurrentIndex(model_->index(ligne, current.column()));
-      following_ = false;
+  if (following_ || !current.isValid() || !ds || !ds->Active()) return;
+  if (model_->CurrentRow() != current.row()) {
+    try {
+      AllerALaLigne(*ds, *model_, current.row());
+    } catch (...) {
+      ExceptionBoundary::afficher(std::current_exception());
+      // The record being typed stays current (its post was refused): the grid
+      // shows its row again, so that what is typed next is not taken for the
+      // row clicked.
+      const int ligne = model_->CurrentRow();
+      if (ligne >= 0 && ligne < model_->rowCount() && ligne != current.row()) {
+        following_ = true;
+        setCurrentIndex(model_->index(ligne, current.column()));
+        following_ = false;
+      }
+      return;
     }
   }
+  if (model_->CurrentRow() == current.row() && (!previous.isValid() || previous.row() != current.row()))
+    emit LigneChoisie(current.row());
 }
 
 void TZyldbGrid::followDataSet(int row) {

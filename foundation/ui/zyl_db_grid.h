@@ -60,7 +60,8 @@ public:
   void SetReadOnly(bool readOnly);
 
   // The grid's own handlers, installed at creation; a form that sets its
-  // own replaces them and may call them.
+  // own replaces them and may call them. OnCellClick runs on a click only:
+  // what shows the current record follows LigneCouranteChangee.
   using DrawColumnCellEvent =
       std::function<void(QPainter& painter, const QStyleOptionViewItem& option, const QModelIndex& index)>;
   DrawColumnCellEvent OnDrawColumnCell;
@@ -80,6 +81,15 @@ public:
   int ImageIndex(const QModelIndex& index) const;
 
   static QList<QPixmap> ImagesCaseACocher();
+
+signals:
+  // The dataset's current record moved, whichever way: a key or a click in
+  // the grid, the program (row -1: none). What the window shows of the
+  // current record follows this (foundation/ui/ligne_courante.h).
+  void LigneCouranteChangee(int row);
+  // A row highlighted in the grid itself (a key, a click), not followed from
+  // the dataset: what the user's own choice of a row undoes listens here.
+  void LigneChoisie(int row);
 
 protected:
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;

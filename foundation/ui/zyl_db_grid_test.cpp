@@ -1,5 +1,6 @@
 // TZyldbGrid: check-box columns drawn per value, toggled by a click and posted.
 #include "foundation/ui/zyl_db_grid.h"
+#include "foundation/ui/ligne_courante.h"
 #include "platform/base/errors.h"
 #include "platform/data/client_dataset.h"
 #include "foundation/ui/exception_boundary.h"
@@ -13,6 +14,7 @@
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QTableView>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
@@ -131,6 +133,76 @@ TEST_F(DbGrid, ARefusedMoveLeavesTheGridOnTheRecordBeingTyped) {
   EXPECT_EQ(ds.CurrentRow(), 2);
   EXPECT_EQ(grid.currentIndex().row(), 2);
 }
+
+// The current record and the grid's current row are one, whichever way the
+// row moved, and the grid says each move (what shows the record follows it);
+// a plain view over a dataset does the same through SuivreLigneCourante.
+enum class Deplacement { Bas, Fin, Clic, Programme };
+class LigneCourante : public DbGrid, public ::testing::WithParamInterface<Deplacement> {
+protected:
+  // Moves `vue` from row 0 to row 2 (Fin: the last row) the way of the case.
+  int deplacer(QAbstractItemView& vue) {
+    vue.setFocus();
+    switch (GetParam()) {
+      case Deplacement::Bas:
+        QTest::keyClick(&vue, Qt::Key_Down);
+        QTest::keyClick(&vue, Qt::Key_Down);
+        return 2;
+      case Deplacement::Fin:
+        QTest::keyClick(&vue, Qt::Key_End, Qt::ControlModifier);
+        return 3;
+      case Deplacement::Clic:
+        QTest::mouseClick(vue.viewport(), Qt::LeftButton, {}, vue.visualRect(vue.model()->index(2, 0)).center());
+        return 2;
+      case Deplacement::Programme:
+        ds.SetRecNo(3);
+        return 2;
+    }
+    return -1;
+  }
+};
+
+TEST_P(LigneCourante, TheGridSaysEachMoveAndTheRecordIsTheRowShown) {
+  ASSERT_EQ(ds.CurrentRow(), 0);
+  QList<int> dites;
+  QObject contexte;
+  QObject::connect(&grid, &TZyldbGrid::LigneCouranteChangee, &contexte, [&](int row) { dites << row; });
+  const int ligne = deplacer(grid);
+  EXPECT_EQ(grid.currentIndex().row(), ligne);
+  EXPECT_EQ(ds.CurrentRow(), ligne);
+  ASSERT_FALSE(dites.isEmpty());
+  EXPECT_EQ(dites.last(), ligne);
+}
+
+TEST_P(LigneCourante, APlainViewMovesItsDatasetAndFollowsIt) {
+  grid.SetDataSet(nullptr);
+  DataSetModel modele;
+  modele.SetDataSet(&ds);
+  QTableView vue;
+  vue.setModel(&modele);
+  vue.setSelectionBehavior(QAbstractItemView::SelectRows);
+  vue.setEditTriggers(QAbstractItemView::NoEditTriggers);
+  SuivreLigneCourante(vue, modele);
+  vue.resize(400, 200);
+  vue.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&vue));
+  ASSERT_EQ(vue.currentIndex().row(), 0);
+  const int ligne = deplacer(vue);
+  EXPECT_EQ(vue.currentIndex().row(), ligne);
+  EXPECT_EQ(ds.CurrentRow(), ligne);
+  // A move the record being typed refuses leaves the view on its row.
+  ds.FieldByName("NOM").Required = true;
+  ds.Edit();
+  ds.FieldByName("NOM").Clear();
+  RecordingUserInteraction ui;
+  QTest::keyClick(&vue, Qt::Key_Home, Qt::ControlModifier);
+  EXPECT_EQ(ds.CurrentRow(), ligne);
+  EXPECT_EQ(vue.currentIndex().row(), ligne);
+  ds.Cancel();
+}
+
+INSTANTIATE_TEST_SUITE_P(Deplacements, LigneCourante,
+                         ::testing::Values(Deplacement::Bas, Deplacement::Fin, Deplacement::Clic, Deplacement::Programme));
 
 TEST_F(DbGrid, AFormsOwnHandlersReplaceTheGridsOwn) {
   QList<int> clicked;

@@ -192,7 +192,8 @@ void ecrireTout(TZylClientDataSet& exec, TZylClientDataSet& l, const QList<int>&
 }  // namespace
 
 bool TMessagesIndividus::Ajouter(QString& texte, const FiltresMessages&) {
-  if (texte.isEmpty()) throw TSaisieException(QStringLiteral("EditMessage"), QStringLiteral("Aucun message renseigné"));
+  // A message of blanks is none: it would be stored empty.
+  if (texte.trimmed().isEmpty()) throw TSaisieException(QStringLiteral("EditMessage"), QStringLiteral("Aucun message renseigné"));
   if (condition_ == TouteSelection || condition_ == AucuneSelection) {
     if (!ConfirmerOuiNon(QStringLiteral("Aucune sélection faites. \rVoulez-vous vraiment ajouter le message à tous les "
                                         "individus ?"),

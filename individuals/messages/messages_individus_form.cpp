@@ -11,6 +11,7 @@
 #include "platform/data/field.h"
 #include "platform/ui/push_button.h"
 #include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
@@ -130,6 +131,12 @@ TFMessagesIndividu::TFMessagesIndividu(QWidget* parent, std::unique_ptr<TMessage
           }));
   connect(Grille->horizontalHeader(), &QHeaderView::sectionClicked, this,
           GuardedSlot([this](int colonne) { TitreClick(colonne); }));
+  // Leaving the filters' panel for another control of the window applies them.
+  connect(qApp, &QApplication::focusChanged, this, GuardedSlot([this](QWidget* avant, QWidget* apres) {
+            if (avant && apres && PanelFiltres->isAncestorOf(avant) && !PanelFiltres->isAncestorOf(apres) &&
+                isAncestorOf(apres))
+              FiltrerClick();
+          }));
 }
 
 TFMessagesIndividu::~TFMessagesIndividu() = default;

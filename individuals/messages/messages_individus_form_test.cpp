@@ -10,6 +10,7 @@
 #include "platform/testing/screenshot.h"
 #include "platform/testing/test_support.h"
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLineEdit>
@@ -92,6 +93,26 @@ TEST_F(MessagesFormTest, AjouterWritesTheListedRowsAndTheWindowIsRegistered) {
   ASSERT_NE(fabrique, nullptr);
   EXPECT_EQ(fabrique->Genre, GenreFenetre::Dialogue);
   OublierClassesFenetres();
+}
+
+// The boxes of step 3 ticked without a click (the program, a key the box
+// takes without a click) are applied when the focus leaves their panel for
+// another control of the window.
+TEST_F(MessagesFormTest, LeavingTheFiltersPanelAppliesThem) {
+  TFMessagesIndividu& f = *form;
+  f.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+  f.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+  f.ButtonAfficher->click();
+  const int tous = f.Messages().Liste().RecordCount();
+  f.CheckAvecMessage->setFocus();
+  f.CheckAvecMessage->setChecked(true);
+  EXPECT_EQ(f.Messages().Liste().RecordCount(), tous) << "not while the panel has the focus";
+  f.CheckSansMessage->setFocus();
+  EXPECT_EQ(f.Messages().Liste().RecordCount(), tous) << "not within the panel";
+  f.EditMessage->setFocus();
+  EXPECT_EQ(f.Messages().Liste().RecordCount(), 4);
 }
 
 // A write the database refuses (here on Emma's row) is undone whole: the

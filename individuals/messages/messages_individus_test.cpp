@@ -171,8 +171,11 @@ TEST_F(MessagesIndividusTest, AjouterWithSansMessageReachesEveryRowTrimmedInTheD
 TEST_F(MessagesIndividusTest, AjouterStopsOnEachCheck) {
   FiltresMessages f;
   m->AfficherSelection(Division1ereB, f);
-  QString vide;
-  EXPECT_THROW(m->Ajouter(vide, f), TSaisieException);
+  // Empty or only blanks (stored trimmed, it would be empty): none, no question.
+  for (QString vide : {QString(), U("   "), U(" \t ")}) {
+    EXPECT_THROW(m->Ajouter(vide, f), TSaisieException) << '"' << vide.toStdString() << '"';
+    EXPECT_TRUE(ui.shown.isEmpty());
+  }
   // Too long: cut, warned, nothing written, no question.
   QString long255 = QString(255, QLatin1Char('x'));
   EXPECT_FALSE(m->Ajouter(long255, f));

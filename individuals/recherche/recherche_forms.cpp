@@ -251,7 +251,9 @@ TFRecherche::TFRecherche(QWidget* parent) : TFRechercheBase(GenreRecherche::Rech
   BtnMail->setFixedWidth(LargeurMailNormale);
   boutons_->insertWidget(1, BtnMail);
   connect(BtnMail, &QPushButton::clicked, this, [this] { RechercherParMail(); });
-  connect(Grille, &QAbstractItemView::clicked, this, [this] {
+  // Another pupil highlighted in the list, by a key as by a click: the badge
+  // typed no longer names the one chosen.
+  connect(Grille, &TZyldbGrid::LigneChoisie, this, [this] {
     TexteBadge.clear();
     montrerEditions();
   });

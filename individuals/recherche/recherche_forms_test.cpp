@@ -156,6 +156,35 @@ TEST_F(RechercheFormsTest, ReaderDigitsAnywhereInTheDialogPositionTheList) {
   f.close();
 }
 
+// A badge typed finds its pupil and stays; another pupil highlighted in the
+// list, by the arrow keys as by a click, empties it (it no longer names the
+// one chosen).
+TEST_F(RechercheFormsTest, AnotherRowHighlightedByKeysOrClicksEmptiesTheBadge) {
+  TFRecherche f;
+  f.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+  for (const bool clic : {false, true}) {
+    f.EditBadge->setFocus();
+    f.EditBadge->clear();
+    QTest::keyClicks(f.EditBadge, U("1018"));
+    ASSERT_EQ(id(f.Liste()), Ind::RouxAlice);
+    EXPECT_EQ(f.EditBadge->text(), U("1018")) << "the badge's own move keeps it";
+    const int ligne = f.Grille->currentIndex().row();
+    const int autre = ligne > 0 ? ligne - 1 : ligne + 1;
+    if (clic) {
+      QTest::mouseClick(f.Grille->viewport(), Qt::LeftButton, {},
+                        f.Grille->visualRect(f.Grille->model()->index(autre, 1)).center());
+    } else {
+      f.Grille->setFocus();
+      QTest::keyClick(f.Grille, autre < ligne ? Qt::Key_Up : Qt::Key_Down);
+    }
+    EXPECT_NE(id(f.Liste()), Ind::RouxAlice) << clic;
+    EXPECT_TRUE(f.TexteBadge.isEmpty()) << clic;
+    EXPECT_TRUE(f.EditBadge->text().isEmpty()) << clic;
+  }
+  f.close();
+}
+
 TEST_F(RechercheFormsTest, SideListCopiedBackOnOkOnly) {
   TZylDatasetListBox box;
   box.Items().Add(U("7"), U("ROBERT Jade 1007"));

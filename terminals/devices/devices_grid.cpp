@@ -1,6 +1,7 @@
 #include "terminals/devices/devices_grid.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "foundation/ui/exception_boundary.h"
+#include "foundation/ui/ligne_courante.h"
 #include "platform/ui/dataset_delegate.h"
 #include "platform/ui/dataset_model.h"
 #include <QtWidgets/QHeaderView>
@@ -19,14 +20,9 @@ TGrilleDevices::TGrilleDevices(QWidget* parent) : QTableView(parent), modele_(ne
             if (!dataset_ || !dataset_->Active() || section < 0 || section >= modele_->columnCount()) return;
             dataset_->ToggleSort(modele_->ColumnAt(section).fieldName);
           }));
-  connect(modele_, &DataSetModel::currentRowChanged, this, [this](int row) {
-    if (row >= 0 && (!currentIndex().isValid() || currentIndex().row() != row)) selectRow(row);
-  });
-  connect(this, &QTableView::clicked, this, GuardedSlot([this](const QModelIndex& index) {
-            if (!dataset_ || !dataset_->Active() || !index.isValid()) return;
-            const int actuel = modele_->CurrentRow();
-            if (actuel >= 0) dataset_->MoveBy(index.row() - actuel);
-          }));
+  // The reader or user the window's buttons act on is the highlighted one,
+  // reached by a key as by a click.
+  SuivreLigneCourante(*this, *modele_);
 }
 
 void TGrilleDevices::Afficher(TZylClientDataSet* dataset, const QList<QPair<QString, QString>>& colonnes,

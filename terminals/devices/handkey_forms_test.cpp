@@ -85,6 +85,24 @@ TEST_F(HandKeyFormsTest, ReaderFormHidesTheOptionsADatabaseLacks) {
   EXPECT_FALSE(f.EditComNum->isVisible());
 }
 
+// The reader shown and edited is the highlighted one, reached by the arrow
+// keys as by a click.
+TEST_F(HandKeyFormsTest, TheReaderShownIsTheOneHighlightedByKeysOrClicks) {
+  demarrer();
+  TLecteurHandKeyForm f;
+  montrer(f);
+  ASSERT_EQ(colonne(*f.Grille, 1), (QStringList{U("Self entrée"), U("Self sortie")}));
+  f.Grille->setFocus();
+  QTest::keyClick(f.Grille, Qt::Key_Down);
+  EXPECT_EQ(f.Grille->currentIndex().row(), 1);
+  EXPECT_EQ(f.EditDesignation->text(), U("Self sortie"));
+  QTest::keyClick(f.Grille, Qt::Key_Up);
+  EXPECT_EQ(f.EditDesignation->text(), U("Self entrée"));
+  QTest::mouseClick(f.Grille->viewport(), Qt::LeftButton, {},
+                    f.Grille->visualRect(f.Grille->Modele()->index(1, 1)).center());
+  EXPECT_EQ(f.EditDesignation->text(), U("Self sortie"));
+}
+
 TEST_F(HandKeyFormsTest, TemplatesFormAndAFreshSelectionDialogAfterReopening) {
   demarrer();
   TFormSelectIndivEtabDivRegime* premier = nullptr;

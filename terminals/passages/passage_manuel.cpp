@@ -361,7 +361,10 @@ void TPassageManuel::AfficherSolde() {
     }
     TVAVisible = true;
   }
-  if (Entree.MONTANT.sign() == 0 && Edition && tarif && (service != 4 || tarif->DEBIT_RESA)) {
+  // Priced by the pupil's mode: a meal under a flat rate costs nothing of its
+  // own (the flat rate is its quarter's price, never a passage's); by ticket,
+  // the ticket's price.
+  if (Entree.MONTANT.sign() == 0 && Edition && tarif && !tarif->FORFAIT_TICKET && (service != 4 || tarif->DEBIT_RESA)) {
     const bool designation =
         TQuotientfamilialParams::Existe() && !TQuotientfamilialParams::Instance().AideDesignation.isEmpty();
     if (designation && !calcule) calcul.CalculSoldeIndividu(individu);

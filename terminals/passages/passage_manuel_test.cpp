@@ -502,6 +502,17 @@ TEST_F(PassageManuelTest, TheProposedAmountIsTheTariffWithVATOnlyWhileEditingAnd
   EXPECT_EQ(f.Entree.MONTANT, Money());
 }
 
+// His regime prices the lunch by a flat rate first (the quarter's 60.00,
+// the access engine's choice too): a passage under it is proposed no amount,
+// never the quarter's price; the balance shown is the flat rate's.
+TEST_F(PassageManuelTest, AFlatRateLunchIsProposedNoAmount) {
+  TPassageManuel& f = dejeuner();
+  f.Entree.MONTANT = Money();
+  f.AfficherSolde();
+  EXPECT_EQ(f.Entree.MONTANT, Money()) << f.Entree.MONTANT.toString().toStdString();
+  EXPECT_FALSE(f.MontantVisible);
+}
+
 // With the family quotient in aid mode his lunch ticket is proposed at the
 // family-quotient price of his tranche (C): the base meal 4.20 while his
 // tranche's meal is below it, his tranche's meal when above; never the
