@@ -21,6 +21,7 @@
 #include "foundation/ui/skin_test_support.h"
 #include "platform/db/schema_runner.h"
 #include "platform/testing/school_droits.h"
+#include "platform/testing/wait.h"
 #include <QtCore/QDirIterator>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -187,8 +188,11 @@ TEST_F(admin_SauvegardeForms, RestoreFormInBothModes) {
 
 TEST_F(admin_SauvegardeForms, RestoreWithAnotherAttachmentSaysSoAndCloses) {
   TFRestauration form;
-  QTimer::singleShot(5000, &form, [&] { form.SetModalResult(ModalResult::mrCancel); });
-  EXPECT_EQ(form.exec(), ModalResult::mrCancel);
+  // Against a hang only: a window that does not close by itself ends with
+  // another result than its own cancel.
+  constexpr int fermeeParLeTest = ModalResult::mrNo;
+  QTimer::singleShot(TestBudget(10000), &form, [&] { form.SetModalResult(fermeeParLeTest); });
+  EXPECT_EQ(form.exec(), ModalResult::mrCancel) << "the window did not close by itself";
   ASSERT_FALSE(ui.shown.isEmpty());
   EXPECT_TRUE(ui.lastText().startsWith(U("Des programmes de la famille VarnokecsV2 sont ouverts sur ce poste ou d'autres postes.")));
   EXPECT_TRUE(ui.lastText().contains(U("pour effectuer la restauration")));
@@ -416,16 +420,24 @@ TEST_F(admin_SauvegardeForms, AConsultOnlyProfileNeitherBacksUpNorRestores) {
   // dialog) is noted and closed, so that a missing refusal fails, not hangs.
   QStringList modales;
   QList<QWidget*> fenetres;  // the two windows under test
-  QTimer garde;
-  garde.setInterval(50);
-  QObject::connect(&garde, &QTimer::timeout, [&] {
+  const auto fermerModale = [&] {
     if (QWidget* m = QApplication::activeModalWidget(); m && !fenetres.contains(m)) {
       modales << QString::fromLatin1(m->metaObject()->className());
       if (auto* d = qobject_cast<QDialog*>(m)) d->reject();
       else m->close();
     }
-  });
+  };
+  QTimer garde;
+  garde.setInterval(50);
+  QObject::connect(&garde, &QTimer::timeout, fermerModale);
   garde.start();
+  // The refusal is said from the click itself: once the events it queued
+  // (and theirs) have run, nothing else can come; a window shown by them is
+  // still up then.
+  const auto rienNeSuit = [&] {
+    EXPECT_TRUE(WaitForEmptyQueue()) << "the event queue never ran dry";
+    fermerModale();
+  };
   int dialogues = 0;
 
   TFRestauration restauration;
@@ -441,7 +453,7 @@ TEST_F(admin_SauvegardeForms, AConsultOnlyProfileNeitherBacksUpNorRestores) {
   const QStringList avantRestauration = fichiers();
   restauration.Valider->setEnabled(true);
   restauration.Valider->click();
-  QTest::qWait(200);  // nothing else may come meanwhile: no window, no file
+  rienNeSuit();  // no window, no file
   ASSERT_EQ(ui.shown.size(), 1) << ui.texts().join(U(" / ")).toStdString();
   EXPECT_EQ(ui.lastText(), MessageFonctionRefusee(FonctionRestauration));
   EXPECT_NE(ui.shown.last().kind, U("ask"));
@@ -460,7 +472,7 @@ TEST_F(admin_SauvegardeForms, AConsultOnlyProfileNeitherBacksUpNorRestores) {
   const QStringList avantSauvegarde = fichiers();
   sauvegarde.Valider->setEnabled(true);
   sauvegarde.Valider->click();
-  QTest::qWait(200);  // nothing else may come meanwhile: no window, no file
+  rienNeSuit();  // no window, no file
   ASSERT_EQ(ui.shown.size(), 1) << ui.texts().join(U(" / ")).toStdString();
   EXPECT_EQ(ui.lastText(), MessageFonctionRefusee(FonctionSauvegarde));
   EXPECT_EQ(fichiers(), avantSauvegarde);

@@ -33,6 +33,7 @@
 #include <QtCore/QTimer>
 #include <QtPrintSupport/QPrinter>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -316,8 +317,16 @@ TEST_F(FormORTTest, ARefusalOffersItsThreeChoices) {
     script.then("ReportPreview", [&](QWidget* w) {
       premier = static_cast<ReportPreview*>(w);
       premier->setChoices(versPdf(pdf("refus.pdf")));
+      // The three choices are asked from the window's timer: once it has
+      // fired and its handler has run, no second preview can come.
+      if (!c.secondApercu)
+        QObject::connect(f.TimerPrintNoValider, &QTimer::timeout, premier,
+                         [&] { QTimer::singleShot(0, premier, [&] { premier->close(); }); });
       premier->print();
-      if (!c.secondApercu) QTimer::singleShot(700, premier, [&] { premier->close(); });
+      if (!f.TimerPrintNoValider->isActive()) {
+        ADD_FAILURE() << "the refusal did not start the timer of its choices";
+        premier->close();
+      }
     });
     if (c.secondApercu)
       script.then("ReportPreview", [&](QWidget* w) {
@@ -328,8 +337,22 @@ TEST_F(FormORTTest, ARefusalOffersItsThreeChoices) {
         apercu->close();
         QTimer::singleShot(0, premier, [&] { premier->close(); });
       }, [&](QWidget* w) { return w != premier; });
+    // Without a second step, a second preview would hold the first one
+    // open: it is noted and closed.
+    int inattendus = 0;
+    QTimer garde;
+    garde.setInterval(10);
+    QObject::connect(&garde, &QTimer::timeout, [&] {
+      auto* apercu = qobject_cast<ReportPreview*>(QApplication::activeModalWidget());
+      if (apercu && premier && apercu != premier) {
+        ++inattendus;
+        apercu->close();
+      }
+    });
+    if (!c.secondApercu) garde.start();
     f.Visualiser->click();
     EXPECT_EQ(script.pending(), 0);
+    EXPECT_EQ(inattendus, 0) << "a second preview";
     EXPECT_FALSE(QFile::exists(pdf("refus.pdf")));
     EXPECT_TRUE(ui.texts().contains(TFEtatRecettesOrdreRecettesValider::MessageRefus)) << ui.texts().join(U("|")).toStdString();
     EXPECT_EQ(f.DernierChoix, c.choix) << ui.texts().join(U("|")).toStdString();

@@ -30,6 +30,7 @@
 #include "platform/testing/school_courriers.h"
 #include "platform/testing/screenshot.h"
 #include "platform/testing/test_support.h"
+#include "platform/testing/wait.h"
 #include "reports/framework/archive_etat_frame.h"
 #include "reports/framework/etats_test_support.h"
 #include <QtCore/QDir>
@@ -177,8 +178,8 @@ TEST_F(ArchiveCourrierUiTest, ByDayWithoutMailColumnThenByIndividualOnTheThreePa
   QFile t(ini->InstallPath() + U("/temp.pdf"));
   ASSERT_TRUE(t.open(QIODevice::ReadOnly));
   EXPECT_EQ(t.readAll(), QByteArray("%PDF-1.4 archive"));
-  for (int i = 0; i < 100 && !QFile::exists(tmp.path() + U("/ouverts")); ++i) QTest::qWait(50);
-  EXPECT_TRUE(QFile::exists(tmp.path() + U("/ouverts")));
+  EXPECT_TRUE(WaitUntil([&] { return QFile::exists(tmp.path() + U("/ouverts")); }, 10000))
+      << "the opener did not run";
   // The Word row's save and print send the user to the word processor.
   ASSERT_TRUE(f.CDS.Locate(U("ID"), 2));
   f.AfficherLettreCourante();

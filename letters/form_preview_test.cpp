@@ -6,6 +6,7 @@
 #include "platform/testing/recording_user_interaction.h"
 #include "platform/testing/screenshot.h"
 #include "platform/testing/test_support.h"
+#include "platform/testing/wait.h"
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QTextDocument>
@@ -71,8 +72,11 @@ TEST(FormPreviewTest, TextPageShowsTheLetterAndGivesTheChoicesOnOk) {
     EXPECT_TRUE(SaveScreenshot(*f, "apercu_courrier_rtf.png"));
     cliquer(f->BoutonsPrint, 1);
     cliquer(f->BoutonsMail, 2);
-    QTest::qWait(300);  // longer than the 200 ms a choice that validates by itself takes
-    EXPECT_TRUE(f->isVisible()) << "both groups shown: no validation by itself";
+    // A choice that validates by itself starts the window's timer: with
+    // both groups shown, none runs, and nothing the clicks queued closed it.
+    EXPECT_TRUE(WaitForEmptyQueue());
+    EXPECT_FALSE(f->TimerValider->isActive()) << "both groups shown: no validation by itself";
+    EXPECT_TRUE(f->isVisible());
     f->ButtonValider->click();
   });
   EXPECT_EQ(r.impression, 1);

@@ -427,7 +427,7 @@ TEST(WordControlerTest, OpensAnExistingDocumentInTheDesktopsProgramAndCopiesIt) 
 // ---------------------------------------------------------------- with LibreOffice
 
 TEST_F(WordTest, ALetterShownAsItsPdfIsItsOwnersAlone) {
-  if (Soffice().isEmpty()) return;
+  if (Soffice().isEmpty()) GTEST_SKIP() << "no document converter";
   // An archived letter is shown through its PDF, made in the user's cache
   // folder: the folders and the PDF are closed to others, whatever the
   // umask, and a folder an older version left open is closed.
@@ -451,7 +451,7 @@ TEST_F(WordTest, ALetterShownAsItsPdfIsItsOwnersAlone) {
 }
 
 TEST_F(WordTest, ALegacyTemplateMergesAndGivesItsPdf) {
-  if (Soffice().isEmpty()) return;
+  if (Soffice().isEmpty()) GTEST_SKIP() << "no document converter";
   // The legacy ".doc" is made by LibreOffice from a package.
   const QString docx = fichier(U("ancien.docx"), DocxDeTest({P({R("Madame, Monsieur "), R("[RSP]", true)}),
                                                             P({R("Objet : [NOM] [PRENOM], [Cla]")}),

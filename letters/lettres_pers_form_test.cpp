@@ -391,7 +391,7 @@ TEST_F(LettresPersUiTest, ANewModelsTextComesBackInTheSizeItWasTypedIn) {
 }
 
 TEST_F(LettresPersUiTest, WordPageExtractsSavesDeletesAndConvertsAnRtfModel) {
-  if (Soffice().isEmpty()) return;
+  if (Soffice().isEmpty()) GTEST_SKIP() << "no document converter";
   SkinProgramme skin;
   exec(U("update LETTRES set WORDFILE = ? where ID = ?"),
        {DocxDeTest({P({R("Invitation de ", false), R("[PRENOM] [NOM ]", true)}), P({R("[VILLE]")})}),

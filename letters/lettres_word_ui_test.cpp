@@ -93,7 +93,7 @@ protected:
 };
 
 TEST_F(WordUiTest, TheIndividualsWordLetterIsPreviewedAsItsPdfThenPrinted) {
-  if (Soffice().isEmpty()) return;
+  if (Soffice().isEmpty()) GTEST_SKIP() << "no document converter";
   SkinProgramme skin;
   // Léa's photo and the model's template.
   const QString chemin = tmp.path() + U("/photosdb/photos.gdb");

@@ -5,6 +5,7 @@
 #include "platform/base/message_exception.h"
 #include "platform/data/field.h"
 #include "platform/report_ui/report_preview.h"
+#include "platform/testing/wait.h"
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -198,7 +199,7 @@ RapportFenetre BalayageFenetres::Balayer(const FenetreRegistre& fenetre) {
   rapport_ = &rapport;
   courante_ = &fenetre;
   horloge_.restart();
-  delai_ = options_.DelaisClasses.value(fenetre.Classe, options_.DelaiFenetreMs);
+  delai_ = TestBudget(options_.DelaisClasses.value(fenetre.Classe, options_.DelaiFenetreMs));
   dialoguesVus_.clear();
   pagesSaisies_.clear();
   pagesOffertes_.clear();

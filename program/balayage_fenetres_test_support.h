@@ -80,9 +80,11 @@ public:
     // Typed in the code prompts (TFormMotPasse).
     QString Login;
     QString Code;
+    // The time a window's actions may take, in ms on a quiet machine: a
+    // budget against a hang, scaled by TestTimeFactor() (platform/testing/wait.h).
     int DelaiFenetreMs = 60000;
     // The classes given a longer delay (a window whose actions run another
-    // program), in ms.
+    // program), in ms, scaled alike.
     QHash<QString, int> DelaisClasses;
     // Times a window closed by one of its actions is opened again for the rest.
     int ReouverturesMax = 8;

@@ -2,6 +2,11 @@
 // Test helper: drives modal windows from the event loop. Each step waits for
 // a modal window that matches, then acts on it from a fresh event, so that
 // an action may open another modal window (which a later step handles).
+// The window that has come is taken before the clock is looked at; a step
+// may wait the budget from the end of the step before (the first, from its
+// `then`), the budget scaled by TestTimeFactor() (platform/testing/wait.h),
+// and past it the test fails and the dialogs shown are closed. Once no step
+// is left the script looks no more.
 #include "platform/testing/qt_printers.h"
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QPointer>
@@ -10,6 +15,7 @@
 #include <QtWidgets/QWidget>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <ostream>
 
 class ModalScript {
@@ -24,6 +30,10 @@ public:
   ModalScript& then(const char* className, Act act, Match extra = nullptr);
   // Steps still waiting: a test fails when they did not run.
   int pending() const { return int(steps_.size()); }
+  // The time a step may wait for its window, in ms (scaled).
+  int budgetMs() const { return timeoutMs_; }
+  // Whether the script still looks for windows.
+  bool waiting() const { return timer_.isActive(); }
 
 private:
   void poll();
@@ -33,7 +43,7 @@ private:
   };
   std::deque<Step> steps_;
   QTimer timer_;
-  QElapsedTimer clock_;
+  std::shared_ptr<QElapsedTimer> clock_;  // since the step now waiting began
   int timeoutMs_;
 };
 
