@@ -347,6 +347,7 @@ int upgradeDatabase(Attachment& att, const UpgradeOptions& options) {
       if (!f.open(QIODevice::ReadOnly))
         throw Error(QStringLiteral("Script « %1 » illisible : %2").arg(path, f.errorString()));
       applyScript(att, QString::fromUtf8(f.readAll()), QFileInfo(path).fileName());
+      if (const auto step = options.steps.find(scriptNumber(path)); step != options.steps.end()) step->second(att);
       version = scriptNumber(path);
       setVersion(att, version);
     }
