@@ -47,6 +47,16 @@ protected:
     return scalar(S("select coalesce(rdb$index_inactive, 0) from rdb$indices where rdb$index_name = ?"), {S(nom)})
                .toInt() == 0;
   }
+  // Every inactive trigger and the test's index switched on, alone.
+  void activerTout() {
+    seul([&] {
+      ActiverTriggers(TriggersInactifs());
+      ActiverIndex({S("IX612_NOM")});
+    });
+    EXPECT_TRUE(triggerActif("T612_A"));
+    EXPECT_TRUE(triggerActif("T612_B"));
+    EXPECT_TRUE(indexActif("IX612_NOM"));
+  }
   // The test's own attachment counts as another program: it leaves while
   // the activation runs.
   template <class F>
@@ -69,13 +79,7 @@ TEST_F(FenetreOutilsTest, ActivationRefusedWhileAnotherProgramIsAttached) {
   EXPECT_THROW(ActiverIndex({S("IX612_NOM")}), EOtherConnections);
   EXPECT_FALSE(triggerActif("T612_A"));
   EXPECT_FALSE(indexActif("IX612_NOM"));
-  seul([&] {
-    ActiverTriggers(TriggersInactifs());
-    ActiverIndex({S("IX612_NOM")});
-  });
-  EXPECT_TRUE(triggerActif("T612_A"));
-  EXPECT_TRUE(triggerActif("T612_B"));
-  EXPECT_TRUE(indexActif("IX612_NOM"));
+  activerTout();
   EXPECT_TRUE(TriggersInactifs().isEmpty());
 }
 
@@ -100,13 +104,7 @@ TEST_F(FenetreOutilsTest, TheToolsFunctionSwitchesTriggersAndIndexesOnThroughThe
     EXPECT_FALSE(triggerActif("T612_A"));
   }
   LoginConsultation outils(*db, {{"PARAM_GENERAUX", 0}, {"OUTILS", 1}});
-  seul([&] {
-    ActiverTriggers(TriggersInactifs());
-    ActiverIndex({S("IX612_NOM")});
-  });
-  EXPECT_TRUE(triggerActif("T612_A"));
-  EXPECT_TRUE(triggerActif("T612_B"));
-  EXPECT_TRUE(indexActif("IX612_NOM"));
+  activerTout();
 }
 
 TEST_F(FenetreOutilsTest, AFailingActivationStopsTheLoopAtItsName) {
