@@ -3,6 +3,8 @@
 #include "platform/base/errors.h"
 #include "platform/base/fichier_prive.h"
 #include "platform/base/texte_utf8.h"
+#include "platform/db/statement.h"
+#include "platform/db/transaction.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -161,9 +163,10 @@ QString TConsoleSQL::Instruction(const QStringList& lignes) {
   return sql;
 }
 
-bool TConsoleSQL::EstSelect(const QString& instruction) {
-  const int p = int(instruction.toLower().indexOf(S("select")));
-  return p >= 0 && p <= 4;
+bool TConsoleSQL::EstSelect(Attachment& base, const QString& instruction) {
+  Transaction tr(base, Isolation::ReadOnly);
+  const Statement st(tr, instruction);
+  return st.isSelect();
 }
 
 QString TConsoleSQL::InstructionSelection(const QStringList& lignes) {

@@ -10,11 +10,12 @@
 //   console.Charger();
 //   console.AjouterHistorique(lignes);   // then save, then run
 //   const QString sql = TConsoleSQL::Instruction(lignes);
-//   if (TConsoleSQL::EstSelect(sql)) ... else ...
+//   if (TConsoleSQL::EstSelect(base, sql)) ... else ...
 #include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+class Attachment;
 class DataSet;
 
 // The comma text of a list as the history keeps it: items separated by
@@ -60,8 +61,11 @@ public:
 
   // Every non-empty line followed by one blank.
   static QString Instruction(const QStringList& lignes);
-  // "select" (lower-cased) starts at one of the positions 1 to 5.
-  static bool EstSelect(const QString& instruction);
+  // Whether the engine reads the statement as a select (a selectable block
+  // included): prepared on `base`, not run; raises what the engine answers
+  // to a text it cannot prepare. A select may still write (a generator
+  // moved, a selectable block's update): LireEcrituresSql says so.
+  static bool EstSelect(Attachment& base, const QString& instruction);
   // The lines of `Memo1` of the selection window: trimmed-empty ones
   // skipped, the others joined with one blank before each.
   static QString InstructionSelection(const QStringList& lignes);

@@ -6,6 +6,7 @@
 #include "app/data/cdm.h"
 #include "app/data/modele_form.h"
 #include "app/session/droits_actions.h"
+#include "app/session/droits_tables.h"
 #include "app/window_classes.h"
 #include "finance/cdm_monnaie.h"
 #include "foundation/common/constants.h"
@@ -237,7 +238,13 @@ void TSQLFrame::ExecuterClick() {
   Sablier sablier;
   const QString sql = TConsoleSQL::Instruction(lignes);
   try {
-    if (TConsoleSQL::EstSelect(sql)) {
+    // The engine says what is a select; anything else, and a select that
+    // writes (a generator moved, a selectable block's update), may write in
+    // ways no text check sees (a statement built in a block, a schema
+    // change): the tools' right.
+    const bool select = TConsoleSQL::EstSelect(CDSSelect->BoundAttachment(), sql);
+    if (!select || EcritQuelqueChose(LireEcrituresSql(sql))) ExigerDroitFonction(FonctionOutils);
+    if (select) {
       CDSSelect->Close();
       CDSSelect->OpenSQL(sql);
       const int n = CDSSelect->RecordCount();
@@ -246,9 +253,6 @@ void TSQLFrame::ExecuterClick() {
       QApplication::setOverrideCursor(Qt::WaitCursor);
       CDSSelect->Close();
     } else {
-      // Anything but a select may write, in ways no text check sees (a
-      // statement run from a block, a schema change): the tools' right.
-      ExigerDroitFonction(FonctionOutils);
       CDSExec->ExecSQL(sql);
       QApplication::restoreOverrideCursor();
       AfficheMessage(S("terminé"));

@@ -3,11 +3,13 @@
 // SQL console's stored requests and history, and the family's programs
 // (dummy processes named as configured programs).
 #include "admin/console_sql.h"
+#include "platform/db/db_error.h"
 #include "admin/fenetre_outils_regles.h"
 #include "admin/fenetre_outils_test_support.h"
 #include "admin/infos_programmes.h"
 #include "admin/programmes_famille.h"
 #include "app/data/cdm_test_support.h"
+#include "app/session/login_consultation_test_support.h"
 #include "foundation/common/files_folders.h"
 #include "foundation/data/interbase_utils.h"
 #include "platform/base/program_state.h"
@@ -45,6 +47,16 @@ protected:
     return scalar(S("select coalesce(rdb$index_inactive, 0) from rdb$indices where rdb$index_name = ?"), {S(nom)})
                .toInt() == 0;
   }
+  // Every inactive trigger and the test's index switched on, alone.
+  void activerTout() {
+    seul([&] {
+      ActiverTriggers(TriggersInactifs());
+      ActiverIndex({S("IX612_NOM")});
+    });
+    EXPECT_TRUE(triggerActif("T612_A"));
+    EXPECT_TRUE(triggerActif("T612_B"));
+    EXPECT_TRUE(indexActif("IX612_NOM"));
+  }
   // The test's own attachment counts as another program: it leaves while
   // the activation runs.
   template <class F>
@@ -67,14 +79,32 @@ TEST_F(FenetreOutilsTest, ActivationRefusedWhileAnotherProgramIsAttached) {
   EXPECT_THROW(ActiverIndex({S("IX612_NOM")}), EOtherConnections);
   EXPECT_FALSE(triggerActif("T612_A"));
   EXPECT_FALSE(indexActif("IX612_NOM"));
-  seul([&] {
-    ActiverTriggers(TriggersInactifs());
-    ActiverIndex({S("IX612_NOM")});
-  });
-  EXPECT_TRUE(triggerActif("T612_A"));
-  EXPECT_TRUE(triggerActif("T612_B"));
-  EXPECT_TRUE(indexActif("IX612_NOM"));
+  activerTout();
   EXPECT_TRUE(TriggersInactifs().isEmpty());
+}
+
+// The tools' own schema changes run for a profile holding the tools'
+// function alone, through the data layer's guard: the triggers and the
+// index switched on. Without it, the guard refuses them even when the
+// window's check is passed by.
+TEST_F(FenetreOutilsTest, TheToolsFunctionSwitchesTriggersAndIndexesOnThroughTheGuard) {
+  Ecole::Droits::AjouterConsultation(*db);
+  {
+    LoginConsultation sansOutils(*db, {{"PARAM_GENERAUX", 1}});
+    seul([&] {
+      try {
+        ActiverTriggers({S("T612_A")});
+        ADD_FAILURE() << "activated without the tools' function";
+      } catch (const Error& e) {
+        EXPECT_TRUE(e.message().startsWith(S("Activation impossible de T612_A : Votre profil ne permet pas de modifier "
+                                             "la structure de la base (ALTER TRIGGER)")))
+            << e.message().toStdString();
+      }
+    });
+    EXPECT_FALSE(triggerActif("T612_A"));
+  }
+  LoginConsultation outils(*db, {{"PARAM_GENERAUX", 0}, {"OUTILS", 1}});
+  activerTout();
 }
 
 TEST_F(FenetreOutilsTest, AFailingActivationStopsTheLoopAtItsName) {
@@ -174,18 +204,35 @@ TEST(ConsoleSQL, CommaTextKeepsEveryLine) {
   EXPECT_EQ(CommaText({S("a"), S("b c")}), S("a,\"b c\""));
 }
 
-TEST(ConsoleSQL, TheStatementAndWhetherItIsASelect) {
+TEST(ConsoleSQL, TheStatementBuiltFromTheLines) {
   EXPECT_EQ(TConsoleSQL::Instruction({S("select ID"), QString(), S("from X")}), S("select ID from X "));
   EXPECT_EQ(TConsoleSQL::Instruction({QString(), QString()}), QString());
+  EXPECT_EQ(TConsoleSQL::InstructionSelection({S("select ID"), S("   "), S("from X")}), S(" select ID from X"));
+}
+
+// A select is what the engine prepares as one, whatever comes before the
+// word or whether the word is there at all; nothing is run. A text the
+// engine cannot prepare gives its answer.
+TEST_F(FenetreOutilsTest, TheEngineSaysWhetherAStatementIsASelect) {
   const struct {
     const char* sql;
     bool select;
-  } cas[] = {{"select 1 from rdb$database", true},     {"  select 1 from rdb$database", true},
-             {"(select 1 from rdb$database)", true},    {"    SELECT 1", true},
-             {"     select 1", false},                  {"update X set A = (select max(B) from Y)", false},
-             {"delete from X", false},                  {"", false}};
-  for (const auto& c : cas) EXPECT_EQ(TConsoleSQL::EstSelect(S(c.sql)), c.select) << c.sql;
-  EXPECT_EQ(TConsoleSQL::InstructionSelection({S("select ID"), S("   "), S("from X")}), S(" select ID from X"));
+  } cas[] = {{"select 1 from rdb$database", true},
+             {"     select 1 from rdb$database", true},
+             {"/* a comment longer than five characters */ SELECT 1 from rdb$database", true},
+             {"with T as (select 1 N from rdb$database) select N from T", true},
+             {"execute block returns (N integer) as begin N = 1; suspend; end", true},
+             {"select ID from RESPONSABLE for update", true},
+             {"/*select*/ delete from RESPONSABLE where ID = 612000", false},
+             {"update RESPONSABLE set RESPONSABLE = (select max(RESPONSABLE) from RESPONSABLE) where ID = 612000", false},
+             {"execute block as begin execute statement 'delete from RESPONSABLE where ID = 612000'; end", false},
+             {"-- select\ncreate table T612_CONSOLE (ID integer)", false}};
+  exec(S("insert into RESPONSABLE (ID, RESPONSABLE) values (612000, 'CONSOLE')"));
+  for (const auto& c : cas) EXPECT_EQ(TConsoleSQL::EstSelect(*db, S(c.sql)), c.select) << c.sql;
+  EXPECT_EQ(scalar(S("select count(*) from RESPONSABLE where ID = 612000")).toInt(), 1);
+  EXPECT_EQ(scalar(S("select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = 'T612_CONSOLE'")).toInt(), 0);
+  for (const char* refuse : {"(select 1 from rdb$database)", "", "select PAS_DE_COLONNE from RESPONSABLE"})
+    EXPECT_THROW(TConsoleSQL::EstSelect(*db, S(refuse)), DbError) << refuse;
 }
 
 TEST(ConsoleSQL, RequestsSavedReloadedAndDeleted) {

@@ -511,6 +511,51 @@ TEST_F(ConsoleUiTest, AConsultOnlyProfileWritesNothingThroughATextTakenForASelec
   EXPECT_EQ(resultats, QStringList{S("1 enregistrements | select ID from RESPONSABLE where ID = 612000 ")});
 }
 
+// A profile with the parameters' function but not the tools' (the
+// administrator's code asked by the menu taken as given): the console asks
+// the engine whether a text is a select, so that a write behind a comment
+// holding the word, a selectable block that writes, a statement built in a
+// block or a schema change all meet the tools' right and write nothing,
+// while a select behind a comment still shows its rows.
+TEST_F(ConsoleUiTest, AProfileWithoutTheToolsFunctionRunsNoWriteWhateverItsText) {
+  const QString individu = S("select NOM from INDIVIDU where ID = ") + QString::number(Ecole::Individu::MartinHugo);
+  const QString nom = scalar(individu).toString();
+  const QString modes = scalar(S("select list(DESIGNATION, '|') from MODE_REGLEMENT")).toString();
+  Ecole::Droits::AjouterConsultation(*db);
+  LoginConsultation parametres(*db, {{"PARAM_GENERAUX", 1}});
+  TFormSQL f(nullptr, dossier);
+  TSQLFrame& c = *f.SQLFrame1;
+  brancher(c);
+  const QString ecritures[] = {
+      S("/*select*/ update MODE_REGLEMENT set DESIGNATION = 'CONSOLE'"),
+      S("/*select*/ delete from MODE_REGLEMENT where ID = 4"),
+      S("execute block returns (N integer) as begin update MODE_REGLEMENT set DESIGNATION = 'CONSOLE'; N = 1; suspend; end"),
+      S("execute block as begin execute statement 'update INDIVIDU set NOM = ''CONSOLE'''; end"),
+      S("create trigger T612_CONSOLE for MODE_REGLEMENT before update as begin new.DESIGNATION = 'CONSOLE'; end"),
+  };
+  int refusees = 0;
+  for (const QString& sql : ecritures) {
+    SCOPED_TRACE(sql.toStdString());
+    ui.shown.clear();
+    resultats.clear();
+    c.MemoSQL->setPlainText(sql);
+    c.Executer->click();
+    EXPECT_TRUE(resultats.isEmpty());
+    EXPECT_EQ(ui.lastText(), MessageFonctionRefusee(FonctionOutils));
+    if (ui.lastText() == MessageFonctionRefusee(FonctionOutils)) ++refusees;
+  }
+  EXPECT_EQ(refusees, 5);
+  EXPECT_EQ(scalar(S("select list(DESIGNATION, '|') from MODE_REGLEMENT")).toString(), modes);
+  EXPECT_EQ(scalar(individu).toString(), nom);
+  EXPECT_EQ(scalar(S("select count(*) from RDB$TRIGGERS where RDB$TRIGGER_NAME = 'T612_CONSOLE'")).toInt(), 0);
+  // A select behind a longer comment is a select.
+  resultats.clear();
+  c.MemoSQL->setPlainText(S("/* the payment modes */ select ID from MODE_REGLEMENT where ID = 4"));
+  c.Executer->click();
+  EXPECT_EQ(resultats,
+            QStringList{S("1 enregistrements | /* the payment modes */ select ID from MODE_REGLEMENT where ID = 4 ")});
+}
+
 // A request the database refuses (not SQL, an unknown column, an unknown
 // table) is said in French, followed by what the engine answered, which is
 // what the user corrects; nothing is shown as rows, the hourglass is off.

@@ -104,6 +104,16 @@ ObjetDemarrage garder(T* objet) {
 
 bool sansSurveillance() { return !qEnvironmentVariableIsEmpty("VARNOKE_EXIT_AFTER_START"); }
 
+// How this program upgrades a database: the rights to the configured
+// accounts, and its own steps beside the scripts (the passwords still in
+// clear hashed).
+Schema::UpgradeOptions miseAJour(const TVarnokeCSv2Ini& ini) {
+  Schema::UpgradeOptions upgrade;
+  upgrade.accounts = ini.GetDatabaseAccounts();
+  upgrade.steps[VersionMotsDePasseHaches] = [](Attachment& base) { HacherMotsDePasseEnClair(base); };
+  return upgrade;
+}
+
 // The configured local database is made from the schema, on the first
 // start, before the server module connects; an older one is brought up to
 // date through the owner's attachment, the module's own attachments closed
@@ -114,9 +124,7 @@ void creerBaseLocaleAbsente(const TVarnokeCSv2Ini& ini) {
   QDir().mkpath(QFileInfo(options.database).absolutePath());
   ConnectionOptions owner;
   owner.database = options.database;
-  Schema::UpgradeOptions upgrade;
-  upgrade.accounts = ini.GetDatabaseAccounts();
-  Schema::createDatabase(owner, upgrade)->detach();
+  Schema::createDatabase(owner, miseAJour(ini))->detach();
 }
 
 // What the upgrade found to tell is returned, for the application log once
@@ -133,8 +141,7 @@ QStringList mettreSchemaAJour(TServeurRDM& serveur) {
   }
   serveur.Disconnect();
   std::unique_ptr<Attachment> admin = Attachment::attach(owner);
-  Schema::UpgradeOptions upgrade;
-  upgrade.accounts = ini.GetDatabaseAccounts();
+  const Schema::UpgradeOptions upgrade = miseAJour(ini);
   Schema::upgradeDatabase(*admin, upgrade);
   JournaliserPourcentagesHorsLimites(*admin);
   QStringList notes = DoublonsBadges(*admin);

@@ -18,6 +18,8 @@
 #include "individuals/fiche/gestion_individu_form.h"
 #include "app/data/nav_frame.h"
 #include "app/session/login_form.h"
+#include "app/session/dm_login.h"
+#include "app/session/password_hash.h"
 #include "app/session/login_gestion_form.h"
 #include "admin/lancer_vrk.h"
 #include "app/session/etab_selected.h"
@@ -755,6 +757,49 @@ TEST_F(LancementTest, TheUpgradeOfADatabaseHoldingDuplicatedBadgesPassesAndLists
   EXPECT_THROW(exec("update INDIVIDU set BADGE = 1003 where ID = ?", {Ecole::Individu::DupontNathan}), DbError);
   // The duplicates' rows are saved as before.
   exec("update INDIVIDU set PRENOM = 'Emma' where ID = ?", {Ecole::Individu::BernardEmma});
+}
+
+// A database of the releases before the passwords' step, whose users have
+// not logged in since their passwords were typed: its upgrade leaves no
+// password in clear; each user logs in with the one he had; a NULL
+// password (the empty one) stays NULL and a hash already there is kept.
+TEST_F(LancementTest, TheUpgradeLeavesNoClearTextPassword) {
+  exec("update PARAMETRES_GENERAUX set USE_LOGIN = 0");
+  exec("update USERS set PASS = null, PROFIL = 3 where LOGIN = 'stagiaire'");
+  exec("insert into USERS (LOGIN, PASS, PROFIL) values ('vide', '', 3)");
+  exec("insert into USERS (LOGIN, PASS, PROFIL) values ('haché', ?, 3)", {PasswordHash::Hash(U("Déjà haché"))});
+  const QString hache = scalar("select PASS from USERS where LOGIN = 'haché'").toString();
+  const QList<std::pair<QString, QString>> anciens = {{U("admin"), U("admin")},
+                                                      {U("intendant"), U("Compta2024")},
+                                                      {U("cpe"), U("vie.scolaire")},
+                                                      {U("stagiaire"), QString()},
+                                                      {U("vide"), QString()},
+                                                      {U("haché"), U("Déjà haché")}};
+  ASSERT_EQ(scalar("select count(*) from USERS").toInt(), anciens.size());
+  // Before the passwords' step (a release before both, when the step is not yet known).
+  exec("update INFOSBASE set VERSION = ?", {std::min(118, Schema::latestVersion() - 1)});
+  db.reset();
+  vers(dbPath);
+  EXPECT_EQ(lancer([](TFClientMain&) {}), 0);
+  db = attachAgain();
+  EXPECT_EQ(scalar("select max(VERSION) from INFOSBASE").toInt(), Schema::latestVersion());
+  EXPECT_EQ(scalar("select count(*) from USERS where PASS not starting with '$argon2id$'").toInt(), 0);
+  EXPECT_TRUE(scalar("select PASS from USERS where LOGIN = 'stagiaire'").isNull());
+  EXPECT_EQ(scalar("select PASS from USERS where LOGIN = 'haché'").toString(), hache);
+  exec("update PARAMETRES_GENERAUX set USE_LOGIN = 1");
+  SqlConnection sql;
+  sql.UseAttachment(db.get());
+  SqlConnection* precedente = GlobalSQLConnection();
+  SetGlobalConnection(&sql);
+  {
+    TDMLogin login;
+    for (const auto& [nom, passe] : anciens) {
+      EXPECT_NO_THROW(login.VerifierLogin(nom, passe)) << nom.toStdString();
+      EXPECT_THROW(login.VerifierLogin(nom, passe + U("x")), Error) << nom.toStdString();
+    }
+  }
+  SetGlobalConnection(precedente);
+  sql.Close();
 }
 
 // Settings that could not be read make the login compulsory; the dialog

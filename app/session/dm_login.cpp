@@ -8,6 +8,8 @@
 #include "platform/base/errors.h"
 #include "platform/data/field.h"
 #include "platform/db/garde_ecriture.h"
+#include "platform/db/statement.h"
+#include "platform/db/transaction.h"
 #include <array>
 #include <atomic>
 
@@ -211,6 +213,21 @@ void TDMLogin::remplacerParEmpreinte(const QString& login, const QString& motPas
   } catch (const std::exception& e) {
     LogError(QStringLiteral("Remplacement du mot de passe en clair de ") + login, e);
   }
+}
+
+int HacherMotsDePasseEnClair(Attachment& base) {
+  Transaction tr(base);
+  QList<std::pair<QString, QString>> enClair;
+  {
+    Statement st(tr, QStringLiteral("select LOGIN, PASS from USERS where PASS is not null"));
+    st.open();
+    while (st.next())
+      if (!PasswordHash::IsHash(st.value(1).toString())) enClair.append({st.value(0).toString(), st.value(1).toString()});
+  }
+  for (const auto& [login, passe] : enClair)
+    executeSql(tr, QStringLiteral("update USERS set PASS = ? where LOGIN = ?"), {PasswordHash::Hash(passe), login});
+  tr.commit();
+  return int(enClair.size());
 }
 
 void TDMLogin::OuvrirSessionDerogatoire() {

@@ -10,6 +10,8 @@
 #include <QtCore/QStringList>
 #include <functional>
 
+class Attachment;
+
 // The rights of one domain, in the order callers have always read them.
 struct TDroits {
   bool Visualiser = false;
@@ -112,3 +114,12 @@ private:
 
 // The program's module (nullptr until start-up creates it).
 extern TDMLogin* DMLogin;
+
+// The schema version whose upgrade hashes the passwords still in clear
+// (db/schema/119_mots_de_passe_haches.sql; the step below, which the
+// program gives the upgrade as Schema::UpgradeOptions::steps).
+constexpr int VersionMotsDePasseHaches = 119;
+// Every USERS.PASS still in clear replaced by its hash, in one transaction;
+// a NULL (the empty password) stays NULL, a hash stays as it is. Returns
+// how many were hashed.
+int HacherMotsDePasseEnClair(Attachment& base);

@@ -320,6 +320,15 @@ const QHash<QString, QStringList>& ProceduresEcrivant() {
   return procedures;
 }
 
+bool EcritQuelqueChose(const EcrituresSql& ecritures) {
+  for (const CibleEcriture& c : ecritures.cibles) {
+    if (c.genre != CibleEcriture::Genre::Procedure) return true;
+    const auto p = ProceduresEcrivant().constFind(c.nom);
+    if (p == ProceduresEcrivant().cend() || !p->isEmpty()) return true;
+  }
+  return false;
+}
+
 const QHash<QString, QStringList>& GenerateursTables() {
   static const QHash<QString, QStringList> generateurs = {
       // Receipt numbers: of the movements and of the disposable badges' sales.
@@ -383,6 +392,9 @@ QString verbe(CibleEcriture::Genre genre) {
     case CibleEcriture::Genre::Suppression: return QStringLiteral("de supprimer dans la table %1");
     case CibleEcriture::Genre::Procedure: return QStringLiteral("d'exécuter la procédure %2, qui écrit dans la table %1");
     case CibleEcriture::Genre::Generateur: return QStringLiteral("d'avancer le compteur %2 de la table %1");
+    case CibleEcriture::Genre::Instruction:
+      return QStringLiteral("d'exécuter une instruction construite pendant l'exécution (%2)");
+    case CibleEcriture::Genre::Schema: return QStringLiteral("de modifier la structure de la base (%2)");
   }
   return QString();
 }
@@ -473,6 +485,19 @@ void GardeDroitsSession::verifierCible(const Droits& d, const CibleEcriture& cib
   throw Error(MessageRefus(cible, refusee, droits ? droits->droits : std::vector<DroitTable>{}));
 }
 
+// A schema change or a statement built while a block runs names no table
+// to be judged by: it passes in the schema's steps, with the tools'
+// function (whose actions make the program's own: a trigger or an index
+// switched, the grants), or for the administrator.
+void GardeDroitsSession::verifierOutils(const Droits& d, const CibleEcriture& cible) {
+  std::optional<DecisionGarde::Issue> issue;
+  if (EcritureHorsEnregistrement::Active(MotifHorsEnregistrement::Schema)) issue = DecisionGarde::Issue::Motif;
+  else if (detient(d, Out)) issue = DecisionGarde::Issue::Droit;
+  else if (d.administrateur) issue = DecisionGarde::Issue::Administrateur;
+  if (Observateur) Observateur(DecisionGarde{cible, cible.nom, issue.value_or(DecisionGarde::Issue::Refus)});
+  if (!issue) throw Error(MessageRefus(cible, cible.nom, {Out}));
+}
+
 void GardeDroitsSession::Verifier(const Attachment&, const EcrituresSql& ecritures) {
   const Droits& d = droitsSession();
   if (!d.actif) return;
@@ -489,6 +514,10 @@ void GardeDroitsSession::Verifier(const Attachment&, const EcrituresSql& ecritur
         verifierCible(d, c, g == GenerateursTables().cend() ? QStringList{c.nom} : *g, false);
         break;
       }
+      case CibleEcriture::Genre::Instruction:
+      case CibleEcriture::Genre::Schema:
+        verifierOutils(d, c);
+        break;
       default:
         verifierCible(d, c, {c.nom}, true);
     }

@@ -9,6 +9,10 @@
 // (a new database, an override run) or without DMLogin everything passes;
 // the windows keep their own checks, which speak first.
 //
+// A schema change (DDL) or a statement built while a block runs (EXECUTE
+// STATEMENT) needs the tools' function, outside the schema's steps
+// (MotifHorsEnregistrement::Schema).
+//
 // A domain right is held when the profile may add, change or delete in that
 // domain (any of the three: the table's writers check the precise one in
 // their actions); a function right when the function is granted; the
@@ -64,6 +68,10 @@ const std::vector<MotifHors>& MotifsHorsEnregistrements();
 // reads only); a procedure that writes takes the rights of its tables.
 const QHash<QString, QStringList>& ProceduresEcrivant();
 
+// Whether a statement read by LireEcrituresSql writes anything: a
+// procedure the list knows to write nothing (it only reads) does not.
+bool EcritQuelqueChose(const EcrituresSql& ecritures);
+
 // The generators not named after a table, with the table whose rights move
 // them (a generator named after a table takes that table's).
 const QHash<QString, QStringList>& GenerateursTables();
@@ -75,7 +83,7 @@ QString NomDroit(const DroitTable& droit);
 // What the session's guard decided for one target, for the tests.
 struct DecisionGarde {
   CibleEcriture cible;
-  QString table;            // the table the decision is about
+  QString table;            // the table the decision is about (a schema change's or built statement's name)
   enum class Issue : quint8 { Droit, HorsEnregistrement, Motif, Administrateur, Refus } issue;
 };
 
@@ -106,6 +114,7 @@ private:
   bool detient(const Droits& d, const DroitTable& droit) const;
   std::optional<DecisionGarde::Issue> permis(const Droits& d, const QString& table) const;
   void verifierCible(const Droits& d, const CibleEcriture& cible, const QStringList& tables, bool toutes);
+  void verifierOutils(const Droits& d, const CibleEcriture& cible);
 
   Droits droits_;
 };

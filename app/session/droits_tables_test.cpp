@@ -10,6 +10,7 @@
 #include "app/session/login_consultation_test_support.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/identifiers.h"
+#include "foundation/data/interbase_utils.h"
 #include "foundation/data/transaction_courante.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/errors.h"
@@ -364,6 +365,83 @@ TEST_F(DroitsTablesTest, ConsultOnlyWritesWindowsOnceMadeAreRefusedByTheDataLaye
   }
   EXPECT_EQ(LignesTables(*db, ecrites), avant);
   EXPECT_EQ(scalar(U("select gen_id(NUMRECU, 0) from rdb$database")).toLongLong(), numeroRecu);
+}
+
+// A statement built while it runs (EXECUTE STATEMENT, whose text is a
+// literal no reading of the statement sees) and a schema change are writes
+// of the tools' function: a profile with the parameters' function, which
+// writes the payment modes itself, runs none of them through the data layer
+// alone, and nothing of them is written. With the tools' function it runs
+// the program's own schema changes (a trigger or an index switched, as the
+// tools' window does); the schema's steps run them whoever is logged in.
+TEST_F(DroitsTablesTest, BuiltStatementsAndSchemaChangesNeedTheToolsFunction) {
+  exec("create trigger T612_GARDE for RESPONSABLE inactive before update as begin end");
+  exec("create index IX612_GARDE on RESPONSABLE (RESPONSABLE)");
+  const QString outils = NomDroit({DroitTable::Genre::Fonction, FonctionOutils});
+  const QString hugo = QString::number(Ecole::Individu::MartinHugo);
+  const QStringList tables = {U("INDIVIDU"), U("MODE_REGLEMENT")};
+  const QStringList avant = LignesTables(*db, tables);
+  // The schema's state the statements below would change.
+  const auto schema = [&] {
+    return lire(*db, "select 'T ' || trim(RDB$TRIGGER_NAME) || ' ' || coalesce(RDB$TRIGGER_INACTIVE, 0) from RDB$TRIGGERS "
+                     "where RDB$TRIGGER_NAME in ('T612_GARDE', 'T612_CONSOLE', 'DELETE_PASSAGE_SAVE') "
+                     "union all select 'I ' || trim(RDB$INDEX_NAME) || ' ' || coalesce(RDB$INDEX_INACTIVE, 0) "
+                     "from RDB$INDICES where RDB$INDEX_NAME = 'IX612_GARDE' "
+                     "union all select 'P ' || trim(RDB$USER) || ' ' || trim(RDB$PRIVILEGE) from RDB$USER_PRIVILEGES "
+                     "where RDB$RELATION_NAME = 'MODE_REGLEMENT' and RDB$USER = 'PUBLIC' "
+                     "union all select 'C ' || cast(RDB$DESCRIPTION as varchar(20)) from RDB$RELATIONS "
+                     "where RDB$RELATION_NAME = 'MODE_REGLEMENT' and RDB$DESCRIPTION is not null order by 1");
+  };
+  const QStringList schemaAvant = schema();
+  ASSERT_EQ(schemaAvant.size(), 3) << schemaAvant.join(U(" | ")).toStdString();
+  const auto executer = [&](const QString& sql) {
+    Transaction tr(*db);
+    const QString m = refus([&] {
+      executeSql(tr, sql);
+      tr.commit();
+    });
+    if (tr.isActive()) tr.rollback();
+    return m;
+  };
+  const QString refusees[] = {
+      U("execute block as begin execute statement 'update INDIVIDU set NOM = ''GARDE'' where ID = ") + hugo + U("'; end"),
+      U("execute block as begin execute statement 'update MODE_REGLEMENT set DESIGNATION = ''GARDE'''; end"),
+      U("create trigger T612_CONSOLE for MODE_REGLEMENT before update as begin new.DESIGNATION = 'GARDE'; end"),
+      U("/* x */ recreate trigger T612_CONSOLE for MODE_REGLEMENT before update as begin end"),
+      U("alter trigger DELETE_PASSAGE_SAVE inactive"),
+      U("alter index IX612_GARDE inactive"),
+      U("grant all on MODE_REGLEMENT to public"),
+      U("comment on table MODE_REGLEMENT is 'GARDE'"),
+  };
+  {
+    LoginConsultation parametres(*db, {{"PARAM_GENERAUX", 1}});
+    EXPECT_EQ(executer(U("update MODE_REGLEMENT set DESIGNATION = DESIGNATION where ID = 1")), QString())
+        << "the parameters' function writes the payment modes";
+    int nombre = 0;
+    for (const QString& sql : refusees) {
+      SCOPED_TRACE(sql.toStdString());
+      const QString m = executer(sql);
+      EXPECT_TRUE(m.startsWith(U("Votre profil ne permet pas ")) && m.contains(outils)) << m.toStdString();
+      if (!m.isEmpty()) ++nombre;
+    }
+    EXPECT_EQ(nombre, 8);
+    EXPECT_EQ(LignesTables(*db, tables), avant);
+    EXPECT_EQ(schema(), schemaAvant);
+    // The schema's steps change the schema whoever is logged in.
+    const EcritureHorsEnregistrement etape(MotifHorsEnregistrement::Schema);
+    EXPECT_EQ(executer(U("alter trigger T612_GARDE active")), QString());
+    EXPECT_EQ(executer(U("alter trigger T612_GARDE inactive")), QString());
+  }
+  {
+    LoginConsultation outilsEtParametres(*db, {{"PARAM_GENERAUX", 1}, {"OUTILS", 1}});
+    EXPECT_EQ(executer(GetSetTriggerActiveSQL(U("T612_GARDE"), true)), QString());
+    EXPECT_EQ(executer(GetSetIndexActiveSQL(U("IX612_GARDE"), false)), QString());
+    EXPECT_EQ(executer(GetSetIndexActiveSQL(U("IX612_GARDE"), true)), QString());
+    EXPECT_EQ(executer(U("grant select on MODE_REGLEMENT to public")), QString()) << "the tools' GRANT database";
+    EXPECT_EQ(executer(U("revoke select on MODE_REGLEMENT from public")), QString());
+  }
+  EXPECT_EQ(scalar(U("select RDB$TRIGGER_INACTIVE from RDB$TRIGGERS where RDB$TRIGGER_NAME = 'T612_GARDE'")).toInt(), 0);
+  EXPECT_EQ(LignesTables(*db, tables), avant);
 }
 
 // A refused write in a transaction that already wrote what it may: the

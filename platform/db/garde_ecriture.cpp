@@ -2,6 +2,7 @@
 #include "platform/db/sql_text.h"
 #include <QtCore/QHash>
 #include <QtCore/QMutex>
+#include <QtCore/QStringList>
 #include <array>
 
 namespace {
@@ -132,9 +133,29 @@ EcrituresSql lire(const QString& sql) {
     ajouter(e, G::Generateur, nomEn(t, 2));
     return e;
   }
-  static const std::array<const char*, 12> schema = {"CREATE", "ALTER",  "RECREATE", "DROP",    "DECLARE", "COMMENT",
-                                                      "GRANT",  "REVOKE", "SET",      "COMMIT",  "ROLLBACK", "RELEASE"};
+  // A schema change writes no records but can change what every write
+  // does (a trigger) or who may make it (a grant): shown as itself, named
+  // by its first words ("CREATE TRIGGER", "CREATE OR ALTER PROCEDURE").
+  static const std::array<const char*, 8> schema = {"CREATE", "ALTER",   "RECREATE", "DROP",
+                                                    "DECLARE", "COMMENT", "GRANT",    "REVOKE"};
   for (const char* mot : schema)
+    if (estMot(t, 0, mot)) {
+      QStringList mots;
+      for (qsizetype k = 0; k < t.size() && mots.size() < 4 && t[k].genre == Jeton::Genre::Mot; ++k) {
+        mots << t[k].texte;
+        if (k > 0 && t[k].texte != QLatin1String("OR") && t[k].texte != QLatin1String("ALTER")) break;
+      }
+      ajouter(e, G::Schema, mots.join(QLatin1Char(' ')));
+      return e;
+    }
+  if (estMot(t, 0, "SET") && estMot(t, 1, "STATISTICS")) {
+    ajouter(e, G::Schema, QStringLiteral("SET STATISTICS"));
+    return e;
+  }
+  // The rest of what starts with these writes nothing (SET TRANSACTION,
+  // COMMIT, a savepoint released).
+  static const std::array<const char*, 5> autres = {"SET", "COMMIT", "ROLLBACK", "RELEASE", "SAVEPOINT"};
+  for (const char* mot : autres)
     if (estMot(t, 0, mot)) return e;
   for (qsizetype k = 0; k < t.size(); ++k) {
     if (t[k].genre != Jeton::Genre::Mot) continue;
@@ -155,6 +176,8 @@ EcrituresSql lire(const QString& sql) {
       k += 2;
     } else if (mot == QLatin1String("EXECUTE") && estMot(t, k + 1, "PROCEDURE")) {
       ajouter(e, G::Procedure, nomEn(t, k + 2));
+    } else if (mot == QLatin1String("EXECUTE") && estMot(t, k + 1, "STATEMENT")) {
+      ajouter(e, G::Instruction, QStringLiteral("EXECUTE STATEMENT"));
     } else if ((mot == QLatin1String("FROM") || mot == QLatin1String("JOIN")) && estSymbole(t, k + 2, '(')) {
       ajouter(e, G::Procedure, nomEn(t, k + 1));
     } else if (mot == QLatin1String("GEN_ID") && estSymbole(t, k + 1, '(')) {

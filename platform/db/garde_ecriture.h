@@ -18,8 +18,11 @@
 //
 // Only the thread that installed the guard is guarded (the interface
 // thread: the users' actions); the access decisions' and the terminals'
-// threads are the installation's own work. Schema changes (DDL) are not
-// checked, but a generator moved by SET GENERATOR or ALTER SEQUENCE is.
+// threads are the installation's own work. A schema change (DDL) and a
+// statement built while a block runs (EXECUTE STATEMENT, whose text is a
+// literal no reading sees) are shown to the guard as such, not as the
+// tables they touch; a generator moved by SET GENERATOR or ALTER SEQUENCE
+// is shown as the generator.
 #include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QtGlobal>
@@ -34,6 +37,9 @@ struct CibleEcriture {
     Suppression,   // delete from T
     Procedure,     // execute procedure P, or select … from P(…) / join P(…)
     Generateur,    // gen_id(G, n) with n other than 0, next value for G, set generator G, alter sequence G
+    Instruction,   // execute statement '…' (nom "EXECUTE STATEMENT"): what it runs cannot be read
+    Schema,        // a schema change: CREATE, ALTER, RECREATE, DROP, DECLARE, COMMENT, GRANT, REVOKE,
+                   // SET STATISTICS (nom: its first words, "CREATE TRIGGER")
   };
   Genre genre;
   QString nom;  // upper-cased, or as written between double quotes

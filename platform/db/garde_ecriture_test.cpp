@@ -19,6 +19,8 @@ QString texte(const EcrituresSql& e) {
                     : c.genre == G::Modification ? "~"
                     : c.genre == G::Suppression  ? "-"
                     : c.genre == G::Procedure    ? "P"
+                    : c.genre == G::Instruction  ? "X"
+                    : c.genre == G::Schema       ? "D"
                                                  : "G";
     l << QString::fromLatin1(g) + c.nom;
   }
@@ -26,7 +28,8 @@ QString texte(const EcrituresSql& e) {
 }
 
 // What each statement writes: "+T" added to, "~T" changed, "-T" deleted
-// from, "PX" a procedure run, "GX" a generator moved.
+// from, "PX" a procedure run, "GX" a generator moved, "XEXECUTE STATEMENT"
+// a statement built while a block runs, "DCREATE …" a schema change.
 TEST(LireEcrituresSqlTest, ReadsTheTargetsAsTheEngineDoes) {
   struct Cas {
     const char* sql;
@@ -59,9 +62,27 @@ TEST(LireEcrituresSqlTest, ReadsTheTargetsAsTheEngineDoes) {
       {"select 'gen_id(NUMRECU, 1)' from rdb$database", ""},
       {"execute block as begin update FINANCES set RECU = 1; insert into LOGGER (ID) values (1); end",
        "~FINANCES +LOGGER"},
-      {"create procedure X as begin delete from INDIVIDU; end", ""},
-      {"alter table INDIVIDU add DOSSIER integer", ""},
-      {"alter trigger DELETE_PASSAGE_SAVE inactive", ""},
+      {"create procedure X as begin delete from INDIVIDU; end", "DCREATE PROCEDURE"},
+      {"alter table INDIVIDU add DOSSIER integer", "DALTER TABLE"},
+      {"alter trigger DELETE_PASSAGE_SAVE inactive", "DALTER TRIGGER"},
+      {"/* x */ create or alter trigger T for INDIVIDU before update as begin end", "DCREATE OR ALTER TRIGGER"},
+      {"Recreate Table X (ID integer)", "DRECREATE TABLE"},
+      {"drop index IX", "DDROP INDEX"},
+      {"grant all on INDIVIDU to public", "DGRANT ALL"},
+      {"revoke all on INDIVIDU from public", "DREVOKE ALL"},
+      {"comment on table INDIVIDU is 'x'", "DCOMMENT ON"},
+      {"declare external function F returns integer entry_point 'f' module_name 'm'", "DDECLARE EXTERNAL"},
+      {"set statistics index IX", "DSET STATISTICS"},
+      {"set transaction read committed", ""},
+      {"commit", ""},
+      {"release savepoint S", ""},
+      {"execute block as begin execute statement 'delete from INDIVIDU'; end", "XEXECUTE STATEMENT"},
+      {"execute block as begin delete from LOCK; execute statement ('update ' || 'INDIVIDU set NOM = 1'); end",
+       "-LOCK XEXECUTE STATEMENT"},
+      {"execute block returns (N integer) as begin for execute statement 'select 1 from rdb$database' into :N do "
+       "suspend; end",
+       "XEXECUTE STATEMENT"},
+      {"select 'execute statement' from rdb$database", ""},
       {"update FINANCES set RECU = 1; update FINANCES set RECU = 2", "~FINANCES"},
   };
   for (const Cas& c : cas) {

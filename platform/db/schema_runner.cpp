@@ -170,6 +170,9 @@ QString privilegeWord(const QString& letter) {
 }  // namespace
 
 void grantAll(Attachment& att, const Accounts& accounts) {
+  // A step of the schema's, whoever is logged in (also run alone on the
+  // databases beside, grantAllOn).
+  const EcritureHorsEnregistrement schema(MotifHorsEnregistrement::Schema);
   if (accounts.program.trimmed().isEmpty() || accounts.reader.trimmed().isEmpty())
     throw Error(QStringLiteral("Comptes de la base non renseignés : droits non accordés."));
   if (accounts.program.compare(accounts.reader, Qt::CaseInsensitive) == 0)
@@ -349,6 +352,7 @@ int upgradeDatabase(Attachment& att, const UpgradeOptions& options) {
       if (!f.open(QIODevice::ReadOnly))
         throw Error(QStringLiteral("Script « %1 » illisible : %2").arg(path, f.errorString()));
       applyScript(att, QString::fromUtf8(f.readAll()), QFileInfo(path).fileName());
+      if (const auto step = options.steps.find(scriptNumber(path)); step != options.steps.end()) step->second(att);
       version = scriptNumber(path);
       setVersion(att, version);
     }

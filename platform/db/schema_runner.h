@@ -5,6 +5,8 @@
 #include <QtCore/QDate>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <functional>
+#include <map>
 #include <memory>
 
 // Splits a script into statements: ";" ends a statement unless SET TERM
@@ -74,10 +76,16 @@ struct UpgradeOptions {
   bool lettersBeside = true;
   // Who the rights go to (grantAll).
   Accounts accounts;
+  // The program's own steps of a version, what SQL alone cannot do (a
+  // password hashed): run under the schema's scope after the script of
+  // that number and before VERSION says it, so that one that fails stops
+  // the upgrade at the version before and runs again at the next start.
+  std::map<int, std::function<void(Attachment&)>> steps;
 };
 
-// Applies, in order, the scripts numbered above the database's version,
-// setting VERSION and DATEMAJ after each one; then gives the accounts
+// Applies, in order, the scripts numbered above the database's version
+// (each followed by its program step, UpgradeOptions::steps), setting
+// VERSION and DATEMAJ after each one; then gives the accounts
 // their rights (grantAll) and fills the default rows still empty. A failing script stops the
 // upgrade with VERSION at the last complete one. Raises, before touching
 // anything, when other attachments are open and a script is due. Returns the

@@ -1,5 +1,6 @@
 #include "platform/base/date_time.h"
 #include "platform/db/db_error.h"
+#include "platform/db/garde_ecriture.h"
 #include "platform/db/schema_defaults.h"
 #include "platform/db/schema_runner.h"
 #include "platform/db/statement.h"
@@ -345,6 +346,38 @@ TEST_F(SchemaUpgradeDbTest, AFailingScriptLeavesTheVersionOfTheLastCompleteOne) 
   all[all.size() - 2] = writeScript(scripts.path(), name(latest + 2, "mauvais"), QStringLiteral("create table ESSAI_DEUX_BIS (ID integer);\n"));
   EXPECT_EQ(Schema::upgradeDatabase(*db, {all, {}}), latest + 3);
   EXPECT_EQ(scalar(QStringLiteral("select count(*) from rdb$relations where rdb$relation_name = 'ESSAI_TROIS'")).toLongLong(), 1);
+}
+
+// A program step runs after its script, under the schema's scope, before
+// VERSION says its number: one that fails leaves the version before, and
+// runs again, after its script, at the next upgrade; an upgrade with
+// nothing due runs none.
+TEST_F(SchemaUpgradeDbTest, AProgramStepRunsAfterItsScriptAndBeforeItsVersion) {
+  const int latest = Schema::latestVersion();
+  QTemporaryDir scripts;
+  QStringList all = Schema::builtinScripts();
+  all << writeScript(scripts.path(), QStringLiteral("%1_etape.sql").arg(latest + 1),
+                     QStringLiteral("recreate table ESSAI_ETAPE (ID integer);\n"));
+  Schema::UpgradeOptions options{all, {}};
+  QStringList vus;
+  bool echouer = true;
+  options.steps[latest + 1] = [&](Attachment& att) {
+    Transaction tr(att, Isolation::ReadOnly);
+    const qint64 table =
+        selectValue(tr, QStringLiteral("select count(*) from rdb$relations where rdb$relation_name = 'ESSAI_ETAPE'")).toLongLong();
+    vus << QStringLiteral("%1 %2 %3")
+               .arg(infosVersion(att))
+               .arg(table)
+               .arg(EcritureHorsEnregistrement::Active(MotifHorsEnregistrement::Schema));
+    if (echouer) throw Error(QStringLiteral("étape"));
+  };
+  EXPECT_THROW(Schema::upgradeDatabase(*db, options), Error);
+  EXPECT_EQ(infosVersion(*db), latest);
+  echouer = false;
+  EXPECT_EQ(Schema::upgradeDatabase(*db, options), latest + 1);
+  EXPECT_EQ(infosVersion(*db), latest + 1);
+  EXPECT_EQ(Schema::upgradeDatabase(*db, options), latest + 1);
+  EXPECT_EQ(vus, QStringList(2, QStringLiteral("%1 1 1").arg(latest)));
 }
 
 TEST_F(SchemaUpgradeDbTest, AnotherAttachmentStopsTheUpgradeWithTheMessage) {

@@ -1,0 +1,6 @@
+-- The passwords still in clear: every USERS.PASS not yet a hash (a user
+-- who has not logged in since the hash was introduced) is replaced by its
+-- argon2id hash, as the login does. SQL cannot compute the hash: the
+-- program runs this version's own step after this script, under the
+-- schema's scope (HacherMotsDePasseEnClair, app/session/dm_login.h). A NULL
+-- password, the empty one, stays NULL.
