@@ -6,6 +6,7 @@
 #include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/errors.h"
 #include "platform/base/fichier_prive.h"
+#include "platform/base/message_exception.h"
 #include "platform/base/win1252.h"
 #include "platform/data/field.h"
 #include "platform/data/params.h"
@@ -355,11 +356,11 @@ void TExportOGIL::ExporterEleves() {
       } catch (const std::exception& ex) {
         // The reason is in the transfer module's log lines.
         throw Error(QStringLiteral("ERREUR : Fichier non envoyé par FTP ") + Uai + QStringLiteral("  : ") + NomFichier +
-                    QStringLiteral(" (") + QString::fromUtf8(ex.what()) + QStringLiteral(")"));
+                    QStringLiteral(" (") + MessageException(ex) + QStringLiteral(")"));
       }
       EnregistrerTransfert(0);
     } catch (const std::exception& ex) {
-      const QString message = QString::fromUtf8(ex.what());
+      const QString message = MessageException(ex);
       log(message);
       EnregistrerTransfert(0, message);
     }
@@ -641,13 +642,13 @@ void TExportOGIL::ExporterRepas(TOGILFileType type) {
         envoyer(type);
       } catch (const std::exception& ex) {
         log(QStringLiteral("ERREUR : Fichier non envoyé par FTP : ") + NomFichier);
-        EnregistrerTransfert(1, QStringLiteral("ERREUR : Fichier non envoyé par FTP : ") + QString::fromUtf8(ex.what()));
+        EnregistrerTransfert(1, QStringLiteral("ERREUR : Fichier non envoyé par FTP : ") + MessageException(ex));
       }
     }
     if (n > 0) FixerCompteur(type, n);
     if (!Automatique) log(QStringLiteral("Exportation terminée"));
   } catch (const std::exception& ex) {
-    log(QString::fromUtf8(ex.what()));
+    log(MessageException(ex));
     throw;
   }
 }
@@ -675,6 +676,6 @@ void TExportOGIL::EnregistrerTransfert(int repas, const QString& erreur) {
       p.ParamByName(QStringLiteral("ERREUR")).SetAsString(erreur.left(1000));
     q.Execute();
   } catch (const std::exception& ex) {
-    log(QStringLiteral("Impossible d'enregistrer le record de OGIL_TRANSFERT_FTP : ") + QString::fromUtf8(ex.what()));
+    log(QStringLiteral("Impossible d'enregistrer le record de OGIL_TRANSFERT_FTP : ") + MessageException(ex));
   }
 }

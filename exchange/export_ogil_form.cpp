@@ -23,6 +23,7 @@
 #include "foundation/ui/zyl_date_edit.h"
 #include "foundation/ui/zyl_date_time_panel.h"
 #include "foundation/ui/zyl_db_grid.h"
+#include "platform/base/message_exception.h"
 #include "platform/ui/push_button.h"
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -355,7 +356,7 @@ void TFormOGILExport::FormCreate() {
     };
     export_->Automatique = Automatique();
   } catch (const std::exception& ex) {
-    LogMessage(QStringLiteral("Export avorté : ") + QString::fromUtf8(ex.what()));
+    LogMessage(QStringLiteral("Export avorté : ") + MessageException(ex));
     avorte_ = true;
     if (Automatique()) TimerClose->start();
   }
@@ -389,7 +390,7 @@ void TFormOGILExport::TimerExecTransfertTimer() {
     if (Eleves) export_->ExporterEleves();
     if (Repas) export_->ExporterFichiersRepasConfigures();
   } catch (const std::exception& ex) {
-    LogMessage(QString::fromUtf8(ex.what()));
+    LogMessage(MessageException(ex));
   }
   if (Automatique()) TimerClose->start();
 }

@@ -3,6 +3,7 @@
 #include "platform/data/data_link.h"
 #include "platform/data/dataset.h"
 #include "platform/data/field.h"
+#include <QtGui/QKeyEvent>
 
 class TZylDBLookupCombo::ListLink : public DataLink {
 public:
@@ -102,4 +103,13 @@ void TZylDBLookupCombo::choose(int index) {
     ExceptionBoundary::afficher(std::current_exception());
     showField();
   }
+}
+
+void TZylDBLookupCombo::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier && !isEditable()) {
+    choose(0);
+    event->accept();
+    return;
+  }
+  QComboBox::keyPressEvent(event);
 }

@@ -7,7 +7,8 @@
 //   mode->SetDataSet(&ResponsableCDS);  mode->SetDataField("MODE");
 //   mode->SetEmptyText("<Aucun>");
 // Choosing an entry puts the record in edit mode and writes the key at once;
-// a record that cannot be edited keeps its value and the combo shows it again.
+// the Delete key clears it as the empty choice does. A record that cannot be
+// edited keeps its value and the combo shows it again.
 #include "platform/ui/field_data_link.h"
 #include <QtCore/QVariant>
 #include <QtWidgets/QComboBox>
@@ -38,6 +39,9 @@ public:
   QVariant KeyValue() const { return currentIndex() > 0 ? itemData(currentIndex()) : QVariant(); }
   // The designation shown, the empty text for none.
   QString Text() const { return currentText(); }
+
+protected:
+  void keyPressEvent(QKeyEvent* event) override;
 
 private:
   class ListLink;

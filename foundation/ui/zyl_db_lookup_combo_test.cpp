@@ -2,6 +2,7 @@
 #include "foundation/ui/filter_test_dataset.h"
 #include "platform/data/field.h"
 #include "platform/testing/qt_printers.h"
+#include <QtTest/QTest>
 #include <gtest/gtest.h>
 
 // A guardian's payment mode picked among the modes.
@@ -47,3 +48,35 @@ TEST_F(DBLookupCombo, ChoosingEditsTheRecordAndWritesTheKey) {
   mode().SetAsInteger(1);
   EXPECT_EQ(combo.Text(), QString::fromUtf8("Chèque"));
 }
+
+// The Delete key clears the key as the empty choice does, through the same
+// edit check: a record that may not be changed keeps its value.
+struct DeleteKeyCase {
+  const char* name;
+  bool datasetReadOnly;
+  bool fieldReadOnly;
+  bool cleared;
+};
+
+class DBLookupComboDeleteKey : public DBLookupCombo, public ::testing::WithParamInterface<DeleteKeyCase> {};
+
+TEST_P(DBLookupComboDeleteKey, ClearsOnlyARecordThatMayBeChanged) {
+  responsables.ReadOnly = GetParam().datasetReadOnly;
+  mode().ReadOnly = GetParam().fieldReadOnly;
+  QTest::keyClick(&combo, Qt::Key_Delete);
+  if (GetParam().cleared) {
+    EXPECT_TRUE(responsables.IsEditing());
+    EXPECT_TRUE(mode().IsNull());
+    EXPECT_EQ(combo.currentIndex(), 0);
+  } else {
+    EXPECT_FALSE(responsables.IsEditing());
+    EXPECT_EQ(mode().AsInteger(), 4);
+    EXPECT_EQ(combo.Text(), QString::fromUtf8("Prélèvement"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(, DBLookupComboDeleteKey,
+                         ::testing::Values(DeleteKeyCase{"Editable", false, false, true},
+                                           DeleteKeyCase{"ReadOnlyDataset", true, false, false},
+                                           DeleteKeyCase{"ReadOnlyField", false, true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });

@@ -1,6 +1,7 @@
 #include "platform/ui/db_controls.h"
 #include "platform/data/dataset.h"
 #include "platform/data/field.h"
+#include <QtGui/QKeyEvent>
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QVBoxLayout>
@@ -208,4 +209,13 @@ void TDBLookupCombo::chosen(int index) {
   link_.Modified();
   link_.UpdateRecord();
   if (OnClick) OnClick();
+}
+
+void TDBLookupCombo::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier && !isEditable()) {
+    chosen(0);
+    event->accept();
+    return;
+  }
+  QComboBox::keyPressEvent(event);
 }

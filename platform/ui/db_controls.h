@@ -73,7 +73,8 @@ public:
 
 // A field chosen from a list: the record's key field (DIVISION) shows the
 // list row's text (DESIGNATION); the first entry, EmptyText ("<Aucune>"),
-// writes Null.
+// writes Null, and so does the Delete key (a record that may not be changed
+// keeps its value).
 //   auto* division = new TDBLookupCombo(this);
 //   division->SetListSource(&cdm.DivisionCDS, "ID", "DESIGNATION", "<Aucune>");
 //   division->SetDataSet(&individus); division->SetDataField("DIVISION");
@@ -91,6 +92,10 @@ public:
   QVariant KeyValue() const { return currentData(); }
   // Called after the user's choice was written.
   std::function<void()> OnClick;
+
+protected:
+  // Delete clears the value, as the empty entry does.
+  void keyPressEvent(QKeyEvent* event) override;
 
 private:
   void showField();

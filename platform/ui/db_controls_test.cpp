@@ -1,5 +1,6 @@
 // The data-aware edit and the quick-choice combo over an in-memory dataset.
 #include "platform/data/client_dataset.h"
+#include "platform/ui/db_controls.h"
 #include "platform/ui/db_edit.h"
 #include "platform/ui/db_lookup_combo_box.h"
 #include "platform/testing/test_support.h"
@@ -253,3 +254,58 @@ TEST(TDBMaskEdit, TakesAQtMask) {
   ds.Post();
   EXPECT_EQ(ds.FieldByName("ID").AsInteger(), 12);
 }
+
+// The Delete key clears the record's key as the empty entry does, through the
+// same edit check as a choice: a record that may not be changed keeps its value.
+struct LookupDeleteCase {
+  const char* name;
+  bool datasetReadOnly;
+  bool fieldReadOnly;
+  bool cleared;
+};
+
+class TDBLookupComboDeleteKey : public ::testing::TestWithParam<LookupDeleteCase> {};
+
+TEST_P(TDBLookupComboDeleteKey, ClearsOnlyARecordThatMayBeChanged) {
+  ClientDataSet statuts;
+  makeStatuses(statuts);
+  ClientDataSet individus;
+  individus.FieldDefs().Add("ID", FieldType::Integer);
+  individus.FieldDefs().Add("STATUT", FieldType::Integer);
+  individus.CreateDataSet();
+  individus.Append();
+  individus.FieldByName("ID").SetAsInteger(1);
+  individus.FieldByName("STATUT").SetAsInteger(7);
+  individus.Post();
+  individus.MergeChangeLog();
+  individus.ReadOnly = GetParam().datasetReadOnly;
+  individus.FieldByName("STATUT").ReadOnly = GetParam().fieldReadOnly;
+
+  TDBLookupCombo combo;
+  combo.SetListSource(&statuts, "ID", "DESIGNATION", U("<Aucun>"));
+  combo.SetDataSet(&individus);
+  combo.SetDataField("STATUT");
+  int clicks = 0;
+  combo.OnClick = [&] { ++clicks; };
+  ASSERT_EQ(combo.currentText(), U("Elèves"));
+
+  QTest::keyClick(&combo, Qt::Key_Delete);
+  const Field& statut = individus.FieldByName("STATUT");
+  if (GetParam().cleared) {
+    EXPECT_TRUE(individus.IsEditing());
+    EXPECT_TRUE(statut.IsNull());
+    EXPECT_EQ(combo.currentText(), U("<Aucun>"));
+    EXPECT_EQ(clicks, 1);
+  } else {
+    EXPECT_FALSE(individus.IsEditing());
+    EXPECT_EQ(statut.AsInteger(), 7);
+    EXPECT_EQ(combo.currentText(), U("Elèves"));
+    EXPECT_EQ(clicks, 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(, TDBLookupComboDeleteKey,
+                         ::testing::Values(LookupDeleteCase{"Editable", false, false, true},
+                                           LookupDeleteCase{"ReadOnlyDataset", true, false, false},
+                                           LookupDeleteCase{"ReadOnlyField", false, true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });

@@ -2,6 +2,8 @@
 #include "aids/bourses.h"
 #include "aids/data_module_ogil.h"
 #include "foundation/common/sql_helpers.h"
+#include "foundation/data/global_connection.h"
+#include "foundation/data/zyl_client_dataset.h"
 #include "platform/base/texte_utf8.h"
 #include "platform/db/attachment.h"
 #include "platform/db/statement.h"
@@ -458,3 +460,56 @@ QString RequeteCandidats(const QString& whereBoursier, const QString& conditions
          S("WHERE (BOURSES.AUTRE_BOURSE = 1) ") + conditions;
 }
 }  // namespace RappelsBourses
+
+// ---------------------------------------------------------------- the windows' reads
+
+namespace LecturesEtatsBourses {
+namespace {
+// The first value of a statement, or `defaut` when it fails or gives none.
+QVariant lire(const QString& sql, const QVariant& defaut = {}) {
+  try {
+    TZylClientDataSet ds;
+    BindToGlobalConnection(ds);
+    ds.OpenSQL(sql);
+    const QVariant v = ds.IsEmpty() || ds.Fields(0).IsNull() ? defaut : ds.Fields(0).Value();
+    ds.Close();
+    return v;
+  } catch (const std::exception&) {
+    return defaut;
+  }
+}
+void ouvrir(TZylClientDataSet& ds, const QString& sql) {
+  BindToGlobalConnection(ds);
+  ds.OpenSQL(sql);
+}
+}  // namespace
+
+int AnneeCourante() { return lire(S("select first 1 ANNEECOURANTE from PARAMETRES_GENERAUX"), 0).toInt(); }
+
+bool RappelsSaisis() { return lire(S("select count(*) from BOURSE_INDIV where RAPPEL_T1 = 1"), 0).toInt() > 0; }
+
+bool ReductionUtilisee() { return lire(S("select USE_REDUCTION from PARAM_BOURSES"), 0).toInt() != 0; }
+
+QVariant DesignationBourse(int typeBourse) {
+  return lire(S("select DESIGNATION from BOURSES_DEF where BOURSES_DEF.ID = ") + QString::number(typeBourse));
+}
+
+void OuvrirAnneesPorteMonnaie(TZylClientDataSet& ds) {
+  ouvrir(ds, S("select distinct annee as id, annee as designation from porte_monnaie order by annee"));
+}
+
+void OuvrirTrimestres(TZylClientDataSet& ds) { ouvrir(ds, S("select * from trimestre where id in (1,2,3) order by id ")); }
+
+void OuvrirReductions(TZylClientDataSet& ds) {
+  ouvrir(ds, S("select ID, DESIGNATION || ' ' || REDUCTION || '%' as DESIGNATION from BOURSES_DEF"
+               " where REDUCTION is not null order by REDUCTION"));
+}
+
+void OuvrirRegimesOgil(TZylClientDataSet& ds) {
+  ouvrir(ds, S("SELECT id, designation FROM REGIME where REGIME_OGIL is not null and REGIME_OGIL <> ''"));
+}
+
+void OuvrirJustificatifsQuotient(TZylClientDataSet& ds) {
+  ouvrir(ds, S("SELECT a.LIBELLE as ID, a.LIBELLE as designation FROM OGIL_TYPE_JUST_QF a "));
+}
+}  // namespace LecturesEtatsBourses

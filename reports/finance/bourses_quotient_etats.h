@@ -13,6 +13,8 @@
 class Attachment;
 class ClientDataSet;
 class TCalculSoldes;
+class TZylClientDataSet;
+class QVariant;
 
 // ---------------------------------------------------------------- scholarship lists
 namespace BoursesListe {
@@ -147,3 +149,23 @@ struct TTotaux {
 void Ajouter(TTotaux& totaux, const TLigne& ligne);
 QString RequeteCandidats(const QString& whereBoursier, const QString& conditions);
 }  // namespace RappelsBourses
+
+// ---------------------------------------------------------------- the windows' reads
+// What the scholarship and family-quotient report windows read on the global
+// connection to fill their pages. A value that cannot be read is its default.
+namespace LecturesEtatsBourses {
+// PARAMETRES_GENERAUX.ANNEECOURANTE, 0 when unknown.
+int AnneeCourante();
+// Whether a reminder of the first quarter is entered (BOURSE_INDIV.RAPPEL_T1).
+bool RappelsSaisis();
+// Whether the scholarships' reduction is used (PARAM_BOURSES.USE_REDUCTION).
+bool ReductionUtilisee();
+// The designation of a kind of scholarship (BOURSES_DEF), null when unknown.
+QVariant DesignationBourse(int typeBourse);
+// The lists the pages offer, each opened in `ds` (ID, DESIGNATION).
+void OuvrirAnneesPorteMonnaie(TZylClientDataSet& ds);
+void OuvrirTrimestres(TZylClientDataSet& ds);  // the first three quarters
+void OuvrirReductions(TZylClientDataSet& ds);  // "designation reduction%", by reduction
+void OuvrirRegimesOgil(TZylClientDataSet& ds);
+void OuvrirJustificatifsQuotient(TZylClientDataSet& ds);
+}  // namespace LecturesEtatsBourses

@@ -3,6 +3,10 @@
 // designation, the reminder label, and every statement prepared on the
 // school.
 #include "reports/finance/bourses_quotient_etats.h"
+#include "foundation/data/global_connection.h"
+#include "foundation/data/zyl_client_dataset.h"
+#include "platform/data/field.h"
+#include "platform/data/sql_connection.h"
 #include "platform/base/texte_utf8.h"
 #include "platform/data/field_value.h"
 #include "platform/db/statement.h"
@@ -209,4 +213,73 @@ TEST_F(BoursesQuotientEtatsTest, AidsByFamilyQuotientKeepEachSchoolYearApart) {
   tr.commit();
   lignes.sort();
   EXPECT_EQ(lignes, (QStringList{S("1 1 1.25"), S("1 2 2.50")}));
+}
+
+// What the report windows read to fill their pages, on the school.
+class LecturesEtatsBoursesTest : public SchoolDbTest {
+protected:
+  void SetUp() override {
+    SchoolDbTest::SetUp();
+    sql.UseAttachment(db.get());
+    SetGlobalConnection(&sql);
+  }
+  void TearDown() override {
+    SetGlobalConnection(nullptr);
+    sql.Close();
+    SchoolDbTest::TearDown();
+  }
+  SqlConnection sql;
+};
+
+TEST_F(LecturesEtatsBoursesTest, ValuesReadAndTheirDefaults) {
+  EXPECT_EQ(LecturesEtatsBourses::AnneeCourante(), 2024);
+  EXPECT_EQ(LecturesEtatsBourses::DesignationBourse(1).toString(), scalar(S("select DESIGNATION from BOURSES_DEF where ID = 1")).toString());
+  EXPECT_FALSE(LecturesEtatsBourses::DesignationBourse(1).toString().isEmpty());
+  EXPECT_TRUE(LecturesEtatsBourses::DesignationBourse(987654).isNull());
+
+  exec(S("update BOURSE_INDIV set RAPPEL_T1 = 0"));
+  EXPECT_FALSE(LecturesEtatsBourses::RappelsSaisis());
+  exec(S("update BOURSE_INDIV set RAPPEL_T1 = 1 where ID = 1"));
+  EXPECT_TRUE(LecturesEtatsBourses::RappelsSaisis());
+
+  exec(S("update PARAM_BOURSES set USE_REDUCTION = 1"));
+  EXPECT_TRUE(LecturesEtatsBourses::ReductionUtilisee());
+  exec(S("update PARAM_BOURSES set USE_REDUCTION = 0"));
+  EXPECT_FALSE(LecturesEtatsBourses::ReductionUtilisee());
+
+  // A value that cannot be read is its default, never an error.
+  exec(S("update PARAMETRES_GENERAUX set ANNEECOURANTE = null"));
+  EXPECT_EQ(LecturesEtatsBourses::AnneeCourante(), 0);
+  SetGlobalConnection(nullptr);
+  EXPECT_EQ(LecturesEtatsBourses::AnneeCourante(), 0);
+  EXPECT_FALSE(LecturesEtatsBourses::RappelsSaisis());
+}
+
+TEST_F(LecturesEtatsBoursesTest, ListsOpenWithTheirKeyAndDesignation) {
+  exec(S("update BOURSES_DEF set REDUCTION = 50 where ID = 1"));
+  const struct {
+    const char* nom;
+    void (*ouvrir)(TZylClientDataSet&);
+    const char* lignes;  // the expected row count
+  } listes[] = {
+      {"années", LecturesEtatsBourses::OuvrirAnneesPorteMonnaie, "select count(distinct ANNEE) from PORTE_MONNAIE"},
+      {"trimestres", LecturesEtatsBourses::OuvrirTrimestres, "select 3 from RDB$DATABASE"},
+      {"réductions", LecturesEtatsBourses::OuvrirReductions, "select count(*) from BOURSES_DEF where REDUCTION is not null"},
+      {"régimes", LecturesEtatsBourses::OuvrirRegimesOgil,
+       "select count(*) from REGIME where REGIME_OGIL is not null and REGIME_OGIL <> ''"},
+      {"justificatifs", LecturesEtatsBourses::OuvrirJustificatifsQuotient, "select count(*) from OGIL_TYPE_JUST_QF"},
+  };
+  for (const auto& l : listes) {
+    TZylClientDataSet ds;
+    l.ouvrir(ds);
+    ASSERT_TRUE(ds.Active()) << l.nom;
+    EXPECT_NE(ds.FindField(S("ID")), nullptr) << l.nom;
+    EXPECT_NE(ds.FindField(S("DESIGNATION")), nullptr) << l.nom;
+    EXPECT_EQ(ds.RecordCount(), scalar(S(l.lignes)).toInt()) << l.nom;
+  }
+  TZylClientDataSet reductions;
+  LecturesEtatsBourses::OuvrirReductions(reductions);
+  ASSERT_EQ(reductions.RecordCount(), 1);
+  EXPECT_EQ(reductions.FieldByName(S("DESIGNATION")).AsString(),
+            scalar(S("select DESIGNATION from BOURSES_DEF where ID = 1")).toString() + S(" 50.00%"));
 }

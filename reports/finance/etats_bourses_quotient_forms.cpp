@@ -61,23 +61,17 @@ QString etablissements(TZylDatasetCheckListBox* etab) {
   TFModelEtat::AjouterFiltreEtablissement(c, etab->Rules());
   return SansEt(c);
 }
-// A first value of a statement, or `defaut` when it fails.
-QVariant lire(const QString& sql, const QVariant& defaut = {}) {
-  try {
-    TZylClientDataSet ds;
-    BindToGlobalConnection(ds);
-    ds.OpenSQL(sql);
-    const QVariant v = ds.IsEmpty() || ds.Fields(0).IsNull() ? defaut : ds.Fields(0).Value();
-    ds.Close();
-    return v;
-  } catch (const std::exception&) {
-    return defaut;
-  }
+// Fills a list with the rows `ouvrir` opens.
+void charger(TZylDatasetCheckListBox* liste, void (*ouvrir)(TZylClientDataSet&), bool avecAucun = false) {
+  TZylClientDataSet ds;
+  ouvrir(ds);
+  liste->LoadOpenDataset(ds, avecAucun);
+  ds.Close();
 }
-void charger(TZylDatasetCheckListBox* liste, const QString& sql, bool avecAucun = false) {
+void charger(TZylDatasetCheckListBox* liste, const QString& requete, bool avecAucun = false) {
   TZylClientDataSet ds;
   BindToGlobalConnection(ds);
-  ds.OpenSQL(sql);
+  ds.OpenSQL(requete);
   liste->LoadOpenDataset(ds, avecAucun);
   ds.Close();
 }
@@ -306,17 +300,17 @@ void TFEtatBoursesListeType::FormShow() {
   if (TypeBourse_ == 5 && !DeductionTrimestres) RadioGroup->AjouterTri(S("Type"), S("7,2,3"));
   if (DeductionTrimestres) {
     setWindowTitle(S("Déduction bourses trimestres précédents"));
-    charger(ListBoxAnnees, S("select distinct annee as id, annee as designation from porte_monnaie order by annee"));
+    charger(ListBoxAnnees, LecturesEtatsBourses::OuvrirAnneesPorteMonnaie);
     ListBoxAnnees->UnCheckAll();
-    charger(ListBoxTrimestres, S("select * from trimestre where id in (1,2,3) order by id "));
+    charger(ListBoxTrimestres, LecturesEtatsBourses::OuvrirTrimestres);
     RadioGroup->AjouterTri(S("Trimestre"), S("7,2,3"));
     PageControl->setCurrentWidget(PageTrimestres);
   } else {
-    const QVariant d = lire(S("select DESIGNATION from BOURSES_DEF where BOURSES_DEF.ID = ") + QString::number(TypeBourse_));
+    const QVariant d = LecturesEtatsBourses::DesignationBourse(TypeBourse_);
     if (!d.isNull()) setWindowTitle(d.toString());
     PageControl->setCurrentIndex(PageControl->indexOf(PageTrimestres) == 0 ? 1 : 0);
   }
-  AvecRappels = lire(S("select count(*) from BOURSE_INDIV where RAPPEL_T1 = 1"), 0).toInt() > 0;
+  AvecRappels = LecturesEtatsBourses::RappelsSaisis();
 }
 
 BoursesListe::TSelection TFEtatBoursesListeType::Selection() const {
@@ -456,10 +450,9 @@ void TFEtatBoursesQuotient::FormShow() {
   TFModelEtat::FormShow();
   RemplirListeEtablissements(*ListBox1);
   if (DM()) RemplirListeRegimes(*ListBox3, true);
-  AvecReduction = lire(S("select USE_REDUCTION from PARAM_BOURSES"), 0).toInt() != 0;
+  AvecReduction = LecturesEtatsBourses::ReductionUtilisee();
   if (AvecReduction) {
-    charger(ListBoxReduction, S("select ID, DESIGNATION || ' ' || REDUCTION || '%' as DESIGNATION from BOURSES_DEF"
-                                " where REDUCTION is not null order by REDUCTION"));
+    charger(ListBoxReduction, LecturesEtatsBourses::OuvrirReductions);
     PageControl->setTabVisible(PageControl->indexOf(PageReduction), true);
     RadioGroup->AjouterTri(S("Réduction %"), S("12,2,3"));
     setWindowTitle(S("Réduction bourses"));
@@ -570,9 +563,9 @@ TFEtatGeneral_Quotient::~TFEtatGeneral_Quotient() = default;
 void TFEtatGeneral_Quotient::FormShow() {
   TFModelEtat::FormShow();
   Onglets.Remplir(*this);
-  charger(Onglets.ListBox3, S("SELECT id, designation FROM REGIME where REGIME_OGIL is not null and REGIME_OGIL <> ''"));
+  charger(Onglets.ListBox3, LecturesEtatsBourses::OuvrirRegimesOgil);
   charger(Listbox5, RequeteListeTranchesQuotient(), true);
-  charger(Listbox6, S("SELECT a.LIBELLE as ID, a.LIBELLE as designation FROM OGIL_TYPE_JUST_QF a "));
+  charger(Listbox6, LecturesEtatsBourses::OuvrirJustificatifsQuotient);
   // The change log's link to the OGIL rows tells whether changes are kept.
   bool journal = false;
   try {
@@ -583,7 +576,7 @@ void TFEtatGeneral_Quotient::FormShow() {
     CheckBoxModification->setChecked(false);
     GroupBoxModification->hide();
   }
-  Annee = lire(S("select first 1 ANNEECOURANTE from PARAMETRES_GENERAUX"), 0).toInt();
+  Annee = LecturesEtatsBourses::AnneeCourante();
   Onglets.PageControl->setCurrentIndex(0);
   CheckBoxModificationClick();
 }
@@ -669,7 +662,7 @@ void TFEtatGeneralAidesAttribueesQF::FormShow() {
     charger(ListBox6, RequeteListeTranchesQuotient(), true);
   } catch (const std::exception&) {
   }
-  const int annee = lire(S("select first 1 ANNEECOURANTE from PARAMETRES_GENERAUX"), 0).toInt();
+  const int annee = LecturesEtatsBourses::AnneeCourante();
   if (annee > 0) DatePanel->EditDebut()->SetDate(DateTime::fromDate(annee, 9, 1));
   PageControl->setCurrentIndex(0);
 }
