@@ -24,10 +24,15 @@ bool OuvrirFichierPrive(QSaveFile& fichier);
 // is written. False when either fails.
 bool OuvrirFichierPrive(QFile& fichier, QIODevice::OpenMode mode);
 // Copies the file whole (the copy replaces `cible`), owner-only from its
-// creation whatever the source's mode. False when it cannot be read or written.
-bool CopierFichierPrive(const QString& source, const QString& cible);
+// creation whatever the source's mode. False when it cannot be read or
+// written, `raison` (when given) then saying why (RaisonEchecFichier's
+// words); a copy that fails leaves `cible` as it was.
+bool CopierFichierPrive(const QString& source, const QString& cible, QString* raison = nullptr);
 // Why the file could not be opened or written, in French, for the message
 // the user reads: no right on the folder or the file, a read-only or full
 // disk, a missing folder; another cause as the system words it.
 //   throw Error(S("Impossible d'écrire le fichier ") + chemin + S(" : ") + RaisonEchecFichier(f));
 QString RaisonEchecFichier(const QFileDevice& fichier);
+// The same words for an error the system worded in English (Qt's or the C
+// library's strerror).
+QString RaisonEchecSysteme(const QString& texte);
