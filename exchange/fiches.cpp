@@ -295,15 +295,13 @@ namespace {
 QString cleReference(int etablissement, const QString& designation) {
   return (etablissement ? QString::number(etablissement) + QLatin1Char('|') : QString()) + designation.trimmed().toUpper();
 }
-}  // namespace
 
-namespace {
 // Runs `etape` in a transaction of its own, committed at once, as one step
 // serialised between workstations for the table's references: a row of
 // LOCK, inserted and deleted in it (never left behind, even by a killed
 // run), keeps a second workstation's insert of it waiting until this one's
-// transaction ends; one that finds the row committed elsewhere meanwhile
-// tries again.
+// transaction ends; one that the engine refuses once the other ended (the
+// row's key, a conflict) tries again, a few times.
 template <typename Etape>
 auto sousVerrouReferences(Attachment& att, const QString& table, Etape etape) {
   for (int essai = 0;; ++essai) {
@@ -313,7 +311,7 @@ auto sousVerrouReferences(Attachment& att, const QString& table, Etape etape) {
                        "values ('Création des références', 'REFERENCE', ?, current_timestamp)"),
                  {table});
     } catch (const DbError& e) {
-      if ((e.is(DbError::Kind::UniqueViolation) || e.is(DbError::Kind::LockConflict)) && essai < 50) continue;
+      if ((e.is(DbError::Kind::UniqueViolation) || e.is(DbError::Kind::LockConflict)) && essai < 10) continue;
       throw;
     }
     auto resultat = etape(tr);
