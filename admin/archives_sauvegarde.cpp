@@ -6,6 +6,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <cstring>
 #include <memory>
 #include <zip.h>
 
@@ -67,6 +68,28 @@ void extraire(zip_t* z, zip_uint64_t index, const QString& archive, const QStrin
 }
 }  // namespace
 
+namespace {
+// Why libzip failed, in French: the system's cause when it was one (a full
+// disk, a refused folder), libzip's words otherwise.
+QString raisonZip(zip_t* z) {
+  zip_error_t* e = zip_get_error(z);
+  if (zip_error_system_type(e) == ZIP_ET_SYS && zip_error_code_system(e) != 0)
+    return RaisonEchecSysteme(QString::fromLocal8Bit(std::strerror(zip_error_code_system(e))));
+  return QString::fromUtf8(zip_error_strerror(e));
+}
+
+// An archive that could not be written: its message ends with the cause,
+// which Zip hands on alone.
+class ErreurArchive : public Error {
+public:
+  ErreurArchive(const QString& texte, const QString& raison) : Error(texte + S(" : ") + raison), raison_(raison) {}
+  const QString& Raison() const { return raison_; }
+
+private:
+  QString raison_;
+};
+}  // namespace
+
 void ZipFichiers(const QString& archive, const QStringList& fichiers) {
   const QString partiel = archive + S(".part");
   QFile::remove(partiel);
@@ -76,29 +99,42 @@ void ZipFichiers(const QString& archive, const QStringList& fichiers) {
   {
     QFile vide(partiel);
     if (!OuvrirFichierPrive(vide, QIODevice::WriteOnly | QIODevice::Truncate))
-      throw Error(S("Impossible de créer l'archive ") + archive);
+      throw ErreurArchive(S("Impossible de créer l'archive ") + archive, RaisonEchecFichier(vide));
   }
   int erreur = 0;
   ZipPtr z(zip_open(QFile::encodeName(partiel).constData(), ZIP_CREATE | ZIP_TRUNCATE, &erreur));
-  if (!z) throw Error(S("Impossible de créer l'archive ") + archive);
+  if (!z) {
+    zip_error_t e;
+    zip_error_init_with_code(&e, erreur);
+    const QString raison = QString::fromUtf8(zip_error_strerror(&e));
+    zip_error_fini(&e);
+    QFile::remove(partiel);
+    throw ErreurArchive(S("Impossible de créer l'archive ") + archive, raison);
+  }
   for (const QString& fichier : fichiers) {
     zip_source_t* source = zip_source_file(z.get(), QFile::encodeName(fichier).constData(), 0, -1);
     if (!source || !QFileInfo(fichier).isFile()) {
       if (source) zip_source_free(source);
+      z.reset();
+      QFile::remove(partiel);
       throw Error(S("Impossible d'ajouter le fichier ") + fichier + S(" à l'archive ") + archive);
     }
     const zip_int64_t index =
         zip_file_add(z.get(), QFileInfo(fichier).fileName().toUtf8().constData(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
     if (index < 0) {
       zip_source_free(source);
+      z.reset();
+      QFile::remove(partiel);
       throw Error(S("Impossible d'ajouter le fichier ") + fichier + S(" à l'archive ") + archive);
     }
     zip_set_file_compression(z.get(), zip_uint64_t(index), ZIP_CM_DEFLATE, 9);
   }
   // zip_close writes the archive; on failure the handle stays ours.
   if (zip_close(z.get()) != 0) {
+    const QString raison = raisonZip(z.get());
+    z.reset();
     QFile::remove(partiel);
-    throw Error(S("Impossible d'écrire l'archive ") + archive);
+    throw ErreurArchive(S("Impossible d'écrire l'archive ") + archive, raison);
   }
   z.release();
   ReserverAuProprietaire(partiel);
@@ -109,11 +145,15 @@ void ZipFichiers(const QString& archive, const QStringList& fichiers) {
   if (!QFile::rename(partiel, archive)) throw Error(S("Impossible d'écrire l'archive ") + archive);
 }
 
-int Zip(const QString& source, const QString& archive) {
+int Zip(const QString& source, const QString& archive, QString* raison) {
   try {
     ZipFichiers(archive, {source});
     return 0;
-  } catch (const Error&) {
+  } catch (const ErreurArchive& e) {
+    if (raison) *raison = e.Raison();
+    return 1;
+  } catch (const Error& e) {
+    if (raison) *raison = e.message();
     return 1;
   }
 }

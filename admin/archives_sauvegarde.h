@@ -10,13 +10,17 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
-// One-file archive of `source` (the archive replaced); 0 on success.
-int Zip(const QString& source, const QString& archive);
+// One-file archive of `source` (the archive replaced); 0 on success, else
+// `raison` (when given) says why, in French ("le disque est plein"), and
+// the archive is as it was.
+int Zip(const QString& source, const QString& archive, QString* raison = nullptr);
 // The archive's first entry written as `cible` (replaced only once the
 // whole entry is read); 0 on success. An archive that is not a zip raises
 // "Format d'archive non reconnu : " + archive.
 int UnZip(const QString& archive, const QString& cible);
-// An archive of the files (replaced); raises Error naming the file that failed.
+// An archive of the files (replaced); raises Error naming the file that
+// failed and, when the archive could not be written, why ("Impossible
+// d'écrire l'archive … : le disque est plein"). The archive stays as it was.
 void ZipFichiers(const QString& archive, const QStringList& fichiers);
 // The entries' names in archive order; raises "Format d'archive non
 // reconnu : " + archive when it is not a zip.

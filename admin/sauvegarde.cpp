@@ -274,13 +274,15 @@ void TSauvegardeBase::SauvegarderNormal() {
       ReserverAuProprietaire(gbkLocal);
     }
     QFile::remove(archive);
-    if (Zip(gbkLocal, archive) != 0)
-      throw EEchecSave(S("Impossible de Zipper le fichier ") + gbkLocal + S(" en ") + archive, gbkLocal);
+    if (QString raison; Zip(gbkLocal, archive, &raison) != 0)
+      throw EEchecSave(MessageSauvegardeEchouee(S("Impossible de Zipper le fichier ") + gbkLocal + S(" en ") + archive +
+                                                S(" : ") + raison),
+                       gbkLocal);
     if (archive.compare(cible, Qt::CaseInsensitive) != 0) {
       try {
         CopieFichierPrive(archive, cible);
-      } catch (const Error&) {
-        throw EEchecSave(S("Impossible de copier le fichier ") + archive + S(" vers") + cible, archive);
+      } catch (const Error& e) {
+        throw EEchecSave(MessageSauvegardeEchouee(e.message()), archive);
       }
     }
     const QString dossierCible = QFileInfo(cible).absolutePath();
@@ -306,8 +308,12 @@ void TSauvegardeBase::SauvegarderNormal() {
     Cible = cible;
     AfficheMessage(S("La base de données a été sauvegardée sur ") + cible);
   } catch (const EEchecSave& e) {
-    if (AfficheMessageDlg(e.GetFullMessage() + S("\r") + S(" Voulez-vous effectuer une sauvegarde simple (Pas de fichier .gbk) ?"),
-                          MessageKind::Question, MsgButton::Oui | MsgButton::Non) == ModalResult::mrYes)
+    if (!e.message().isEmpty()) log(e.message(), true);
+    // A full disk refuses a simple backup as well: none is offered.
+    if (EstDisquePlein(e))
+      AfficheMessageErreur(e.GetFullMessage());
+    else if (AfficheMessageDlg(e.GetFullMessage() + S("\r") + S(" Voulez-vous effectuer une sauvegarde simple (Pas de fichier .gbk) ?"),
+                               MessageKind::Question, MsgButton::Oui | MsgButton::Non) == ModalResult::mrYes)
       SauvegarderSimple();
   }
   LogMessage(S("Fin de la sauvegarde"), true, 1);
@@ -424,18 +430,24 @@ void TSauvegardeBase::SauvegarderTout() {
       log(e.message(), false);
     }
   }
+  // A step that fails says why, in the message and the log.
+  auto echec = [this](const Error& e) {
+    const QString texte = MessageSauvegardeEchouee(e.message());
+    log(texte, true);
+    return Error(texte);
+  };
   try {
     ZipFichiers(temp, fichiers);
-  } catch (const Error&) {
+  } catch (const Error& e) {
     for (const QString& f : aSupprimer) QFile::remove(f);
-    throw;
+    throw echec(e);
   }
   for (const QString& f : aSupprimer) QFile::remove(f);
   try {
     CopieFichierPrive(temp, archive);
-  } catch (const Error&) {
+  } catch (const Error& e) {
     QFile::remove(temp);
-    throw;
+    throw echec(e);
   }
   QFile::remove(temp);
   Cible = archive;

@@ -20,6 +20,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QDateTime>
 #include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QStorageInfo>
 #include <atomic>
 #include <sys/stat.h>
@@ -1401,6 +1402,141 @@ TEST(admin_SauvegardeDisquePlein, ABackupOnAFullDiskSaysSoInFrenchAndKeepsEveryt
   EXPECT_TRUE(r.Reussi()) << r.sortie.toStdString();
   EXPECT_TRUE(QDir(disque.path()).isEmpty()) << "the small filesystem was the child's alone";
 }
+
+// A backup whose later step meets a full disk: once the database's backup
+// ("data.gbk") is written, its compression ("data.gbz" beside it), its copy
+// into the destination folder, the complete backup's copy of "temp.zip" to
+// "VRKV2_DATA.zip".
+enum class EtapeDisquePlein { Compression, CopieDestination, CopieComplete };
+
+// Fills the filesystem of `dossier` until `libre` bytes or fewer are left.
+void remplirDisque(const QString& dossier, qint64 libre) {
+  QFile f(dossier + U("/remplissage"));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  const QByteArray bloc(4096, '\0');
+  qint64 reste = QStorageInfo(dossier).bytesAvailable() - libre;
+  for (; reste > 0; reste -= bloc.size())
+    if (f.write(bloc) != bloc.size() || !f.flush()) break;
+  f.close();
+  ASSERT_LE(QStorageInfo(dossier).bytesAvailable(), libre + 4096);
+}
+
+// The child of the cases below, on the small filesystem mounted over
+// VARNOKE_PETIT_DISQUE, the step given by VARNOKE_ETAPE.
+TEST_F(admin_Sauvegarde, DISABLED_ABackupStepThatFillsTheDisk) {
+  const QString disque = qEnvironmentVariable("VARNOKE_PETIT_DISQUE");
+  ASSERT_FALSE(disque.isEmpty());
+  const auto etape = EtapeDisquePlein(qEnvironmentVariableIntValue("VARNOKE_ETAPE"));
+  seul();
+  QStringList log;
+  const QString sauve = etape == EtapeDisquePlein::Compression ? tmp.path() + U("/sauve") : disque + U("/sauve");
+  QString precedente = sauve + U("/01.09.25_08H00m00s_data.gbz");
+  if (etape == EtapeDisquePlein::CopieComplete) precedente = sauve + U("/VRKV2_DATA.zip");
+  ecrire(precedente, "la sauvegarde de septembre");
+  QString base = dbPath;
+  if (etape == EtapeDisquePlein::Compression) {
+    // The database and its backup on the disk, with room for half its
+    // archive: measured on a backup of it made elsewhere.
+    base = disque + U("/data.gdb");
+    ASSERT_TRUE(QFile::copy(dbPath, base));
+    const QString gbk = tmp.path() + U("/mesure.gbk");
+    {
+      TsaveRestore t;
+      t.DatabaseName = base;
+      t.BackupFile = gbk;
+      t.Sauvegarder();
+    }
+    ASSERT_EQ(Zip(gbk, tmp.path() + U("/mesure.gbz")), 0);
+    const qint64 archive = QFileInfo(tmp.path() + U("/mesure.gbz")).size();
+    ASSERT_GT(archive, 3 * 4096) << "an archive too small to fill half of";
+    dbPath = base;
+    remplirDisque(disque, QFileInfo(gbk).size() + 4096 + archive / 2);
+  } else {
+    remplirDisque(disque, 0);
+  }
+  reglages("Disque dur=" + QFile::encodeName(sauve) + "\r\n");
+  const QStringList fichiersAvant = QDir(disque).entryList(QDir::Files);
+  const qint64 libre = QStorageInfo(disque).bytesAvailable();
+  const QString resteIntact = U(". La base de données n'a pas été modifiée et les sauvegardes précédentes sont conservées.");
+  TSauvegardeBase s(*ini, {});
+  s.Entree = U("Disque dur");
+  s.AjouterLog = [&](const QString& t, bool) { log << t; };
+  // The message, the destination's name (dated) left open.
+  QRegularExpression attendu;
+  auto message = [&](const QString& debut, const QString& fin, bool nomOuvert) {
+    attendu = QRegularExpression(U("^") + QRegularExpression::escape(debut) + (nomOuvert ? U("[^ /]+") : QString()) +
+                                 QRegularExpression::escape(fin + U(" : le disque est plein") + resteIntact) + U("$"));
+  };
+  if (etape == EtapeDisquePlein::CopieComplete) {
+    try {
+      s.SauvegarderTout();
+      ADD_FAILURE() << "saved on a full disk";
+    } catch (const Error& e) {
+      message(U("La sauvegarde a échoué : impossible de copier le fichier ") + ini->InstallPath() + U("/temp.zip vers ") +
+                  precedente,
+              QString(), false);
+      EXPECT_TRUE(attendu.match(e.message()).hasMatch()) << e.message().toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(ini->InstallPath() + U("/temp.zip")));
+  } else {
+    s.SauvegarderNormal();
+    const QString gbk = QFileInfo(base).absolutePath() + U("/data.gbk");
+    const QString gbz = QFileInfo(base).absolutePath() + U("/data.gbz");
+    if (etape == EtapeDisquePlein::Compression)
+      message(U("La sauvegarde a échoué : impossible de Zipper le fichier ") + gbk + U(" en ") + gbz, QString(), false);
+    else
+      message(U("La sauvegarde a échoué : impossible de copier le fichier ") + gbz + U(" vers ") + sauve + U("/"),
+              U(".gbz"), true);
+    // Said once, with no offer of a simple backup that the same disk
+    // would refuse.
+    ASSERT_EQ(ui.shown.size(), 1) << ui.texts().join(U("\n")).toStdString();
+    EXPECT_TRUE(attendu.match(ui.lastText().section(U("\n"), 0, 0)).hasMatch()) << ui.lastText().toStdString();
+    EXPECT_EQ(ui.shown.last().kind, U("message"));
+    EXPECT_TRUE(s.Cible.isEmpty());
+  }
+  EXPECT_EQ(log.filter(attendu).size(), 1) << log.join(U("\n")).toStdString();
+  // Nothing half-written stays on the disk; the database and the earlier
+  // backup are as they were.
+  QStringList restants = QDir(disque).entryList(QDir::Files);
+  if (etape == EtapeDisquePlein::Compression) EXPECT_TRUE(restants.removeOne(U("data.gbk"))) << "the backup kept";
+  EXPECT_EQ(restants, fichiersAvant);
+  if (etape != EtapeDisquePlein::Compression) EXPECT_EQ(QStorageInfo(disque).bytesAvailable(), libre);
+  EXPECT_EQ(dump(base), avant);
+  EXPECT_EQ(QDir(sauve).entryList(QDir::Files), QStringList{QFileInfo(precedente).fileName()});
+  EXPECT_EQ(lire(precedente), QByteArray("la sauvegarde de septembre"));
+}
+
+// Each step of a backup that meets a full disk after the database's backup
+// is written says so in French with the rest unchanged, writes it into the
+// backup's log, offers no second attempt and leaves nothing half-written.
+class admin_SauvegardeEtapeDisquePlein : public ::testing::TestWithParam<EtapeDisquePlein> {};
+
+TEST_P(admin_SauvegardeEtapeDisquePlein, SaysWhyAndKeepsEverything) {
+  QString pourquoi;
+  if (!PetitDisquePossible(&pourquoi)) GTEST_SKIP() << pourquoi.toStdString();
+  QTemporaryDir disque;
+  ASSERT_TRUE(disque.isValid());
+  // Room for the database and its backup; the child fills the rest.
+  const qint64 taille = (QFileInfo(TestDb::templatePath()).size() * 3 + 4095) / 4096 * 4096 + (1 << 20);
+  QProcessEnvironment env;
+  env.insert(U("VARNOKE_PETIT_DISQUE"), disque.path());
+  env.insert(U("VARNOKE_ETAPE"), QString::number(int(GetParam())));
+  const ResultatEnfant r =
+      LancerCasSurPetitDisque(U("admin_Sauvegarde.DISABLED_ABackupStepThatFillsTheDisk"), disque.path(), taille, env);
+  EXPECT_TRUE(r.Reussi()) << r.sortie.toStdString();
+  EXPECT_TRUE(QDir(disque.path()).isEmpty()) << "the small filesystem was the child's alone";
+}
+
+INSTANTIATE_TEST_SUITE_P(Etapes, admin_SauvegardeEtapeDisquePlein,
+                         ::testing::Values(EtapeDisquePlein::Compression, EtapeDisquePlein::CopieDestination,
+                                           EtapeDisquePlein::CopieComplete),
+                         [](const auto& info) {
+                           switch (info.param) {
+                             case EtapeDisquePlein::Compression: return std::string("Compression");
+                             case EtapeDisquePlein::CopieDestination: return std::string("CopieDestination");
+                             default: return std::string("CopieComplete");
+                           }
+                         });
 
 // ------------------------------------------------------------ a killed restore
 

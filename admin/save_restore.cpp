@@ -42,17 +42,22 @@ bool EstDisquePlein(const Error& erreur) {
   if (const auto* db = dynamic_cast<const DbError*>(&erreur); db && db->is(DbError::Kind::DiskFull)) return true;
   const QString& t = erreur.message();
   return t.contains(S("free disk space exhausted"), Qt::CaseInsensitive) ||
-         t.contains(S("No space left on device"), Qt::CaseInsensitive);
+         t.contains(S("No space left on device"), Qt::CaseInsensitive) ||
+         t.contains(RaisonEchecSysteme(S("No space left on device"))) ||
+         t.contains(RaisonEchecSysteme(S("Disk quota exceeded")));
 }
 
 QString TexteDisquePlein(const QString& fichier) {
   return S("il n'y a plus de place sur le disque pour écrire le fichier « ") + QDir::toNativeSeparators(fichier) + S(" »");
 }
 
-QString MessageSauvegardeDisquePlein(const QString& fichier) {
-  return S("La sauvegarde a échoué : ") + TexteDisquePlein(fichier) +
+QString MessageSauvegardeEchouee(QString cause) {
+  if (!cause.isEmpty()) cause[0] = cause[0].toLower();
+  return S("La sauvegarde a échoué : ") + cause +
          S(". La base de données n'a pas été modifiée et les sauvegardes précédentes sont conservées.");
 }
+
+QString MessageSauvegardeDisquePlein(const QString& fichier) { return MessageSauvegardeEchouee(TexteDisquePlein(fichier)); }
 
 std::function<void(const QString&, const QString&)>& TsaveRestore::SuiviLignes() {
   static std::function<void(const QString&, const QString&)> suivi;

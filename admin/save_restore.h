@@ -27,11 +27,16 @@
 class Error;
 class TVarnokeCSv2Ini;
 
-// What the server says when the disk it writes to is full, whatever its
-// words ("free disk space exhausted", "No space left on device").
+// What the server or the system says when the disk written to is full,
+// whatever its words ("free disk space exhausted", "No space left on
+// device", "le disque est plein", a quota reached).
 bool EstDisquePlein(const Error& erreur);
 // "il n'y a plus de place sur le disque pour écrire le fichier « f »"
 QString TexteDisquePlein(const QString& fichier);
+// A backup that failed, its cause given (first letter lowered): "La
+// sauvegarde a échoué : <cause>. La base de données n'a pas été modifiée
+// et les sauvegardes précédentes sont conservées."
+QString MessageSauvegardeEchouee(QString cause);
 // A backup stopped by a full disk: "La sauvegarde a échoué : il n'y a plus
 // de place … La base de données n'a pas été modifiée et les sauvegardes
 // précédentes sont conservées."

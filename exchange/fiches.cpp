@@ -289,16 +289,94 @@ TImportFiches::TImportFiches(SqlConnection* connexion) : connexion_(connexion) {
   };
 }
 
+namespace {
+// A reference's key as the import compares names: the establishment's id
+// for a division, the designation without its outer blanks, in capitals.
+QString cleReference(int etablissement, const QString& designation) {
+  return (etablissement ? QString::number(etablissement) + QLatin1Char('|') : QString()) + designation.trimmed().toUpper();
+}
+
+// Runs `etape` in a transaction of its own, committed at once, as one step
+// serialised between workstations for the table's references: a row of
+// LOCK, inserted and deleted in it (never left behind, even by a killed
+// run), keeps a second workstation's insert of it waiting until this one's
+// transaction ends; one that the engine refuses once the other ended (the
+// row's key, a conflict) tries again, a few times.
+template <typename Etape>
+auto sousVerrouReferences(Attachment& att, const QString& table, Etape etape) {
+  for (int essai = 0;; ++essai) {
+    Transaction tr(att, Isolation::ReadCommitted, 60);
+    try {
+      executeSql(tr, S("insert into LOCK (LOCK_NAME, LOCK_TABLE, LOCK_VALUE, DATE_LOCK) "
+                       "values ('Création des références', 'REFERENCE', ?, current_timestamp)"),
+                 {table});
+    } catch (const DbError& e) {
+      if ((e.is(DbError::Kind::UniqueViolation) || e.is(DbError::Kind::LockConflict)) && essai < 10) continue;
+      throw;
+    }
+    auto resultat = etape(tr);
+    executeSql(tr, S("delete from LOCK where LOCK_TABLE = 'REFERENCE' and LOCK_VALUE = ?"), {table});
+    tr.commit();
+    return resultat;
+  }
+}
+}  // namespace
+
+int ReferenceTrouveeOuCreee(Attachment& att, const QString& table, const QString& designation, int etablissement,
+                            QSet<QString>& idsVerifies, bool* creee) {
+  const bool division = table == S("DIVISION");
+  const QString cle = cleReference(division ? etablissement : 0, designation);
+  return sousVerrouReferences(att, table, [&](Transaction& tr) {
+    // Looked for again: another workstation may have made it since this
+    // run read the lists.
+    int id = 0;
+    {
+      Statement st(tr, division ? S("select ID, DESIGNATION from DIVISION where ETABLISSEMENT = ? order by ID")
+                                : S("select ID, DESIGNATION from %1 order by ID").arg(table));
+      if (division) st.setParam(0, etablissement);
+      st.open();
+      while (!id && st.next())
+        if (cleReference(division ? etablissement : 0, st.value(1).toString()) == cle) id = st.value(0).toInt();
+    }
+    if (creee) *creee = !id;
+    if (!id) {
+      id = nouvelId(tr, table, idsVerifies);
+      if (division)
+        executeSql(tr, S("insert into DIVISION (ID, DESIGNATION, ETABLISSEMENT) values (?, ?, ?)"),
+                   {id, designation, etablissement});
+      else
+        executeSql(tr, S("insert into %1 (ID, DESIGNATION) values (?, ?)").arg(table), {id, designation});
+    }
+    return id;
+  });
+}
+
+void ReferenceDefaite(Attachment& att, const QString& table, int id) {
+  // INDIVIDU's columns are named after the tables; an establishment is
+  // kept for its divisions too.
+  const QString divisions =
+      table == S("ETABLISSEMENT") ? S(" and not exists (select 1 from DIVISION where ETABLISSEMENT = ?)") : QString();
+  try {
+    sousVerrouReferences(att, table, [&](Transaction& tr) {
+      executeSql(tr, S("delete from %1 where ID = ? and not exists (select 1 from INDIVIDU where %1 = ?)").arg(table) + divisions,
+                 divisions.isEmpty() ? QVariantList{id, id} : QVariantList{id, id, id});
+      return true;
+    });
+  } catch (const DbError&) {
+    // Referred to elsewhere meanwhile: kept.
+  }
+}
+
 int TImportFiches::reference(Transaction& tr, const QString& table, QHash<QString, int>& liste,
                              const QString& designation, const QString& journal, int etablissement) {
-  const QString cle = (etablissement ? QString::number(etablissement) + QLatin1Char('|') : QString()) + designation.toUpper();
+  const QString cle = cleReference(etablissement, designation);
   if (const auto it = liste.constFind(cle); it != liste.constEnd()) return it.value();
-  const int id = nouvelId(tr, table, idsVerifies_);
-  if (table == S("DIVISION"))
-    executeSql(tr, S("insert into DIVISION (ID, DESIGNATION, ETABLISSEMENT) values (?, ?, ?)"), {id, designation, etablissement});
-  else
-    executeSql(tr, S("insert into %1 (ID, DESIGNATION) values (?, ?)").arg(table), {id, designation});
-  Log << journal + designation;
+  bool creee = false;
+  const int id = ReferenceTrouveeOuCreee(tr.attachment(), table, designation, etablissement, idsVerifies_, &creee);
+  if (creee) {
+    Log << journal + designation;
+    creeesLigne_ << qMakePair(table, id);
+  }
   liste.insert(cle, id);
   return id;
 }
@@ -373,6 +451,7 @@ void TImportFiches::Importer(const QString& fichier, const OptionsFiches& option
   lire(S("select ID, DESIGNATION from ETABLISSEMENT order by ID"), etablissements_, false);
   lire(S("select ID, DESIGNATION, ETABLISSEMENT from DIVISION order by ID"), divisions_, true);
   lire(S("select ID, DESIGNATION from GROUPE order by ID"), groupes_, false);
+  if (ApresLectureReferences) ApresLectureReferences();
   etablissementDefaut_ = options.etablissementCourant
                              ? options.etablissementCourant
                              : selectValue(tr, S("select min(ID) from ETABLISSEMENT")).toInt();
@@ -395,6 +474,7 @@ void TImportFiches::Importer(const QString& fichier, const OptionsFiches& option
     if (l.nom.isEmpty()) continue;
     const qsizetype avant = Log.size();
     const auto regimes = regimes_, etablissements = etablissements_, divisions = divisions_, groupes = groupes_;
+    creeesLigne_.clear();
     try {
       bool faite = false;
       unite.RunAsUnit([&](Transaction& t) {
@@ -409,6 +489,10 @@ void TImportFiches::Importer(const QString& fichier, const OptionsFiches& option
       etablissements_ = etablissements;
       divisions_ = divisions;
       groupes_ = groupes;
+      // Made in transactions of their own, they are taken away unless
+      // something uses them already (another workstation's pupil).
+      for (qsizetype i = creeesLigne_.size() - 1; i >= 0; --i)
+        ReferenceDefaite(tr.attachment(), creeesLigne_[i].first, creeesLigne_[i].second);
       Log << S("Erreur individu : ") + l.nom + QLatin1Char(' ') + l.prenom + S(" : ") + MessageException(e);
       // The database itself failed (a full disk): the next rows would fail
       // alike, the run stops here and keeps the rows written before.

@@ -21,6 +21,7 @@
 #include <functional>
 #include <optional>
 
+class Attachment;
 class SqlConnection;
 class Transaction;
 
@@ -74,6 +75,20 @@ struct OptionsFiches {
   int etablissementCourant = 0;
 };
 
+// The id of the reference (DIVISION within `etablissement`, REGIME,
+// GROUPE, ETABLISSEMENT) of that designation, compared without outer
+// blanks and case, made when there is none. Finding and making are one
+// step serialised between workstations, in a transaction of its own
+// committed at once: two imports naming a new division at the same time
+// make one. The designations are not unique keys (homonyms exist): the
+// lowest id is taken. `creee` tells whether it was made.
+int ReferenceTrouveeOuCreee(Attachment& att, const QString& table, const QString& designation, int etablissement,
+                            QSet<QString>& idsVerifies, bool* creee = nullptr);
+// Takes away a reference made by ReferenceTrouveeOuCreee for a line that
+// then failed, in the same serialised step, unless an individual refers to
+// it (another workstation found it meanwhile); nothing raises.
+void ReferenceDefaite(Attachment& att, const QString& table, int id);
+
 class TImportFiches {
 public:
   struct Ligne {
@@ -96,6 +111,8 @@ public:
   // Creates the wallets of the current period; the program's central module
   // by default (nothing when it does not exist).
   std::function<void()> CreerPorteMonnaies;
+  // For tests: run once the lists of references are read.
+  std::function<void()> ApresLectureReferences;
 
 private:
   // False for a line not written (a name found more than once).
@@ -109,6 +126,8 @@ private:
   int etablissementDefaut_ = 0;
   int annee_ = 0, trimestre_ = 0;
   QSet<QString> idsVerifies_;
+  // The references the current line made (table, id).
+  QList<QPair<QString, int>> creeesLigne_;
 };
 
 // ------------------------------------------------------------------ one value per individual

@@ -6,10 +6,13 @@
 #include "foundation/data/ecole_connectee_test_support.h"
 #include "platform/base/errors.h"
 #include "platform/db/statement.h"
+#include "platform/data/sql_connection.h"
 #include "platform/db/transaction.h"
 #include "platform/testing/school_fiches.h"
 #include "platform/testing/test_support.h"
 #include <QtCore/QFile>
+#include <latch>
+#include <thread>
 #include <gtest/gtest.h>
 
 using namespace Fiches;
@@ -205,6 +208,95 @@ TEST_F(FichesTest, RecordsImportTellsNamesakesOfOtherEstablishmentsApartOnlyWhen
     EXPECT_EQ(col("INDIVIDU", F::Lea3, "BADGE"), c.badge) << imp.Log.join(U("\n")).toStdString();
     EXPECT_EQ(imp.Lignes.value(0).nFind, c.meme ? 1 : 3);
   }
+}
+
+// Two workstations importing at once the same new names (a division, its
+// new establishment, a regime, a group): the second, started once the
+// first read its lists (here run whole at that moment, on an attachment of
+// its own), and the first then make one row of each, and their pupils share
+// them. The names compared as the import compares them (case, outer blanks).
+TEST_F(FichesTest, TwoImportsAtOnceMakeOneRowPerNewReference) {
+  auto autre = attachAgain();
+  SqlConnection poste2;
+  poste2.UseAttachment(autre.get());
+  const QString f1 = ecrire({U("t"), U("0;ALPHA;Un;DIVC0;Lycée Concurrent;REGIMEC0;GROUPEC0;;")});
+  const QString f2 = ecrire({U("t"), U("0;BETA;Deux; divc0 ;lycée concurrent ;regimec0 ;groupec0;;")});
+  TImportFiches premier, second(&poste2);
+  premier.ApresLectureReferences = [&] { second.Importer(f2, OptionsFiches{}); };
+  premier.Importer(f1, OptionsFiches{});
+  const QString log = premier.Log.join(U("\n")) + U("\n") + second.Log.join(U("\n"));
+  SCOPED_TRACE(log.toStdString());
+  ASSERT_TRUE(premier.Arret.isEmpty());
+  ASSERT_TRUE(second.Arret.isEmpty());
+  for (const char* table : {"DIVISION", "REGIME", "GROUPE", "ETABLISSEMENT"}) {
+    const QString nom = QString::fromUtf8(std::string_view(table) == "DIVISION"        ? "DIVC0"
+                                          : std::string_view(table) == "REGIME"        ? "REGIMEC0"
+                                          : std::string_view(table) == "GROUPE"        ? "GROUPEC0"
+                                                                                       : "LYCÉE CONCURRENT");
+    EXPECT_EQ(compte(U("select count(*) from %1 where upper(trim(DESIGNATION)) = ?").arg(U(table)), {nom}), 1) << table;
+  }
+  for (const char* colonne : {"DIVISION", "REGIME", "GROUPE", "ETABLISSEMENT"}) {
+    const QString sql = U("select %1 from INDIVIDU where NOM = ?").arg(U(colonne));
+    EXPECT_GT(compte(sql, {U("ALPHA")}), 0) << colonne;
+    EXPECT_EQ(compte(sql, {U("ALPHA")}), compte(sql, {U("BETA")})) << colonne;
+  }
+  // Made by the second workstation: the first one's log does not claim it.
+  EXPECT_FALSE(premier.Log.contains(U("-Création de la division :DIVC0")));
+  EXPECT_EQ(compte(U("select count(*) from LOCK")), 0);
+  poste2.Close();
+  autre->detach();
+}
+
+// The same with two workstations truly at once: two threads, each on an
+// attachment of its own, started together, naming the same new divisions
+// and regimes line after line.
+TEST_F(FichesTest, TwoImportsRunningTogetherMakeOneRowPerNewReference) {
+  QStringList lignes[2];
+  for (int poste = 0; poste < 2; ++poste) {
+    lignes[poste] << U("t");
+    for (int i = 0; i < 40; ++i)
+      lignes[poste] << U("0;POSTE%1;Eleve%2%3;DIVT%4;Lycée Fiches;REGIMET%5;;;")
+                           .arg(QChar(u'A' + poste))
+                           .arg(QChar(u'A' + i / 26))
+                           .arg(QChar(u'A' + i % 26))
+                           .arg(i % 10)
+                           .arg(i % 5);
+  }
+  const QString fichiers[2] = {ecrire(lignes[0]), ecrire(lignes[1])};
+  QString erreurs[2], arrets[2];
+  std::latch depart(2);
+  auto importer = [&](int poste) {
+    try {
+      auto att = attachAgain();
+      {
+        SqlConnection connexion;
+        connexion.UseAttachment(att.get());
+        TImportFiches imp(&connexion);
+        imp.progression = [](const QString&, int, int) { return true; };
+        imp.CreerPorteMonnaies = [] {};
+        depart.arrive_and_wait();
+        imp.Importer(fichiers[poste], OptionsFiches{});
+        arrets[poste] = imp.Arret + imp.Log.filter(U("Erreur")).join(U("\n"));
+        connexion.Close();
+      }
+      att->detach();
+    } catch (const std::exception& e) {
+      erreurs[poste] = QString::fromUtf8(e.what());
+    }
+  };
+  std::thread premier(importer, 0), second(importer, 1);
+  premier.join();
+  second.join();
+  for (int poste = 0; poste < 2; ++poste) {
+    EXPECT_EQ(erreurs[poste], QString()) << poste;
+    EXPECT_EQ(arrets[poste], QString()) << poste;
+  }
+  EXPECT_EQ(compte(U("select count(*) from DIVISION where DESIGNATION starting with 'DIVT'")), 10);
+  EXPECT_EQ(compte(U("select count(distinct upper(DESIGNATION)) from DIVISION where DESIGNATION starting with 'DIVT'")), 10);
+  EXPECT_EQ(compte(U("select count(*) from REGIME where DESIGNATION starting with 'REGIMET'")), 5);
+  EXPECT_EQ(compte(U("select count(*) from INDIVIDU where NOM starting with 'POSTE'")), 80);
+  EXPECT_EQ(compte(U("select count(distinct DIVISION) from INDIVIDU where NOM starting with 'POSTE'")), 10);
+  EXPECT_EQ(compte(U("select count(*) from LOCK")), 0);
 }
 
 TEST_F(FichesTest, RecordsImportLogsAFailingRowAndWritesTheOthers) {

@@ -211,8 +211,9 @@ void CopieFichier(const QString& source, const QString& target, bool overwrite) 
 
 void CopieFichierPrive(const QString& source, const QString& target) {
   QDir().mkpath(QFileInfo(target).absolutePath());
-  if (!QFileInfo(source).isFile() || sameFile(source, target) || !CopierFichierPrive(source, target))
-    throw Error(QStringLiteral("Impossible de copier le fichier ") + source + QStringLiteral(" vers ") + target);
+  const QString message = QStringLiteral("Impossible de copier le fichier ") + source + QStringLiteral(" vers ") + target;
+  if (!QFileInfo(source).isFile() || sameFile(source, target)) throw Error(message);
+  if (QString raison; !CopierFichierPrive(source, target, &raison)) throw Error(message + QStringLiteral(" : ") + raison);
 }
 
 void CreerFichierVide(const QString& fileName) {

@@ -57,7 +57,8 @@ CopyResult CopyDeviceToFile(QIODevice& source, const QString& destination, bool 
 void CopieFichier(const QString& source, const QString& target, bool overwrite);
 // The same, replacing the target, the copy its owner's alone (0600) from its
 // first byte whatever the modes of the source and of the file it replaces:
-// a copy of individuals' data (platform/base/fichier_prive.h).
+// a copy of individuals' data (platform/base/fichier_prive.h). A copy that
+// fails raises, saying why ("… : le disque est plein"), the target as it was.
 void CopieFichierPrive(const QString& source, const QString& target);
 // An empty file, its owner's alone.
 void CreerFichierVide(const QString& fileName);

@@ -20,19 +20,24 @@ bool OuvrirFichierPrive(QFile& fichier, QIODevice::OpenMode mode) {
   return false;
 }
 
-bool CopierFichierPrive(const QString& source, const QString& cible) {
+bool CopierFichierPrive(const QString& source, const QString& cible, QString* raison) {
   QFile entree(source);
-  if (!entree.open(QIODevice::ReadOnly)) return false;
+  // The cause, the file that gave it: false.
+  auto echec = [raison](const QFileDevice& fichier) {
+    if (raison) *raison = RaisonEchecFichier(fichier);
+    return false;
+  };
+  if (!entree.open(QIODevice::ReadOnly)) return echec(entree);
   QSaveFile sortie(cible);
   // A folder that forbids the rename over the file: written in place.
   sortie.setDirectWriteFallback(true);
-  if (!OuvrirFichierPrive(sortie)) return false;
+  if (!OuvrirFichierPrive(sortie)) return echec(sortie);
   while (!entree.atEnd()) {
     const QByteArray bloc = entree.read(1 << 20);
-    if (bloc.isEmpty() && entree.error() != QFileDevice::NoError) return false;
-    if (sortie.write(bloc) != bloc.size()) return false;
+    if (bloc.isEmpty() && entree.error() != QFileDevice::NoError) return echec(entree);
+    if (sortie.write(bloc) != bloc.size()) return echec(sortie);
   }
-  return sortie.commit();
+  return sortie.commit() || echec(sortie);
 }
 
 QString NomFichierHorodate(const QString& dossier, const QString& debut, DateTime moment, const QString& fin,
@@ -84,7 +89,9 @@ bool ArchiverFichierPrive(const QString& source, const QString& cible) {
   return ok;
 }
 
-QString RaisonEchecFichier(const QFileDevice& fichier) {
+QString RaisonEchecFichier(const QFileDevice& fichier) { return RaisonEchecSysteme(fichier.errorString()); }
+
+QString RaisonEchecSysteme(const QString& texte) {
   // The system's usual causes, as Qt and the C library word them in English.
   static const struct {
     const char* systeme;
@@ -99,8 +106,10 @@ QString RaisonEchecFichier(const QFileDevice& fichier) {
       {"Not a directory", "le dossier indiqué est un fichier"},
       {"Is a directory", "un dossier porte déjà ce nom"},
       {"Too many open files", "trop de fichiers sont ouverts"},
+      {"Text file busy", "le fichier est utilisé par un autre programme"},
+      {"being used by another process", "le fichier est utilisé par un autre programme"},
+      {"locked a portion of the file", "le fichier est utilisé par un autre programme"},
   };
-  const QString texte = fichier.errorString();
   for (const auto& c : causes)
     if (texte.contains(QLatin1String(c.systeme), Qt::CaseInsensitive)) return QString::fromUtf8(c.francais);
   return texte.trimmed().isEmpty() ? QStringLiteral("cause inconnue") : texte;

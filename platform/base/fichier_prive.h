@@ -25,8 +25,10 @@ bool OuvrirFichierPrive(QSaveFile& fichier);
 // is written. False when either fails.
 bool OuvrirFichierPrive(QFile& fichier, QIODevice::OpenMode mode);
 // Copies the file whole (the copy replaces `cible`), owner-only from its
-// creation whatever the source's mode. False when it cannot be read or written.
-bool CopierFichierPrive(const QString& source, const QString& cible);
+// creation whatever the source's mode. False when it cannot be read or
+// written, `raison` (when given) then saying why (RaisonEchecFichier's
+// words); a copy that fails leaves `cible` as it was.
+bool CopierFichierPrive(const QString& source, const QString& cible, QString* raison = nullptr);
 
 // Files named from the clock never replace one another: the name carries
 // the moment to the second and, when a file already holds it, a counter.
@@ -54,3 +56,6 @@ bool ArchiverFichierPrive(const QString& source, const QString& cible);
 // disk, a missing folder; another cause as the system words it.
 //   throw Error(S("Impossible d'écrire le fichier ") + chemin + S(" : ") + RaisonEchecFichier(f));
 QString RaisonEchecFichier(const QFileDevice& fichier);
+// The same words for an error the system worded in English (Qt's or the C
+// library's strerror).
+QString RaisonEchecSysteme(const QString& texte);
