@@ -266,9 +266,13 @@ TEST_F(NumerosBadgesTest, AttributionsSeeTheNumbersGivenElsewhereSinceTheWindowO
   EXPECT_EQ(automatique.Executer(1620000, U(" and INDIVIDU.ID between 11000 and 11006")),
             (QStringList{U("badge 1620001 attribué à TESSIER Eva"), U("badge 1620002 attribué à THIBAULT Félix")}));
   EXPECT_EQ(entier(U("select count(*) from INDIVIDU where BADGE = 1620000")), 1);
-  ui.answers = {MsgButton::Non};
-  EXPECT_THROW(saisie.VerifierSaisie(1630000), Error) << "the number given since asks first";
-  EXPECT_EQ(ui.lastText(), U("Ce numéro est déjà attribué, voulez vous tout de même l'attribuer à cet individu"));
+  // Given since to another individual as his barcode badge: refused, naming him.
+  try {
+    saisie.VerifierSaisie(B::Tardieu, 1630000);
+    ADD_FAILURE() << "the number given since was accepted";
+  } catch (const Error& e) {
+    EXPECT_TRUE(e.message().startsWith(U("Badge déjà existant (MARTIN"))) << e.message().toStdString();
+  }
 }
 
 TEST_F(NumerosBadgesTest, AutomaticAttributionRefusedWritesNothing) {
