@@ -350,6 +350,37 @@ TEST_F(ResaJoursTest, SavedAsLoadedEveryRowKeepsItsPrestationAndReader) {
             U("1:901:0 2:901:3 4:") + QString::number(planning.Prestations().value(0).first) + U(":0"));
 }
 
+// Saved as loaded, every record is written back as stored: its seconds,
+// its positions before the week's Monday, its reader 0, a record without
+// a reserved day the grid cannot show. A row changed is written from its
+// texts, the others still as stored.
+TEST_F(ResaJoursTest, SavedAsLoadedEveryRecordKeepsItsStoredValues) {
+  exec(U("insert into RESA_JOURS (JOUR_RESERVER, PRESTATION, LECTEUR, DEBUT, FIN) "
+         "values (5, null, null, '1900-01-03 11:00:30', '1900-01-04 10:30:45')"));
+  exec(U("insert into RESA_JOURS (JOUR_RESERVER, PRESTATION, LECTEUR, DEBUT, FIN) "
+         "values (null, 901, 0, '1900-01-01 08:00:00', '1900-01-01 09:00:00')"));
+  creer();
+  const QString stockees =
+      U("select list(coalesce(JOUR_RESERVER, '-') || '|' || coalesce(PRESTATION, '-') || '|' || coalesce(LECTEUR, '-') "
+        "|| '|' || DEBUT || '|' || FIN, ' ; ') from (select * from RESA_JOURS order by JOUR_RESERVER, DEBUT)");
+  const QString avant = scalar(stockees).toString();
+  TResaJoursDM planning;
+  QList<TLignePlanning> lignes = planning.Charger();
+  ASSERT_EQ(lignes.size(), 4);
+  planning.Enregistrer(lignes);
+  EXPECT_EQ(scalar(stockees).toString(), avant);
+
+  for (TLignePlanning& l : lignes)
+    if (l.Jour == U("vendredi")) l.FinHeure = U("10:45");
+  planning.Enregistrer(lignes);
+  EXPECT_EQ(scalar(U("select FIN from RESA_JOURS where JOUR_RESERVER = 5")).value<DateTime>().toQDateTime(),
+            QDateTime(QDate(1900, 1, 4), QTime(10, 45)));
+  EXPECT_EQ(scalar(U("select DEBUT from RESA_JOURS where JOUR_RESERVER = 1")).value<DateTime>().toQDateTime(),
+            QDateTime(QDate(1899, 12, 29), QTime(14, 0)))
+      << "the rows not changed stay as stored";
+  EXPECT_EQ(scalar(U("select count(*) from RESA_JOURS where JOUR_RESERVER is null and LECTEUR = 0")).toInt(), 1);
+}
+
 // A row the database refuses keeps the previous planning whole.
 TEST_F(ResaJoursTest, ARefusedDuplicateKeepsThePreviousPlanning) {
   exec(U("delete from RESA_JOURS"));
