@@ -128,7 +128,7 @@ const std::map<QString, const char*>& Exclusions() {
       // Not reached yet: to look into.
       {U("TFormParametresROZa3"), "a wizard whose \"Valider\" is on its last page, past \"Suivant >>\""},
       {U("TFGestionLecteur"), "no save is offered once \"Modifier\" is pressed on its first reader"},
-      {U("TFormPlanningAccesFerie"), "no bar of its holiday plan is met (its régime is chosen in a list of its own)"},
+      {U("TFormPlanningAccesFerie"), "its holiday plan shows once a régime is chosen and \"Charger\" pressed: no bar is met"},
   };
   return fenetres;
 }
