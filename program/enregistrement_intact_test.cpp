@@ -410,8 +410,8 @@ TEST_P(EnregistrementIntactTest, ASaveThatChangesNothingLeavesTheDatabaseAsItWas
     const QStringList classes = ClassesFenetresEnregistrees();
     QSet<QString> part;
     for (qsizetype i = tranche; i < classes.size(); i += Tranches) part << classes[i];
-    if (const QString seule = qEnvironmentVariable("VARNOKE_INTACT_CLASSE"); !seule.isEmpty())
-      part &= QSet<QString>{seule};
+    const QString seule = qEnvironmentVariable("VARNOKE_INTACT_CLASSE");
+    if (!seule.isEmpty()) part &= QSet<QString>{seule};
     QSet<QString> editantes, atteintes, vues;
     int enregistrements = 0, barres = 0;
     std::map<QString, QStringList> avant = instantane(*att_);
@@ -466,7 +466,8 @@ TEST_P(EnregistrementIntactTest, ASaveThatChangesNothingLeavesTheDatabaseAsItWas
     std::sort(manquantes.begin(), manquantes.end());
     EXPECT_TRUE(manquantes.isEmpty()) << "editing windows not reached (saved, or listed with a reason): "
                                       << manquantes.join(U(", ")).toStdString();
-    EXPECT_FALSE(atteintes.isEmpty());
+    // Each share reaches windows (one window asked alone may be excluded).
+    if (seule.isEmpty()) EXPECT_FALSE(atteintes.isEmpty());
     std::cout << "share " << tranche << ": " << atteintes.size() << " of " << editantes.size()
               << " editing windows reached, " << enregistrements << " saves, " << barres
               << " access rules validated from their bars" << std::endl;
