@@ -171,6 +171,9 @@ void TLoginGestion::Ouvrir() {
   AvecLoginAccesPortes = CDSParamGen.FindField(QStringLiteral("LOGIN_ACCESPORTES")) != nullptr;
   if (!CDSParamGen.FindField(QStringLiteral("LOGIN_UNLOGGED_ALLOWED"))) NonLoggeVisible = false;
 
+  // The frames show the profile the list opened on before the first login's
+  // profile is sought: leaving it writes what they show into it.
+  ChargerCadres();
   CDSLogins.First();
   SuivreLogin();
   ChargerCadres();

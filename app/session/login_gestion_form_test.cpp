@@ -359,7 +359,10 @@ TEST_F(LoginGestionFormTest, ANewLoginShowsTheProfileItIsGiven) {
 // without "Visualiser", a digit other than 0 or 1), until a frame of it is
 // changed: it is then written as the frames show it.
 TEST_F(LoginGestionFormTest, ProfilesSavedAsTheyShowKeepWhatTheyHold) {
-  exec("update PROFIL set TOUT = null, ENCAISSEMENT = 110, RO = 2, BADGES_JETABLES = null, GROUPE = 12 where ID = ?",
+  // First in the list, and not the first login's profile: the window opens
+  // on it, then goes to the login's.
+  exec("update PROFIL set DESIGNATION = 'A vie scolaire', TOUT = null, ENCAISSEMENT = 110, RO = 2, "
+       "BADGES_JETABLES = null, GROUPE = 12 where ID = ?",
        {Profil::VieScolaire});
   exec("update PROFIL set ACCESPORTES = null, BADGES = 1011 where ID = ?", {Profil::Administrateur});
   const auto profils = [this] {
