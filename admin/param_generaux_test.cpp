@@ -119,6 +119,38 @@ TEST_F(ParamGenerauxDMTest, EachStoreReceivesItsChange) {
   EXPECT_TRUE(bourses->UseReductionBourses);
 }
 
+// Saved as it was read, a switch never set stays unset, a letter of 0 stays
+// 0: the switches read as off are written only once one is changed.
+TEST_F(ParamGenerauxDMTest, SwitchesSavedAsReadKeepWhatIsStored) {
+  exec(U("update PARAM_APPLI set GESTION_DECOUVERT = null, FQE_VALIDER = null, LETTRE_FICHE_INDIVIDU = 0"));
+  exec(U("update PARAM_BOURSES set USE_QUOTIENT_BOURSE = null, USE_REDUCTION = null, QUOTIENT_BEFORE_VENTIL = 2"));
+  exec(U("update PARAMETRES_GENERAUX set CAFET_LIEE = null, CAFET_FORFAIT_MIDI_LIEE = null"));
+  const QString sql = U("select coalesce(a.GESTION_DECOUVERT, '-') || coalesce(a.FQE_VALIDER, '-') || "
+                        "coalesce(a.LETTRE_FICHE_INDIVIDU, '-') || coalesce(b.USE_QUOTIENT_BOURSE, '-') || "
+                        "coalesce(b.USE_REDUCTION, '-') || coalesce(b.QUOTIENT_BEFORE_VENTIL, '-') || "
+                        "coalesce(g.CAFET_LIEE, '-') || coalesce(g.CAFET_FORFAIT_MIDI_LIEE, '-') "
+                        "from PARAM_APPLI a, PARAM_BOURSES b, PARAMETRES_GENERAUX g");
+  const QString avant = scalar(sql).toString();
+  ASSERT_EQ(avant, U("--0--2--"));
+  creer();
+  {
+    TParamGenerauxDM dm;
+    dm.Ouvrir();
+    const TSaisieParamGeneraux s = dm.LireSaisie();
+    dm.Modifier();
+    EXPECT_EQ(dm.Enregistrer(s, {}), QString());
+  }
+  EXPECT_EQ(scalar(sql).toString(), avant);
+  // One switched on: written as 1, the others kept.
+  TParamGenerauxDM dm;
+  dm.Ouvrir();
+  TSaisieParamGeneraux s = dm.LireSaisie();
+  dm.Modifier();
+  s.FqeValider = true;
+  EXPECT_EQ(dm.Enregistrer(s, {}), QString());
+  EXPECT_EQ(scalar(sql).toString(), U("-10--2--"));
+}
+
 // A meal row the database refuses: every database step rolls back, the
 // handler's message is the one shown, the INI file is not written.
 TEST_F(ParamGenerauxDMTest, ARefusedMealRowStoresNothingAnywhere) {
