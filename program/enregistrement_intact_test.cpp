@@ -100,7 +100,10 @@ const std::map<QString, Trouvaille>& TrouveesNonReparees() {
        {{U("PARAMS")}, false,
         "its save keeps the VIE_SCOLAIRE/modif_suspension settings row present, adding it when missing"}},
       {U("TMailFormCourrier"), {{U("PARAM_MAIL")}, false, "opening it writes a mail settings row"}},
-      {U("TTouchPanelListForm"), {{U("LECTEUR_TOUCHPANEL")}, false, "a flag of every panel goes from 0 to 1"}},
+      {U("TTouchPanelListForm"),
+       {{U("LECTEUR_TOUCHPANEL")}, false,
+        "its confirmed \"Valider les modifications\" asks every panel to read its settings again (DO_MAJ_CONFIG "
+        "0 to 1): a command to the panels, not a stored value"}},
       {U("TTraiterFichierOccitanieForm"), {{U("CARTE_JEUNE_OCC_FTP")}, false, "opening it writes its server settings row"}},
   };
   return fenetres;
