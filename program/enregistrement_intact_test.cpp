@@ -85,7 +85,6 @@ struct Trouvaille {
 };
 const std::map<QString, Trouvaille>& TrouveesNonReparees() {
   static const std::map<QString, Trouvaille> fenetres = {
-      {U("TFCompte"), {{U("COMPTE")}, false, "the account's stored designation is written back in capitals"}},
       {U("TFEtatCourrier2"), {{U("PARAM_MAIL")}, false, "opening it writes a mail settings row"}},
       {U("TFEtatPassagesAbsences2"), {{U("ABSENCES")}, false, "opening it deletes an attendance mark stored"}},
       {U("TFGestionFrais"),
