@@ -247,7 +247,8 @@ PlageHoraire::Verdict PlageHoraire::Verifier(const QString& debut, const QString
   DateTime d, f;
   if (!LireHeure(debut, d)) throw Error(QStringLiteral("Heure de début incorrecte"));
   if (!LireHeure(fin, f)) throw Error(QStringLiteral("Heure de fin incorrecte"));
-  if (d > f) throw Error(QStringLiteral("L'heure de début est supérieure à l'heure de fin"));
+  // An end at 00:00 is the end of the day, after any start.
+  if (d > f && f.msOfDay() != 0) throw Error(QStringLiteral("L'heure de début est supérieure à l'heure de fin"));
   if (!jours.contains(true))
     throw Error(QStringLiteral("Validation annulée - Veuillez selectionner au moins un jour de passage"));
   if (kindChoisi <= 0) throw Error(QStringLiteral("Validation annulée - Veuillez selectionner un type d'accès"));

@@ -8,6 +8,8 @@
 #include "platform/db/colonne_existe.h"
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
+#include <QtCore/QStringList>
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -137,6 +139,7 @@ TFichePrestation Charger(int id, TAcces& acces) {
            {{"ACCES", f.AccesId}});
     acces.Charger(*q);
     AfficherHeures(acces, f);
+    f.HeuresStockees = acces.Heures;
   }
 
   ouvrir(*q,
@@ -164,7 +167,7 @@ void VerifierSaisie(const TFichePrestation& f) {
   for (int i = 0; i < 3; ++i) {
     const QString& debut = f.Debuts[std::size_t(i)];
     const QString& fin = f.Fins[std::size_t(i)];
-    if (HeureVideTexte(debut) && HeureVideTexte(fin)) continue;
+    if ((HeureVideTexte(debut) && HeureVideTexte(fin)) || TrancheIntacte(f, i)) continue;
     const QString n = QString::number(i + 1);
     DateTime hd, hf;
     if (!LireHeure(debut, hd)) throw TSaisieException(S("Hdeb") + n, S("Heure incorrecte"));
@@ -173,22 +176,64 @@ void VerifierSaisie(const TFichePrestation& f) {
   }
 }
 
+bool TrancheIntacte(const TFichePrestation& f, int i) {
+  if (i < 0 || i >= 3 || i >= f.HeuresStockees.size()) return false;
+  const THeureAcces& h = f.HeuresStockees[i];
+  return f.Debuts[std::size_t(i)] == TexteHeure(h.HEURE_DEBUT) && f.Fins[std::size_t(i)] == TexteHeure(h.HEURE_FIN);
+}
+
+namespace {
+// The slot of hour edit `i`, when its edits give one.
+bool lireTranche(const TFichePrestation& f, int i, THeureAcces& h) {
+  DateTime hd, hf;
+  if (HeureVideTexte(f.Debuts[std::size_t(i)]) || HeureVideTexte(f.Fins[std::size_t(i)])) return false;
+  if (!LireHeure(f.Debuts[std::size_t(i)], hd) || !LireHeure(f.Fins[std::size_t(i)], hf)) return false;
+  // 00:00 is a time of day like any other: a night slot from midnight is
+  // kept. Only 00:00 to 00:00 is no slot (without one the prestation is
+  // open the whole day).
+  if (hd.isNull() && hf.isNull()) return false;
+  h.ACCES = f.AccesId;
+  h.HEURE_DEBUT = hd;
+  h.HEURE_FIN = hf;
+  return true;
+}
+
+// The stored value means what the fiche holds: a flag stored other than 1
+// is off, whatever it holds (null, 0, 2).
+bool commeStocke(const QVariant& stocke, const QVariant& valeur, bool drapeauFiche) {
+  if (drapeauFiche) return (entier(stocke) == 1) == (valeur.toInt() == 1);
+  if (stocke.isNull() || !stocke.isValid() || valeur.isNull() || !valeur.isValid())
+    return (stocke.isNull() || !stocke.isValid()) == (valeur.isNull() || !valeur.isValid());
+  return stocke == valeur;
+}
+
+// Updates the row `id` of `table` in the columns whose value differs from
+// the stored one; nothing when none does.
+void mettreAJour(TZylClientDataSet& q, const QString& table, int id, const Valeurs& valeurs,
+                 const QSet<QString>& drapeaux) {
+  ouvrir(q, S("select * from ") + table + S(" where ID = :ID"), {{"ID", id}});
+  QStringList colonnes;
+  Valeurs changees;
+  for (const auto& [nom, valeur] : valeurs) {
+    const QString colonne = QString::fromLatin1(nom);
+    const Field* c = q.FindField(colonne);
+    const QVariant stocke = c && !c->IsNull() ? c->Value() : QVariant();
+    if (c && commeStocke(stocke, valeur, drapeaux.contains(colonne))) continue;
+    colonnes << colonne + S(" = :") + colonne;
+    changees.append({nom, valeur});
+  }
+  q.Close();
+  if (colonnes.isEmpty()) return;
+  changees.append({"ID", id});
+  executer(q, S("update ") + table + S(" set ") + colonnes.join(S(", ")) + S(" where ID = :ID"), changees);
+}
+}  // namespace
+
 TAcces TranchesAEnregistrer(const TFichePrestation& f) {
   TAcces a;
   for (int i = 0; i < 3; ++i) {
-    DateTime hd, hf;
-    if (HeureVideTexte(f.Debuts[std::size_t(i)]) || HeureVideTexte(f.Fins[std::size_t(i)])) continue;
-    if (!LireHeure(f.Debuts[std::size_t(i)], hd) || !LireHeure(f.Fins[std::size_t(i)], hf)) continue;
-    // 00:00 is a time of day like any other: a night slot from midnight is
-    // kept. Only 00:00 to 00:00 is no slot (without one the prestation is
-    // open the whole day), and an end at 00:00 after a later start cannot
-    // pass the checks.
-    if (hd.isNull() && hf.isNull()) continue;
     THeureAcces h;
-    h.ACCES = f.AccesId;
-    h.HEURE_DEBUT = hd;
-    h.HEURE_FIN = hf;
-    a.Heures << h;
+    if (lireTranche(f, i, h)) a.Heures << h;
   }
   return a;
 }
@@ -224,58 +269,86 @@ int Enregistrer(TFichePrestation& f, const std::function<void(int)>& complement)
                    ":REMISE_PRINCIPE, :NB_RESERVATION, :NB_PLACE, :CONTROLE_PARITE, :ARCHIVAGE_PASSAGE, :NO_CONTROL)"),
                  v);
       } else {
-        Valeurs v = ligne;
-        v.append({"ID", f.ID});
-        executer(*q,
-                 S("update PRESTATION set DESIGNATION = :DESIGNATION, SERVICE = :SERVICE, REMISE_PRINCIPE = "
-                   ":REMISE_PRINCIPE, NB_RESERVATION = :NB_RESERVATION, NB_PLACE = :NB_PLACE, CONTROLE_PARITE = "
-                   ":CONTROLE_PARITE, ARCHIVAGE_PASSAGE = :ARCHIVAGE_PASSAGE, NO_CONTROL = :NO_CONTROL where ID = :ID"),
-                 v);
+        mettreAJour(*q, S("PRESTATION"), f.ID, ligne,
+                    {S("REMISE_PRINCIPE"), S("CONTROLE_PARITE"), S("ARCHIVAGE_PASSAGE"), S("NO_CONTROL")});
       }
 
-      // The opening row: made for a prestation that has none.
+      // The opening row: made for a prestation that has none when a day or
+      // a slot is asked of it.
       Valeurs jours;
       for (int j = 0; j < 7; ++j) jours.append({ColonnesJours[j], drapeau(f.Jours[std::size_t(j)])});
-      const QString ferieSet = ferie ? S(", FERIE = :FERIE") : QString();
       if (ferie) jours.append({"FERIE", drapeau(f.FERIE)});
+      QSet<QString> colonnesJours;
+      for (const auto& [nom, valeur] : jours) colonnesJours.insert(QString::fromLatin1(nom));
       if (f.AccesId > 0) {
         ouvrir(*q, S("select count(*) from ACCES where ID = :ID"), {{"ID", f.AccesId}});
         if (q->Fields(0).AsInteger() == 0) f.AccesId = 0;
         q->Close();
       }
-      if (f.AccesId <= 0) {
+      QList<THeureAcces> stockees = f.AccesId > 0 ? f.HeuresStockees : QList<THeureAcces>();
+      const bool demandee = f.FERIE || std::find(f.Jours.begin(), f.Jours.end(), true) != f.Jours.end() ||
+                            !TranchesAEnregistrer(f).Heures.isEmpty();
+      if (f.AccesId <= 0 && demandee) {
         f.AccesId = generateur(*q, "ACCES");
-        executer(*q, S("insert into ACCES (ID, PRESTATION, VALEUR, TYPE_ACCES, REGROUPEMENT) values (:ID, :P, :P, 1, 1)"),
-                 {{"ID", f.AccesId}, {"P", f.ID}});
+        Valeurs v = jours;
+        v.append({"ID", f.AccesId});
+        v.append({"P", f.ID});
+        executer(*q,
+                 S("insert into ACCES (ID, PRESTATION, VALEUR, TYPE_ACCES, REGROUPEMENT, LUNDI, MARDI, MERCREDI, "
+                   "JEUDI, VENDREDI, SAMEDI, DIMANCHE") +
+                     (ferie ? S(", FERIE") : QString()) +
+                     S(") values (:ID, :P, :P, 1, 1, :LUNDI, :MARDI, :MERCREDI, :JEUDI, :VENDREDI, :SAMEDI, :DIMANCHE") +
+                     (ferie ? S(", :FERIE") : QString()) + S(")"),
+                 v);
+      } else if (f.AccesId > 0) {
+        mettreAJour(*q, S("ACCES"), f.AccesId, jours, colonnesJours);
       }
-      Valeurs v = jours;
-      v.append({"ID", f.AccesId});
-      executer(*q,
-               S("update ACCES set LUNDI = :LUNDI, MARDI = :MARDI, MERCREDI = :MERCREDI, JEUDI = :JEUDI, "
-                 "VENDREDI = :VENDREDI, SAMEDI = :SAMEDI, DIMANCHE = :DIMANCHE") +
-                   ferieSet + S(" where ID = :ID"),
-               v);
 
-      // Every slot of the row goes, the fourth that the window never showed
-      // included; the three shown are written again.
-      executer(*q, S("delete from HEURE_ACCES where ACCES = :ACCES"), {{"ACCES", f.AccesId}});
-      for (const THeureAcces& h : TranchesAEnregistrer(f).Heures)
-        executer(*q,
-                 S("insert into HEURE_ACCES (ID, ACCES, HEURE_DEBUT, HEURE_FIN) "
-                   "values (gen_id(HEURE_ACCES, 1), :ACCES, :DEBUT, :FIN)"),
-                 {{"ACCES", f.AccesId},
-                  {"DEBUT", QVariant::fromValue(h.HEURE_DEBUT)},
-                  {"FIN", QVariant::fromValue(h.HEURE_FIN)}});
+      // Slot i of the edits is the i-th stored slot: kept while its edits
+      // show it, else rewritten, deleted when blanked, added when new. The
+      // slots after the third, never shown, stay.
+      for (int i = 0; i < 3 && f.AccesId > 0; ++i) {
+        const THeureAcces* stockee = i < stockees.size() ? &stockees[i] : nullptr;
+        if (stockee && TrancheIntacte(f, i)) continue;
+        THeureAcces h;
+        const bool tranche = lireTranche(f, i, h);
+        if (stockee && !tranche)
+          executer(*q, S("delete from HEURE_ACCES where ID = :ID"), {{"ID", stockee->ID}});
+        else if (stockee)
+          executer(*q, S("update HEURE_ACCES set HEURE_DEBUT = :DEBUT, HEURE_FIN = :FIN where ID = :ID"),
+                   {{"ID", stockee->ID},
+                    {"DEBUT", QVariant::fromValue(h.HEURE_DEBUT)},
+                    {"FIN", QVariant::fromValue(h.HEURE_FIN)}});
+        else if (tranche)
+          executer(*q,
+                   S("insert into HEURE_ACCES (ID, ACCES, HEURE_DEBUT, HEURE_FIN) "
+                     "values (gen_id(HEURE_ACCES, 1), :ACCES, :DEBUT, :FIN)"),
+                   {{"ACCES", f.AccesId},
+                    {"DEBUT", QVariant::fromValue(h.HEURE_DEBUT)},
+                    {"FIN", QVariant::fromValue(h.HEURE_FIN)}});
+      }
 
-      executer(*q, S("delete from PRESTATION_LECTEUR where PRESTATION = :P"), {{"P", f.ID}});
-      QSet<int> vus;
-      for (int lecteur : f.Lecteurs) {
-        if (lecteur <= 0 || vus.contains(lecteur)) continue;
-        vus.insert(lecteur);
-        executer(*q,
-                 S("insert into PRESTATION_LECTEUR (ID, PRESTATION, LECTEUR) "
-                   "select gen_id(PRESTATION_LECTEUR, 1), :P, ID from LECTEUR where ID = :L"),
-                 {{"P", f.ID}, {"L", lecteur}});
+      // The readers are rewritten only when the list differs from the stored one.
+      QList<int> lecteurs;
+      for (int lecteur : f.Lecteurs)
+        if (lecteur > 0 && !lecteurs.contains(lecteur)) lecteurs << lecteur;
+      ouvrir(*q,
+             S("select p.LECTEUR from PRESTATION_LECTEUR p join LECTEUR l on l.ID = p.LECTEUR "
+               "where p.PRESTATION = :P"),
+             {{"P", f.ID}});
+      QList<int> lecteursStockes;
+      for (q->First(); !q->Eof(); q->Next()) lecteursStockes << q->Fields(0).AsInteger();
+      q->Close();
+      QList<int> tries = lecteurs;
+      std::sort(tries.begin(), tries.end());
+      std::sort(lecteursStockes.begin(), lecteursStockes.end());
+      if (!existe || tries != lecteursStockes) {
+        executer(*q, S("delete from PRESTATION_LECTEUR where PRESTATION = :P"), {{"P", f.ID}});
+        for (int lecteur : lecteurs)
+          executer(*q,
+                   S("insert into PRESTATION_LECTEUR (ID, PRESTATION, LECTEUR) "
+                     "select gen_id(PRESTATION_LECTEUR, 1), :P, ID from LECTEUR where ID = :L"),
+                   {{"P", f.ID}, {"L", lecteur}});
       }
       if (complement) complement(f.ID);
     });

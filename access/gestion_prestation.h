@@ -48,6 +48,12 @@ struct TFichePrestation {
 
   // LECTEUR ids, in list order.
   QList<int> Lecteurs;
+
+  // The opening row's slots as stored, in the order of their ids: the
+  // first three are the ones the hour edits show; a slot whose edits still
+  // show it is kept as stored (its seconds, an end at 00:00), and the slots
+  // after the third are never touched.
+  QList<THeureAcces> HeuresStockees;
 };
 
 namespace GestionPrestation {
@@ -74,17 +80,25 @@ void AfficherHeures(const TAcces& acces, TFichePrestation& fiche);
 
 // The checks of "Valider" in their order; the first failing raises
 // TSaisieException with its text and the name of the control to focus
-// ("DBEdit1", "ComboService", "Hdeb1" ... "Hfin3").
+// ("DBEdit1", "ComboService", "Hdeb1" ... "Hfin3"). A slot whose edits still
+// show its stored times is not checked again: it is kept as stored.
 void VerifierSaisie(const TFichePrestation& fiche);
 
-// The slots to write: a slot is kept when its start and end are both read,
-// unless both are 00:00 (no slot: the prestation is then open all day). A
-// night slot from 00:00 is kept.
+// Whether hour edit `i` (0 to 2) still shows its stored slot.
+bool TrancheIntacte(const TFichePrestation& fiche, int i);
+
+// The slots the edits give: a slot is kept when its start and end are both
+// read, unless both are 00:00 (no slot: the prestation is then open all
+// day). A night slot from 00:00 is kept.
 TAcces TranchesAEnregistrer(const TFichePrestation& fiche);
 
-// Writes the prestation, its opening row, its slots (the old ones deleted)
-// and its readers (rewritten), then calls `complement` with the id (the
-// cafeteria's articles), all in one transaction on the program's connection.
+// Writes the prestation, its opening row, its slots and its readers, then
+// calls `complement` with the id (the cafeteria's articles), all in one
+// transaction on the program's connection. Only what differs from the
+// stored rows is written: a column keeping its stored meaning keeps its
+// stored value, a slot its edits still show and the slots after the third
+// keep their rows, readers listed as stored keep theirs. The opening row is
+// made for a prestation that has none only when a day or a slot is asked.
 // A new prestation or opening row gets its id inside it; on failure the
 // fiche keeps the ids it had and the error reaches the caller, nothing
 // written. Returns the prestation's id.

@@ -391,7 +391,8 @@ void TFGestionPrestation::choisirService(int service) {
 
 TFichePrestation TFGestionPrestation::Fiche() const {
   TFichePrestation f = fiche_;
-  f.DESIGNATION = DBEdit1->text().trimmed().toUpper();
+  // A name typed is stored in capitals; the stored name, left as shown, is kept as it is.
+  f.DESIGNATION = DBEdit1->text() == fiche_.DESIGNATION ? fiche_.DESIGNATION : DBEdit1->text().trimmed().toUpper();
   f.SERVICE = ServiceChoisi();
   f.REMISE_PRINCIPE = CheckRemise->isChecked();
   // Each page edits the counts under its own captions; the page shown is the one saved.

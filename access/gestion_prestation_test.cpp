@@ -122,24 +122,73 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---------------------------------------------------------------- slots, readers, days
 
-TEST_F(GestionPrestationTest, FourStoredSlotsShowThreeAndASaveKeepsOnlyThoseShown) {
+TEST_F(GestionPrestationTest, FourStoredSlotsShowThreeAndAnUntouchedSaveKeepsEveryStoredValue) {
+  // Seconds, an end at 00:00 after a later start, flags stored null.
+  exec(U("update HEURE_ACCES set HEURE_DEBUT = '1899-12-30 12:00:45' where ID = 14401"));
+  exec(U("update HEURE_ACCES set HEURE_FIN = '1899-12-30 00:00:00' where ID = 14402"));
+  exec(U("update PRESTATION set NO_CONTROL = null, REMISE_PRINCIPE = null where ID = ?"), {Prestations::Etude});
+  exec(U("update ACCES set SAMEDI = null, DIMANCHE = 2 where ID = ?"), {Prestations::OuvertureEtude});
+  const auto stocke = [&] {
+    return scalar(U("select (select list(coalesce(DESIGNATION, '-') || coalesce(NO_CONTROL, '-') || "
+                    "coalesce(REMISE_PRINCIPE, '-')) from PRESTATION where ID = 14400) || '|' || "
+                    "(select list(coalesce(SAMEDI, '-') || coalesce(DIMANCHE, '-') || LUNDI) from ACCES where "
+                    "REGROUPEMENT = 1 and VALEUR = 14400) || '|' || "
+                    "(select list(ID || ' ' || HEURE_DEBUT || ' ' || HEURE_FIN, ', ') from (select * from HEURE_ACCES "
+                    "where ACCES = 14400 order by ID)) || '|' || "
+                    "(select list(ID || ' ' || LECTEUR) from PRESTATION_LECTEUR where PRESTATION = 14400) "
+                    "from rdb$database")).toString();
+  };
+  const QString avant = stocke();
   TAcces a;
   TFichePrestation f = GP::Charger(Prestations::Etude, a);
   ASSERT_EQ(a.Heures.size(), 4);
   EXPECT_EQ(f.AccesId, Prestations::OuvertureEtude);
   EXPECT_EQ((QStringList{f.Debuts[0], f.Fins[0], f.Debuts[1], f.Fins[1], f.Debuts[2], f.Fins[2]}),
-            (QStringList{U("07:30"), U("08:15"), U("12:00"), U("13:30"), U("17:00"), U("18:30")}));
+            (QStringList{U("07:30"), U("08:15"), U("12:00"), U("13:30"), U("17:00"), U("00:00")}));
   EXPECT_EQ(f.Lecteurs, QList<int>{FinanceAcces::LecteurParkingEntree});
   EXPECT_EQ(f.NB_PLACE.toInt(), 40);
   EXPECT_EQ(f.NB_RESERVATION.toInt(), 12);
   EXPECT_TRUE(f.CONTROLE_PARITE);
   EXPECT_FALSE(f.Jours[2]);
 
+  EXPECT_NO_THROW(GP::VerifierSaisie(f)) << "the stored 17:00-00:00 slot passes as it is";
   GP::Enregistrer(f);
-  EXPECT_EQ(heures(Prestations::Etude),
-            (QStringList{U("07:30-08:15"), U("12:00-13:30"), U("17:00-18:30")}));
+  EXPECT_EQ(stocke(), avant);
   EXPECT_EQ(compte(U("select count(*) from ACCES where REGROUPEMENT = 1 and VALEUR = ?"), {Prestations::Etude}), 1)
       << "the opening row is kept, not made again";
+
+  // What is typed is written, in the slot's own row; the rest stays.
+  f.Debuts[1] = U("12:15");
+  f.Debuts[0] = f.Fins[0] = GP::HeureVide();
+  f.Jours[2] = true;
+  GP::Enregistrer(f);
+  EXPECT_EQ(heures(Prestations::Etude), (QStringList{U("12:15-13:30"), U("17:00-00:00"), U("19:00-20:00")}));
+  EXPECT_EQ(scalar(U("select list(ID) from (select ID from HEURE_ACCES where ACCES = 14400 order by ID)")).toString(),
+            U("14401,14402,14403"));
+  EXPECT_EQ(scalar(U("select coalesce(SAMEDI, '-') || DIMANCHE || MERCREDI from ACCES where ID = ?"),
+                   {Prestations::OuvertureEtude})
+                .toString(),
+            U("-21"));
+  f.Debuts[2] = U("17:30");
+  try {
+    GP::VerifierSaisie(f);
+    ADD_FAILURE() << "a typed slot is checked";
+  } catch (const TSaisieException& e) {
+    EXPECT_EQ(e.NomControle(), U("Hdeb3"));
+  }
+}
+
+// A prestation without opening row (open every day) saved as it was gets
+// none; the name stored in small letters stays as it is.
+TEST_F(GestionPrestationTest, APrestationWithoutOpeningRowSavedUntouchedGetsNone) {
+  TAcces a;
+  TFichePrestation f = GP::Charger(3, a);
+  ASSERT_EQ(f.AccesId, 0);
+  ASSERT_EQ(f.DESIGNATION, U("Cafétéria"));
+  GP::Enregistrer(f);
+  EXPECT_EQ(f.AccesId, 0);
+  EXPECT_EQ(compte(U("select count(*) from ACCES where REGROUPEMENT = 1 and VALEUR = 3")), 0);
+  EXPECT_EQ(scalar(U("select DESIGNATION from PRESTATION where ID = 3")).toString(), U("Cafétéria"));
 }
 
 // A night slot from midnight is a slot like any other, kept as typed (it
@@ -157,7 +206,8 @@ TEST_F(GestionPrestationTest, ASlotFromMidnightIsStoredAndAMidnightToMidnightOne
   f.Fins[1] = U("00:00");
   EXPECT_NO_THROW(GP::VerifierSaisie(f)) << "00:00 is a time";
   GP::Enregistrer(f);
-  EXPECT_EQ(heures(Prestations::Etude), (QStringList{U("00:00-08:00"), U("20:00-23:59")}));
+  EXPECT_EQ(heures(Prestations::Etude), (QStringList{U("00:00-08:00"), U("20:00-23:59"), U("19:00-20:00")}))
+      << "the fourth stored slot, never shown, stays";
   TAcces relu;
   const TFichePrestation g = GP::Charger(Prestations::Etude, relu);
   EXPECT_EQ((QStringList{g.Debuts[0], g.Fins[0], g.Debuts[1], g.Fins[1]}),
@@ -204,6 +254,7 @@ TEST_F(GestionPrestationTest, ARefusedReaderLeavesTheRowTheHoursAndTheReadersAsT
   TAcces a;
   TFichePrestation f = GP::Charger(Prestations::Etude, a);
   f.DESIGNATION = U("AUTRE NOM");
+  f.Lecteurs = {FinanceAcces::LecteurParkingSortie};
   f.Debuts = {U("  :  "), U("  :  "), U("  :  ")};
   f.Fins = f.Debuts;
   EXPECT_THROW(GP::Enregistrer(f), std::exception);

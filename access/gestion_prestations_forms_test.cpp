@@ -409,8 +409,8 @@ TEST_F(FenetresPrestationsTest, TheDesignationIsUpperCaseAndUniqueWhateverItsCas
 }
 
 TEST_F(FenetresPrestationsTest, ARefusedSaveShowsTheErrorAndLeavesThePrestationAsStored) {
-  exec(U("create exception E_TEST_REFUS 'lecteurs refusés'"));
-  exec(U("create trigger T_TEST_REFUS for PRESTATION_LECTEUR active before insert position 0 as "
+  exec(U("create exception E_TEST_REFUS 'tranches refusées'"));
+  exec(U("create trigger T_TEST_REFUS for HEURE_ACCES active before delete position 0 as "
          "begin exception E_TEST_REFUS; end"));
   TFGestionPrestation& f = ouvrir();
   allerA(Prestations::Etude);
@@ -421,7 +421,7 @@ TEST_F(FenetresPrestationsTest, ARefusedSaveShowsTheErrorAndLeavesThePrestationA
   }
   taper(f.DBEdit1, U("AUTRE"));
   f.NavFrame1->Valider->click();
-  EXPECT_TRUE(prompts.lastText().contains(U("lecteurs refusés"))) << prompts.lastText().toStdString();
+  EXPECT_TRUE(prompts.lastText().contains(U("tranches refusées"))) << prompts.lastText().toStdString();
   EXPECT_EQ(f.NavFrame1->Etat, 0);
   EXPECT_EQ(f.DBEdit1->text(), U("ÉTUDE DU SOIR"));
   EXPECT_EQ(f.Hdeb[0]->displayText(), U("07:30"));

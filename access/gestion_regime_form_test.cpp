@@ -350,6 +350,7 @@ TEST_F(RegimeTarifRefuse, NothingOfTheValidationIsWritten) {
   f->DBEdit1->selectAll();
   QTest::keyClicks(f->DBEdit1, U("PENSION CHANGEE"));
   supprimerLigne(R::TarifParking);
+  f->Tarifs.SetTexte(ligneDe(14303), TarifGridModel::ColTarif1, U("3,90"));  // the row the database refuses
   reponses.answers = {MsgButton::Oui};  // the fee's removal
   f->FraisFrame->SelectionnerLigne(0);
   f->FraisFrame->SupprimerLigne();
@@ -758,3 +759,27 @@ TEST_F(RegimeFormTest, TheBlockingDaysWindowIsReadBackWhenClosedOtherwise) {
   EXPECT_EQ(scalar(U("select DAYS_RESA_BLOQUANT from TARIF where ID = 14300")).toString(), U("0000101"));
 }
 }  // namespace
+
+// The regime saved as it shows, its tariffs selected one after the other:
+// every tariff keeps what it holds, amounts, nulls and year included.
+TEST_F(RegimeFormTest, TariffsSavedAsTheyShowKeepWhatTheyHold) {
+  exec(U("update TARIF set TARIF2 = null, JOUR3 = null, PRELEVEMENT3 = null, ANNEE = 2019 where REGIME = %1")
+           .arg(R::Pension));
+  const QString sql = U("select list(ID || '/' || coalesce(PRESTATION, '-') || '/' || coalesce(TARIF1, '-') || '/' || "
+                        "coalesce(TARIF2, '-') || '/' || coalesce(TARIF3, '-') || '/' || coalesce(JOUR1, '-') || '/' || "
+                        "coalesce(JOUR2, '-') || '/' || coalesce(JOUR3, '-') || '/' || coalesce(PRELEVEMENT1, '-') || '/' || "
+                        "coalesce(PRELEVEMENT2, '-') || '/' || coalesce(PRELEVEMENT3, '-') || '/' || "
+                        "coalesce(FORFAIT_TICKET, '-') || '/' || coalesce(PREPAIEMENT, '-') || '/' || "
+                        "coalesce(NB_JOUR_SEM, '-') || '/' || coalesce(ANNEE, '-') || '/' || coalesce(DEBIT_RESA, '-') || "
+                        "'/' || coalesce(PHOTOCOPIES_GRATUIT, '-'), ' ; ') from (select * from TARIF where REGIME = %1 "
+                        "order by ID)")
+                        .arg(R::Pension);
+  const QString avant = scalar(sql).toString();
+  ouvrir();
+  modifier();
+  for (int i = 0; i < form->Tarifs.NbLignes(); ++i)
+    if (!form->Tarifs.LigneVide(i)) selectionner(i);
+  valider();
+  EXPECT_FALSE(form->Edition) << messages().join(U(" / ")).toStdString();
+  EXPECT_EQ(scalar(sql).toString(), avant);
+}

@@ -272,8 +272,8 @@ void TPlanningAccesModel::LoadPlanning(int prestation, int block) {
     const int row = PlanningKind::Row(kind);
     const DateTime debut = q.FieldByName(QStringLiteral("DEBUT")).AsDateTime();
     const DateTime finStockee = q.FieldByName(QStringLiteral("FIN")).AsDateTime();
-    // An end of 00:00 closes the day: drawn (and kept in the record) up to
-    // the last minutes of the day.
+    // An end of 00:00 closes the day: drawn up to the last minutes of the
+    // day, and kept in the record as stored.
     const DateTime fin = finStockee.msOfDay() == 0 ? DateTime::fromDays(double(finStockee.dayNumber()) + 0.999)
                                                    : finStockee;
     const int left = arrondi(fraction(debut) * 612) + HourLeft;
@@ -303,7 +303,7 @@ void TPlanningAccesModel::LoadPlanning(int prestation, int block) {
       bar.Rule.AccessId = q.FieldByName(QStringLiteral("ID")).AsInteger();
       bar.Rule.PrestationId = prestation;
       bar.Rule.Debut = debut;
-      bar.Rule.Fin = fin;
+      bar.Rule.Fin = finStockee;
       bar.Rule.Days = texteJours;
       bar.Rule.Kind = kind;
       bar.Rule.ReaderId = lecteur;
@@ -611,17 +611,28 @@ bool TPlanningAccesModel::Apply(const TDetailsAcces* rule, int prestation, const
   const QString fin = heureSQL(answer.Fin);
 
   if (existante) {
-    QString sql = QStringLiteral("update acces set debut=") + debut + QStringLiteral(", fin=") + fin;
-    const char* noms[] = {"lundi", "mardi", "mercredi", "jeudi", "vendredi", "samedi"};
-    for (int k = 0; k < 6; ++k) sql += QStringLiteral(", ") + QLatin1String(noms[k]) + QLatin1Char('=') + n(jour(k));
-    if (ferie) sql += QStringLiteral(", ferie=") + n(jour(7));
-    sql += QStringLiteral(", dimanche=") + n(jour(6));
-    sql += answer.Tarif < 1 ? QStringLiteral(", tarif=null") : QStringLiteral(", tarif=") + n(answer.Tarif);
-    sql += QStringLiteral(" where id=") + n(rule->AccessId);
+    // Only what the dialog changed is written: a time still showing the
+    // stored one keeps it (its seconds, an end at 00:00), a day, the tariff
+    // and the readers as they were keep their rows.
+    QStringList changes;
+    const auto affichee = [](const DateTime& t) { return t.toString(QStringLiteral("hh:mm")); };
+    if (answer.Debut.trimmed() != affichee(rule->Debut)) changes << QStringLiteral("debut=") + debut;
+    if (answer.Fin.trimmed() != affichee(rule->Fin)) changes << QStringLiteral("fin=") + fin;
+    const char* noms[] = {"lundi", "mardi", "mercredi", "jeudi", "vendredi", "samedi", "dimanche", "ferie"};
+    for (int k = 0; k < (ferie ? 8 : 7); ++k)
+      if (k >= rule->Days.size() || (rule->Days[k] == QLatin1Char('1')) != (jour(k) == 1))
+        changes << QLatin1String(noms[k]) + QLatin1Char('=') + n(jour(k));
+    if (qMax(answer.Tarif, 0) != qMax(rule->TariffId, 0)) changes << QStringLiteral("tarif=") + tarif;
+    QStringList lecteursStockes, lecteursDonnes = answer.Lecteurs;
+    for (const auto& l : ReadersOf(rule->AccessId)) lecteursStockes << n(l.first);
+    lecteursStockes.sort();
+    lecteursDonnes.sort();
     const int id = rule->AccessId;
     exec().InWriteTransaction([&] {
-      exec().ExecSQL(sql);
-      writeReaders(id, answer.Lecteurs);
+      if (!changes.isEmpty())
+        exec().ExecSQL(QStringLiteral("update acces set ") + changes.join(QStringLiteral(", ")) +
+                       QStringLiteral(" where id=") + n(id));
+      if (lecteursDonnes != lecteursStockes) writeReaders(id, answer.Lecteurs);
     });
     scheduleReload(n(id), prestation);
     return true;

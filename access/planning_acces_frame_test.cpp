@@ -79,7 +79,7 @@ TEST_F(PlanFrameTest, ARegimePlanDrawsItsBarsWithTariffsAndRefusesAServiceOfFort
   EXPECT_TRUE(barre(f, Planning::AccesRegime)->toolTip().endsWith(U("Tarif: Forfait 32.50 Prepaiement")));
 }
 
-TEST_F(PlanFrameTest, ABarOpensItsRuleAndValiderWritesTheEndItShows) {
+TEST_F(PlanFrameTest, ABarOpensItsRuleAndValiderKeepsTheEndItShows) {
   TFPlanningAcces f;
   surService(f, 1);
   f.SetOwnerFilter(QString(), S(Regime::Interne), QString(), QString());
@@ -99,10 +99,10 @@ TEST_F(PlanFrameTest, ABarOpensItsRuleAndValiderWritesTheEndItShows) {
     return d.result();
   };
   cliquer(barre(f, 5));
-  EXPECT_EQ(fin, U("23:58"));
+  EXPECT_EQ(fin, U("00:00")) << "the stored end of the day";
   EXPECT_FALSE(comboActif);
   EXPECT_EQ(scalar(U("select substring(cast(cast(FIN as time) as varchar(20)) from 1 for 5) from ACCES where ID = 5")).toString(),
-            U("23:58"));
+            U("00:00"));
   EXPECT_EQ(f.Model().PendingReload, U("5"));
   EXPECT_TRUE(f.Timer1->isActive());
   EXPECT_TRUE(WaitUntil([&] { return f.Model().PendingReload.isEmpty(); }));

@@ -172,7 +172,7 @@ TEST_F(PlanningTest, EndsOfTheDayAreDrawnToTheDayEndAndHintedAsStored) {
   const SlotBar& b = *internes.first();
   EXPECT_EQ(b.Geometry.left(), 62 + 204);
   EXPECT_EQ(b.Geometry.left() + b.Geometry.width() - 64, 611) << "up to the day's end";
-  EXPECT_EQ(b.Rule.Fin.toString(U("hh:mm")), U("23:58"));
+  EXPECT_EQ(b.Rule.Fin.toString(U("hh:mm")), U("00:00")) << "the rule keeps its stored end";
   EXPECT_EQ(b.Hint, U("Accès régime de 08:00 à 00:00, Déjeuner, Tarif: Forfait 240.00 Prepaiement"));
   EXPECT_EQ(b.Colour, 0xFF0000u);
 }
@@ -518,8 +518,8 @@ TEST_F(PlanningTest, AFailingReaderRowLeavesEverythingAsItWas) {
   auto m = plan(PlanningVariant::Plain, 3);
   m->SetOwnerFilter(QString(), S(Planning::Regime), QString(), QString());
   TDetailsAcces regle = barres(*m, Planning::AccesRegime).first()->Rule;
-  EXPECT_ANY_THROW(m->Apply(&regle, Planning::Portail,
-                            valider(1, "09:00", "11:00", Lundi, 0, {S(Planning::PortailA), S(Planning::PortailB)})));
+  // The readers changed (the rule has A and B): their rows are written again.
+  EXPECT_ANY_THROW(m->Apply(&regle, Planning::Portail, valider(1, "09:00", "11:00", Lundi, 0, {S(Planning::PortailB)})));
   EXPECT_EQ(heure(U("FIN"), 12501), U("10:00:00"));
   EXPECT_EQ(compte(U("select count(*) from ACCES_LECTEURS where ACCES = 12501")), 2);
   EXPECT_EQ(compte(U("select TARIF from ACCES where ID = 12501")), Planning::TarifForfait);
@@ -529,20 +529,56 @@ TEST_F(PlanningTest, AFailingReaderRowLeavesEverythingAsItWas) {
   EXPECT_EQ(compte(U("select count(*) from ACCES")), avant) << "the new rule went with its readers";
 }
 
-TEST_F(PlanningTest, TheBoardersLunchEndingAtMidnightIsWrittenBackAs2358FromItsBar) {
+TEST_F(PlanningTest, TheBoardersLunchEndingAtMidnightKeepsItsEndWhenSavedFromItsBar) {
   auto m = plan(PlanningVariant::Plain, 1);
   m->SetOwnerFilter(QString(), S(Regime::Interne), QString(), QString());
   TDetailsAcces regle = barres(*m, 5).first()->Rule;
   const QString fin = regle.Fin.toString(U("hh:mm"));
-  EXPECT_EQ(fin, U("23:58"));
+  EXPECT_EQ(fin, U("00:00"));
   EXPECT_EQ(PlageHoraire::Verifier(U("08:00"), fin, Lundi, 1), PlageHoraire::Verdict::Valide);
-  ASSERT_TRUE(m->Apply(&regle, 1, valider(1, "08:00", "23:58", Lundi, 4)));
-  EXPECT_EQ(heure(U("FIN"), 5), U("23:58:00"));
+  ASSERT_TRUE(m->Apply(&regle, 1, valider(1, "08:00", "00:00", Lundi, 4)));
+  EXPECT_EQ(heure(U("FIN"), 5), U("00:00:00"));
 
   TDetailsAcces liste;
   liste.Charger(3);
   liste.Charger(5);
-  EXPECT_EQ(liste.Fin.toString(U("hh:mm")), U("23:58"));
+  EXPECT_EQ(liste.Fin.toString(U("hh:mm")), U("00:00"));
+}
+
+// A rule validated as it was opened keeps every stored value and row: the
+// seconds of its times, an end at 00:00, its readers' rows; a changed day
+// is the one change written.
+TEST_F(PlanningTest, ARuleValidatedUntouchedKeepsItsSecondsItsMidnightAndItsReaderRows) {
+  exec(U("update ACCES set DEBUT = '1899-12-30 08:00:30', FIN = '1899-12-30 00:00:00' where ID = 12501"));
+  const QString lecteursAvant =
+      scalar(U("select list(ID || ':' || LECTEUR, ',') from (select ID, LECTEUR from ACCES_LECTEURS "
+               "where ACCES = 12501 order by ID)")).toString();
+  auto m = plan(PlanningVariant::Plain, 3);
+  m->SetOwnerFilter(QString(), S(Planning::Regime), QString(), QString());
+  TDetailsAcces regle = barres(*m, Planning::AccesRegime).first()->Rule;
+  QStringList lecteurs;
+  for (const auto& l : m->ReadersOf(regle.AccessId)) lecteurs << S(l.first);
+  QList<bool> jours;
+  for (QChar c : regle.Days) jours << (c == QLatin1Char('1'));
+  SlotAnswer tel = valider(regle.Kind, "08:00", "00:00", jours, regle.TariffId, lecteurs);
+  ASSERT_TRUE(m->Apply(&regle, Planning::Portail, tel));
+  EXPECT_EQ(heure(U("DEBUT"), 12501), U("08:00:30"));
+  EXPECT_EQ(heure(U("FIN"), 12501), U("00:00:00"));
+  const auto lecteursApres = [&] {
+    return scalar(U("select list(ID || ':' || LECTEUR, ',') from (select ID, LECTEUR from ACCES_LECTEURS "
+                    "where ACCES = 12501 order by ID)")).toString();
+  };
+  EXPECT_EQ(lecteursApres(), lecteursAvant);
+
+  tel.Jours[5] = !tel.Jours[5];
+  ASSERT_TRUE(m->Apply(&regle, Planning::Portail, tel));
+  EXPECT_EQ(compte(U("select SAMEDI from ACCES where ID = 12501")), tel.Jours[5] ? 1 : 0);
+  EXPECT_EQ(heure(U("DEBUT"), 12501), U("08:00:30")) << "the day changed, not the start";
+  EXPECT_EQ(lecteursApres(), lecteursAvant);
+
+  tel.Debut = U("08:15");
+  ASSERT_TRUE(m->Apply(&regle, Planning::Portail, tel));
+  EXPECT_EQ(heure(U("DEBUT"), 12501), U("08:15:00")) << "a typed time is written";
 }
 
 // ---------------------------------------------------------------- the rule record
@@ -662,7 +698,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ValiderCas{"EndBlank", "12:00", "  :  ", true, 1, "Heure de fin incorrecte"},
                       ValiderCas{"EqualTimes", "12:00", "12:00", true, 1, ""},
                       ValiderCas{"StartLater", "12:00", "11:59", true, 1, "L'heure de début est supérieure à l'heure de fin"},
-                      ValiderCas{"EndMidnight", "08:00", "00:00", true, 1, "L'heure de début est supérieure à l'heure de fin"},
+                      ValiderCas{"EndMidnightClosesTheDay", "08:00", "00:00", true, 1, ""},
+                      ValiderCas{"WholeDay", "00:00", "00:00", true, 1, ""},
                       ValiderCas{"NoDay", "08:00", "09:00", false, 1,
                                  "Validation annulée - Veuillez selectionner au moins un jour de passage"},
                       ValiderCas{"NoKind", "08:00", "09:00", true, 0,

@@ -88,6 +88,7 @@ TarifGridModel::TarifGridModel(const TOptionsTarif& options) : options_(options)
 
 void TarifGridModel::Vider() {
   lignes_.clear();
+  stockees_.clear();
   for (int i = 0; i < LignesMinimum; ++i) lignes_.append(TLigneTarif{});
   tarifsSupprimes_.clear();
   prestationsSupprimees_.clear();
@@ -148,6 +149,7 @@ void TarifGridModel::ChargerTarifs(DataSet& tarifs) {
     }
     if (options_.QuotientFamilial) l.QuotientFamilial = champUn(tarifs, "USE_QUOTIENT_FAMILIAL");
     if (options_.BoissonAdd) l.Boisson = champUn(tarifs, "BOISSONADD");
+    if (l.TarifId) stockees_.insert(l.TarifId, l);
   }
 }
 
@@ -251,6 +253,15 @@ int TarifGridModel::SetJoursSemaine(int i, const QString& texte) {
 void TarifGridModel::CompleterALaSelection(int i) {
   TLigneTarif& l = ligne(i);
   if (l.Vide()) return;
+  // What the selection fills in a row left as it was read is shown, not
+  // typed: the row saved as it shows keeps what is stored.
+  const auto lue = l.TarifId ? stockees_.find(l.TarifId) : stockees_.end();
+  const bool telleQueLue = lue != stockees_.end() && *lue == l;
+  completerSelection(l);
+  if (telleQueLue) *lue = l;
+}
+
+void TarifGridModel::completerSelection(TLigneTarif& l) const {
   switch (l.Service) {
     case ServiceResto:
       completerJours(l);
@@ -339,8 +350,13 @@ TarifGridModel::Resultat TarifGridModel::Enregistrer(TZylClientDataSet& tarifs, 
       const TLigneTarif& l = lignes_[i];
       if (l.Vide()) continue;
       if (l.PrestationId < 1) throw Error(S("Vous devez renseigner une prestation pour un tarif"));
+      const int genre = l.Genre == TexteTarif::Forfait ? 1 : l.Genre == TexteTarif::Ticket ? 2 : 0;
+      if (genre == 1) r.Forfait = true;
+      if (genre == 2) r.Ticket = true;
       if (l.TarifId) {
         if (!tarifs.Locate(S("ID"), l.TarifId)) throw Error(S("Impossible de mettre à jour le tarif"));
+        // Left as it was read: what is stored stays (its nulls, its year).
+        if (const auto lue = stockees_.constFind(l.TarifId); lue != stockees_.cend() && *lue == l) continue;
         tarifs.Edit();
       } else {
         const int id = nouvelId();
@@ -354,10 +370,7 @@ TarifGridModel::Resultat TarifGridModel::Enregistrer(TZylClientDataSet& tarifs, 
       };
       entier("REGIME", regime);
       entier("PRESTATION", l.PrestationId);
-      const int genre = l.Genre == TexteTarif::Forfait ? 1 : l.Genre == TexteTarif::Ticket ? 2 : 0;
       entier("FORFAIT_TICKET", genre);
-      if (genre == 1) r.Forfait = true;
-      if (genre == 2) r.Ticket = true;
       entier("PREPAIEMENT", l.Paiement == TexteTarif::Prepaiement ? 1 : 0);
       entier("NB_JOUR_SEM", l.JoursSemaine.value_or(7));
       static const char* const prix[] = {"TARIF1", "TARIF2", "TARIF3"};
@@ -402,6 +415,8 @@ void TarifGridModel::Valider() {
   for (const auto& [i, id] : nouveauxIds_)
     if (i < NbLignes()) lignes_[i].TarifId = id;
   nouveauxIds_.clear();
+  for (const TLigneTarif& l : lignes_)
+    if (!l.Vide() && l.TarifId) stockees_.insert(l.TarifId, l);
   tarifsSupprimes_.clear();
   prestationsSupprimees_.clear();
 }

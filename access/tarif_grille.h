@@ -14,6 +14,7 @@
 //   m.Enregistrer(tarifs, regime, id);    // in the caller's transaction
 #include "access/rc_types.h"
 #include "platform/base/money.h"
+#include <QtCore/QHash>
 #include <QtCore/QList>
 #include <QtCore/QString>
 #include <array>
@@ -62,6 +63,7 @@ struct TLigneTarif {
   bool Boisson = false;
 
   bool Vide() const { return Prestation.isEmpty(); }
+  bool operator==(const TLigneTarif&) const = default;
 };
 
 class TarifGridModel {
@@ -174,8 +176,12 @@ public:
 private:
   TLigneTarif& ligne(int i);
   void completerJours(TLigneTarif& l) const;
+  void completerSelection(TLigneTarif& l) const;
   TOptionsTarif options_;
   QList<TLigneTarif> lignes_;
+  // The stored tariffs as read (or last saved), by id: a row left as it
+  // was read is not written again.
+  QHash<int, TLigneTarif> stockees_;
   QList<int> tarifsSupprimes_;
   QList<int> prestationsSupprimees_;
   QList<std::pair<int, int>> nouveauxIds_;  // row, id inserted by the last save

@@ -26,8 +26,12 @@ const QString S_ANNEE = QStringLiteral("ANNEECOURANTE");
 const QString S_TRIMESTRE = QStringLiteral("TRIMESTRECOURANT");
 
 // A check box's value in a column: 1 or 0.
+// A switch is read as on only at 1: one shown as it is read keeps what is
+// stored (never set, another value), and is written once changed.
 void ecrireBool(DataSet& ds, const QString& colonne, bool valeur) {
-  ds.FieldByName(colonne).SetAsInteger(valeur ? 1 : 0);
+  Field& f = ds.FieldByName(colonne);
+  if ((!f.IsNull() && f.AsInteger() == 1) == valeur) return;
+  f.SetAsInteger(valeur ? 1 : 0);
 }
 
 bool lireUn(const DataSet& ds, const QString& colonne) {
@@ -291,6 +295,8 @@ QString TParamGenerauxDM::Enregistrer(const TSaisieParamGeneraux& s, const TCadr
       ignorerErreur([&] {
         if (!pa.IsEditing()) pa.Edit();
         Field& f = pa.FieldByName(QStringLiteral("LETTRE_FICHE_INDIVIDU"));
+        // A letter left as read (0 and never set read alike) keeps what is stored.
+        if (s.LettreFiche == f.AsInteger()) return;
         if (s.LettreFiche > 0) f.SetAsInteger(s.LettreFiche); else f.Clear();
       });
     }

@@ -119,6 +119,38 @@ TEST_F(ParamGenerauxDMTest, EachStoreReceivesItsChange) {
   EXPECT_TRUE(bourses->UseReductionBourses);
 }
 
+// Saved as it was read, a switch never set stays unset, a letter of 0 stays
+// 0: the switches read as off are written only once one is changed.
+TEST_F(ParamGenerauxDMTest, SwitchesSavedAsReadKeepWhatIsStored) {
+  exec(U("update PARAM_APPLI set GESTION_DECOUVERT = null, FQE_VALIDER = null, LETTRE_FICHE_INDIVIDU = 0"));
+  exec(U("update PARAM_BOURSES set USE_QUOTIENT_BOURSE = null, USE_REDUCTION = null, QUOTIENT_BEFORE_VENTIL = 2"));
+  exec(U("update PARAMETRES_GENERAUX set CAFET_LIEE = null, CAFET_FORFAIT_MIDI_LIEE = null"));
+  const QString sql = U("select coalesce(a.GESTION_DECOUVERT, '-') || coalesce(a.FQE_VALIDER, '-') || "
+                        "coalesce(a.LETTRE_FICHE_INDIVIDU, '-') || coalesce(b.USE_QUOTIENT_BOURSE, '-') || "
+                        "coalesce(b.USE_REDUCTION, '-') || coalesce(b.QUOTIENT_BEFORE_VENTIL, '-') || "
+                        "coalesce(g.CAFET_LIEE, '-') || coalesce(g.CAFET_FORFAIT_MIDI_LIEE, '-') "
+                        "from PARAM_APPLI a, PARAM_BOURSES b, PARAMETRES_GENERAUX g");
+  const QString avant = scalar(sql).toString();
+  ASSERT_EQ(avant, U("--0--2--"));
+  creer();
+  {
+    TParamGenerauxDM dm;
+    dm.Ouvrir();
+    const TSaisieParamGeneraux s = dm.LireSaisie();
+    dm.Modifier();
+    EXPECT_EQ(dm.Enregistrer(s, {}), QString());
+  }
+  EXPECT_EQ(scalar(sql).toString(), avant);
+  // One switched on: written as 1, the others kept.
+  TParamGenerauxDM dm;
+  dm.Ouvrir();
+  TSaisieParamGeneraux s = dm.LireSaisie();
+  dm.Modifier();
+  s.FqeValider = true;
+  EXPECT_EQ(dm.Enregistrer(s, {}), QString());
+  EXPECT_EQ(scalar(sql).toString(), U("-10--2--"));
+}
+
 // A meal row the database refuses: every database step rolls back, the
 // handler's message is the one shown, the INI file is not written.
 TEST_F(ParamGenerauxDMTest, ARefusedMealRowStoresNothingAnywhere) {
@@ -348,6 +380,37 @@ TEST_F(ResaJoursTest, SavedAsLoadedEveryRowKeepsItsPrestationAndReader) {
                              "from (select * from RESA_JOURS order by JOUR_RESERVER)");
   EXPECT_EQ(scalar(stockees).toString(),
             U("1:901:0 2:901:3 4:") + QString::number(planning.Prestations().value(0).first) + U(":0"));
+}
+
+// Saved as loaded, every record is written back as stored: its seconds,
+// its positions before the week's Monday, its reader 0, a record without
+// a reserved day the grid cannot show. A row changed is written from its
+// texts, the others still as stored.
+TEST_F(ResaJoursTest, SavedAsLoadedEveryRecordKeepsItsStoredValues) {
+  exec(U("insert into RESA_JOURS (JOUR_RESERVER, PRESTATION, LECTEUR, DEBUT, FIN) "
+         "values (5, null, null, '1900-01-03 11:00:30', '1900-01-04 10:30:45')"));
+  exec(U("insert into RESA_JOURS (JOUR_RESERVER, PRESTATION, LECTEUR, DEBUT, FIN) "
+         "values (null, 901, 0, '1900-01-01 08:00:00', '1900-01-01 09:00:00')"));
+  creer();
+  const QString stockees =
+      U("select list(coalesce(JOUR_RESERVER, '-') || '|' || coalesce(PRESTATION, '-') || '|' || coalesce(LECTEUR, '-') "
+        "|| '|' || DEBUT || '|' || FIN, ' ; ') from (select * from RESA_JOURS order by JOUR_RESERVER, DEBUT)");
+  const QString avant = scalar(stockees).toString();
+  TResaJoursDM planning;
+  QList<TLignePlanning> lignes = planning.Charger();
+  ASSERT_EQ(lignes.size(), 4);
+  planning.Enregistrer(lignes);
+  EXPECT_EQ(scalar(stockees).toString(), avant);
+
+  for (TLignePlanning& l : lignes)
+    if (l.Jour == U("vendredi")) l.FinHeure = U("10:45");
+  planning.Enregistrer(lignes);
+  EXPECT_EQ(scalar(U("select FIN from RESA_JOURS where JOUR_RESERVER = 5")).value<DateTime>().toQDateTime(),
+            QDateTime(QDate(1900, 1, 4), QTime(10, 45)));
+  EXPECT_EQ(scalar(U("select DEBUT from RESA_JOURS where JOUR_RESERVER = 1")).value<DateTime>().toQDateTime(),
+            QDateTime(QDate(1899, 12, 29), QTime(14, 0)))
+      << "the rows not changed stay as stored";
+  EXPECT_EQ(scalar(U("select count(*) from RESA_JOURS where JOUR_RESERVER is null and LECTEUR = 0")).toInt(), 1);
 }
 
 // A row the database refuses keeps the previous planning whole.

@@ -78,6 +78,11 @@ QList<TLignePlanning> TResaJoursDM::Charger() {
   BindToConnectionOrGlobal(*ds, connection_);
   ds->OpenSQL(QStringLiteral("select * from RESA_JOURS order by JOUR_RESERVER"));
   QList<TLignePlanning> out;
+  lus_.clear();
+  auto brut = [&](const char* colonne) {
+    const Field& f = ds->FieldByName(QLatin1String(colonne));
+    return f.IsNull() ? QVariant() : f.Value();
+  };
   for (ds->First(); !ds->Eof(); ds->Next()) {
     TLignePlanning l;
     const Field& debut = ds->FieldByName(QStringLiteral("DEBUT"));
@@ -94,6 +99,7 @@ QList<TLignePlanning> TResaJoursDM::Charger() {
       const int lecteur = ds->FieldByName(QStringLiteral("LECTEUR")).AsInteger();
       if (lecteur > 0) l.Lecteur = nomDe(lecteurs, lecteur);
     }
+    lus_.append({l, {brut("JOUR_RESERVER"), brut("DEBUT"), brut("FIN"), brut("PRESTATION"), brut("LECTEUR")}});
     out << l;
   }
   return out;
@@ -126,14 +132,31 @@ void TResaJoursDM::Enregistrer(const QList<TLignePlanning>& lignes) {
     WriteGuard guard(*connexion);
     Transaction& tr = guard.transaction();
     executeSql(tr, QStringLiteral("delete from RESA_JOURS"));
-    for (const Ligne& l : aEcrire)
-      executeSql(tr,
-                 QStringLiteral("insert into RESA_JOURS (JOUR_RESERVER, DEBUT, FIN, PRESTATION, LECTEUR) "
-                                  "values (?, ?, ?, ?, ?)"),
-                   {l.jour, QVariant::fromValue(position(l.debutJour, l.texte->DebutHeure)),
-                    QVariant::fromValue(position(l.finJour, l.texte->FinHeure)),
-                    idDe(prestations, toutesPrestations, l.texte->Prestation),
-                    idDe(lecteurs, tousLecteurs, l.texte->Lecteur)});
+    const QString inserer = QStringLiteral("insert into RESA_JOURS (JOUR_RESERVER, DEBUT, FIN, PRESTATION, LECTEUR) "
+                                           "values (?, ?, ?, ?, ?)");
+    // Each record read is written back as stored while a row still shows
+    // it; those no row could show stay.
+    QList<bool> repris(lus_.size(), false);
+    for (int i = 0; i < lus_.size(); ++i)
+      if (lus_[i].first.Vide()) {
+        repris[i] = true;
+        executeSql(tr, inserer, lus_[i].second);
+      }
+    for (const Ligne& l : aEcrire) {
+      int lu = -1;
+      for (int i = 0; i < lus_.size() && lu < 0; ++i)
+        if (!repris[i] && lus_[i].first == *l.texte) lu = i;
+      if (lu >= 0) {
+        repris[lu] = true;
+        executeSql(tr, inserer, lus_[lu].second);
+        continue;
+      }
+      executeSql(tr, inserer,
+                 {l.jour, QVariant::fromValue(position(l.debutJour, l.texte->DebutHeure)),
+                  QVariant::fromValue(position(l.finJour, l.texte->FinHeure)),
+                  idDe(prestations, toutesPrestations, l.texte->Prestation),
+                  idDe(lecteurs, tousLecteurs, l.texte->Lecteur)});
+    }
     guard.commit();
   } catch (const DbError& e) {
     throw Error(QStringLiteral("Erreur : Plusieurs enregistrements sont identiques, la configuration n'a pas été "

@@ -13,6 +13,7 @@
 #include <QtCore/QList>
 #include <QtCore/QPair>
 #include <QtCore/QString>
+#include <QtCore/QVariant>
 
 class QObject;
 
@@ -40,7 +41,10 @@ public:
   QList<QPair<int, QString>> Lecteurs();
 
   // Replaces the stored planning by the rows that have a reserved day, in
-  // one transaction. A prestation or reader is found by its designation in
+  // one transaction. A row showing what the last Charger read for a record
+  // writes that record back exactly as stored (its seconds, its dates, its
+  // reader 0); a record Charger could not show (no day, no window) is kept
+  // as stored. A prestation or reader is found by its designation in
   // the lists above, else among all (a loaded row keeps its own). A row without start or end day raises its message
   // before anything is written; a row the database refuses rolls the whole
   // save back (the previous planning stays) and raises
@@ -56,6 +60,9 @@ public:
 private:
   QList<QPair<int, QString>> liste(const QString& sql);
   QObject* connection_;
+  // The records the last Charger read: the row shown, the stored values
+  // (JOUR_RESERVER, DEBUT, FIN, PRESTATION, LECTEUR).
+  QList<QPair<TLignePlanning, QVariantList>> lus_;
 };
 
 extern const QString MessageJourDebutManquant;  // "Vous devez renseigner le jour de dédut"

@@ -90,8 +90,11 @@ int TComptes::NouvelId() {
 
 void TComptes::Preparer(DataSet& compte, const AffectationCompte& affectation, bool insertion) {
   if (!compte.IsEditing()) compte.Edit();
+  // A designation typed is stored in capitals; one left as it was read keeps
+  // what is stored.
   Field& designation = compte.FieldByName(S("DESIGNATION"));
-  if (!designation.IsNull() && designation.AsString() != designation.AsString().toUpper())
+  const bool changee = insertion || designation.Value() != designation.OldValue();
+  if (changee && !designation.IsNull() && designation.AsString() != designation.AsString().toUpper())
     designation.SetAsString(designation.AsString().toUpper());
   // A save whose apply was refused keeps the ID it was given: saved again,
   // the record stays the same account.

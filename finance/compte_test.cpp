@@ -253,3 +253,25 @@ TEST_F(ComptesAncienneBaseTest, WritesWhatTheTableHas) {
 }
 
 }  // namespace
+
+// An account saved as it was read keeps its stored designation, capitals or
+// not; a designation changed is stored in capitals.
+TEST_F(ComptesTest, AStoredDesignationIsUpperCasedOnlyOnceChanged) {
+  exec(U("update COMPTE set DESIGNATION = 'Divers à part' where ID = ?"), {Ecole::Comptes::Divers});
+  const AffectationCompte aucune = affectation(QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
+                                               QVariant());
+  const auto enregistrer = [&](const QString& designation) {
+    auto ds = comptes();
+    ASSERT_TRUE(ds->Locate(U("ID"), Ecole::Comptes::Divers));
+    ds->Edit();
+    if (!designation.isEmpty()) ds->FieldByName("DESIGNATION").SetAsString(designation);
+    regles->Preparer(*ds, aucune, false);
+    ds->Post();
+    ds->ApplyUpdates(0);
+  };
+  const QString sql = U("select DESIGNATION from COMPTE where ID = %1").arg(Ecole::Comptes::Divers);
+  enregistrer(QString());
+  EXPECT_EQ(scalar(sql).toString(), U("Divers à part"));
+  enregistrer(U("Divers à côté"));
+  EXPECT_EQ(scalar(sql).toString(), U("DIVERS À CÔTÉ"));
+}

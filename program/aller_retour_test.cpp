@@ -141,20 +141,6 @@ struct Controle {
   }
 };
 
-// The window's record: its navigator's dataset when controls show it, else
-// the dataset most of its controls show.
-DataSet* donneesDe(QWidget* f) {
-  std::map<DataSet*, int> nombres;
-  for (QWidget* w : f->findChildren<QWidget*>())
-    if (Field* c = DansFenetre(w, f) ? ChampDe(w) : nullptr) ++nombres[&c->Dataset()];
-  for (TNavFrame* nav : f->findChildren<TNavFrame*>())
-    if (DansFenetre(nav, f) && nav->GetDataSet() && nombres.count(nav->GetDataSet())) return nav->GetDataSet();
-  DataSet* meilleur = nullptr;
-  for (const auto& [ds, n] : nombres)
-    if (!meilleur || n > nombres[meilleur]) meilleur = ds;
-  return meilleur;
-}
-
 // The controls a user types into, bound to a column of the record's table.
 QList<Controle> controlesDe(QWidget* f, DataSet* donnees) {
   QList<Controle> l;
@@ -171,31 +157,6 @@ QList<Controle> controlesDe(QWidget* f, DataSet* donnees) {
   return l;
 }
 
-QAbstractButton* boutonNomme(QWidget* f, const QRegularExpression& motif) {
-  for (QAbstractButton* b : f->findChildren<QAbstractButton*>())
-    if (DansFenetre(b, f) && b->isVisible() && b->isEnabled() && !qobject_cast<QCheckBox*>(b) &&
-        !qobject_cast<QRadioButton*>(b) && (motif.match(b->objectName()).hasMatch() || motif.match(b->text().remove(U("&"))).hasMatch()))
-      return b;
-  return nullptr;
-}
-
-// The navigator of the record, else the window's only one (a form whose
-// navigator moves a list while its controls show the record).
-TNavFrame* navigateurDe(QWidget* f, DataSet* donnees) {
-  QList<TNavFrame*> navs;
-  for (TNavFrame* nav : f->findChildren<TNavFrame*>())
-    if (DansFenetre(nav, f)) navs << nav;
-  for (TNavFrame* nav : navs)
-    if (nav->GetDataSet() == donnees) return nav;
-  return navs.size() == 1 ? navs.first() : nullptr;
-}
-
-QAbstractButton* boutonValider(QWidget* f, DataSet* donnees) {
-  if (TNavFrame* nav = navigateurDe(f, donnees); nav && nav->Valider->isVisible()) return nav->Valider;
-  static const QRegularExpression motif(U("^(Btn|Bouton|Button)?(Valider|Enregistrer)"), QRegularExpression::CaseInsensitiveOption);
-  return boutonNomme(f, motif);
-}
-
 // The control of that name in the window itself (not in a window it opened).
 QWidget* controleNomme(QWidget* f, const QString& nom) {
   QWidget* w = nullptr;
@@ -204,30 +165,9 @@ QWidget* controleNomme(QWidget* f, const QString& nom) {
   return w;
 }
 
-// Chooses the record `id` in the navigator's list with the arrow keys, as a
-// user does in a window that shows one record at a time, chosen there.
-// True when the record is then the one shown.
-bool choisirDansListe(QWidget* f, DataSet* donnees, const QVariant& id) {
-  TNavFrame* nav = navigateurDe(f, donnees);
-  TDBLookupComboBox* liste = nav ? nav->DBLookupComboBox1 : nullptr;
-  if (!liste || !liste->isVisible() || !liste->isEnabled()) return false;
-  int cible = -1;
-  for (int i = 0; i < liste->count() && cible < 0; ++i)
-    if (liste->itemData(i).toString() == id.toString()) cible = i;
-  if (cible < 0) return false;
-  liste->setFocus(Qt::TabFocusReason);
-  while (liste->currentIndex() != cible) {
-    const int avant = liste->currentIndex();
-    QTest::keyClick(liste, avant < cible ? Qt::Key_Down : Qt::Key_Up);
-    if (liste->currentIndex() == avant) return false;
-  }
-  const Field* cle = donnees->Active() && !donnees->IsEmpty() ? donnees->FindField(U("ID")) : nullptr;
-  return cle && cle->Value().toString() == id.toString();
-}
-
 // The buttons that add a record: the navigator's "Ajouter", else the window's "+" or "Ajout…".
 QList<QAbstractButton*> boutonsAjouter(QWidget* f, DataSet* donnees) {
-  if (TNavFrame* nav = navigateurDe(f, donnees)) return {nav->Ajouter};
+  if (TNavFrame* nav = NavigateurFenetre(f, donnees)) return {nav->Ajouter};
   QList<QAbstractButton*> l;
   static const QRegularExpression motif(U("^(Btn|Bouton|Button)?(Ajout|Nouveau)|^\\+$"), QRegularExpression::CaseInsensitiveOption);
   for (QAbstractButton* b : f->findChildren<QAbstractButton*>())
@@ -453,7 +393,7 @@ protected:
     }
     valider = p.acceptees && p.acceptees->enregistrer
                   ? f->findChild<QAbstractButton*>(QLatin1String(p.acceptees->enregistrer))
-                  : boutonValider(f, donnees);
+                  : BoutonValider(f, donnees);
     if (!valider && p.passe == Passe::Enregistrer) return U("no save button found");
     const QList<Controle> controles = controlesDe(f, donnees);
     p.tableAvant = controles.first().champ->OriginTable();
@@ -537,7 +477,7 @@ protected:
     } else {
       static const QRegularExpression motif(U("^(Btn|Bouton|Button)?Fermer"), QRegularExpression::CaseInsensitiveOption);
       QPointer<QWidget> pf = f;
-      if (QAbstractButton* fermer = boutonNomme(f, motif)) {
+      if (QAbstractButton* fermer = BoutonNomme(f, motif)) {
         p.parBouton = true;
         fermer->click();
       } else {
@@ -554,7 +494,7 @@ protected:
   // The window as the pass opened it: its record prepared, typed, saved or
   // closed. Sets `sansSaisie` when the window is an editor not typed.
   void saisirDansFenetre(Passage& p, QWidget* f) {
-    DataSet* donnees = donneesDe(f);
+    DataSet* donnees = DonneesFenetre(f);
     if (!donnees) return;  // no data-aware control: not an editor of a record
     if (!donnees->Active()) {
       p.editeur = true;
@@ -665,11 +605,11 @@ protected:
   // What the window shows when opened again on the record.
   void comparerRouverte(const Passage& p) {
     OuvrirFenetreRegistre(*principale_, *garde_, *p.fenetre, [&](QWidget* f) {
-      DataSet* donnees = donneesDe(f);
+      DataSet* donnees = DonneesFenetre(f);
       // Found in the window's record, else chosen in its navigator's list.
       if (!donnees || !donnees->Active() ||
           (p.sansCle ? donnees->RecordCount() != 1
-                     : !donnees->Locate(U("ID"), p.id) && !choisirDansListe(f, donnees, p.id))) {
+                     : !donnees->Locate(U("ID"), p.id) && !ChoisirDansListe(f, donnees, p.id))) {
         ADD_FAILURE() << p.nom.toStdString() << ": the record " << p.id.toString().toStdString()
                       << " is not found when the window is opened again";
         return;
@@ -698,7 +638,7 @@ protected:
         else if (attendu == TiersDecimaleAuCentime())
           ++montantsTiersDecimale_;
       }
-      if (auto* nav = navigateurDe(f, donnees); nav && nav->Etat != 0 && nav->Annuler->isEnabled()) nav->Annuler->click();
+      if (auto* nav = NavigateurFenetre(f, donnees); nav && nav->Etat != 0 && nav->Annuler->isEnabled()) nav->Annuler->click();
     });
   }
 

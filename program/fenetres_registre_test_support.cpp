@@ -10,12 +10,16 @@
 #include "platform/data/field.h"
 #include "platform/ui/db_controls.h"
 #include "platform/ui/db_edit.h"
+#include "platform/ui/db_lookup_combo_box.h"
 #include "platform/base/message_exception.h"
 #include "platform/testing/harnais_fenetres.h"
 #include "program/menu_commandes.h"
 #include <QtCore/QCoreApplication>
 #include <QtCore/QPointer>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
+#include <QtTest/QTest>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
@@ -23,6 +27,7 @@
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QScrollArea>
 #include <algorithm>
+#include <map>
 #include <memory>
 
 namespace {
@@ -277,4 +282,59 @@ bool OuvrirFenetreRegistre(TFClientMain& principale, GardeModale& garde, const F
     if (w->isVisible() && w != &principale && w->isModal()) w->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   return vue;
+}
+
+DataSet* DonneesFenetre(QWidget* f) {
+  std::map<DataSet*, int> nombres;
+  for (QWidget* w : f->findChildren<QWidget*>())
+    if (Field* c = DansFenetre(w, f) ? ChampDe(w) : nullptr) ++nombres[&c->Dataset()];
+  for (TNavFrame* nav : f->findChildren<TNavFrame*>())
+    if (DansFenetre(nav, f) && nav->GetDataSet() && nombres.count(nav->GetDataSet())) return nav->GetDataSet();
+  DataSet* meilleur = nullptr;
+  for (const auto& [ds, n] : nombres)
+    if (!meilleur || n > nombres[meilleur]) meilleur = ds;
+  return meilleur;
+}
+
+TNavFrame* NavigateurFenetre(QWidget* f, DataSet* donnees) {
+  QList<TNavFrame*> navs;
+  for (TNavFrame* nav : f->findChildren<TNavFrame*>())
+    if (DansFenetre(nav, f)) navs << nav;
+  for (TNavFrame* nav : navs)
+    if (nav->GetDataSet() == donnees) return nav;
+  return navs.size() == 1 ? navs.first() : nullptr;
+}
+
+QAbstractButton* BoutonNomme(QWidget* f, const QRegularExpression& motif) {
+  for (QAbstractButton* b : f->findChildren<QAbstractButton*>())
+    if (DansFenetre(b, f) && b->isVisible() && b->isEnabled() && !qobject_cast<QCheckBox*>(b) &&
+        !qobject_cast<QRadioButton*>(b) &&
+        (motif.match(b->objectName()).hasMatch() || motif.match(b->text().remove(QLatin1Char('&'))).hasMatch()))
+      return b;
+  return nullptr;
+}
+
+QAbstractButton* BoutonValider(QWidget* f, DataSet* donnees) {
+  if (TNavFrame* nav = NavigateurFenetre(f, donnees); nav && nav->Valider->isVisible()) return nav->Valider;
+  static const QRegularExpression motif(QStringLiteral("^(Btn|Bouton|Button)?(Valider|Enregistrer)"),
+                                        QRegularExpression::CaseInsensitiveOption);
+  return BoutonNomme(f, motif);
+}
+
+bool ChoisirDansListe(QWidget* f, DataSet* donnees, const QVariant& id) {
+  TNavFrame* nav = NavigateurFenetre(f, donnees);
+  TDBLookupComboBox* liste = nav ? nav->DBLookupComboBox1 : nullptr;
+  if (!liste || !liste->isVisible() || !liste->isEnabled()) return false;
+  int cible = -1;
+  for (int i = 0; i < liste->count() && cible < 0; ++i)
+    if (liste->itemData(i).toString() == id.toString()) cible = i;
+  if (cible < 0) return false;
+  liste->setFocus(Qt::TabFocusReason);
+  while (liste->currentIndex() != cible) {
+    const int avant = liste->currentIndex();
+    QTest::keyClick(liste, avant < cible ? Qt::Key_Down : Qt::Key_Up);
+    if (liste->currentIndex() == avant) return false;
+  }
+  const Field* cle = donnees && donnees->Active() && !donnees->IsEmpty() ? donnees->FindField(QStringLiteral("ID")) : nullptr;
+  return cle && cle->Value().toString() == id.toString();
 }

@@ -16,7 +16,11 @@
 #include <utility>
 #include <vector>
 
+class DataSet;
 class Field;
+class QAbstractButton;
+class QRegularExpression;
+class TNavFrame;
 class GardeModale;
 class QWidget;
 class TFClientMain;
@@ -101,3 +105,20 @@ QString FermerPrincipale(TFClientMain& principale);
 // first). `erreur` gets what an opening raised. True when it showed.
 bool OuvrirFenetreRegistre(TFClientMain& principale, GardeModale& garde, const FenetreRegistre& fenetre,
                            const std::function<void(QWidget*)>& agir, QString* erreur = nullptr);
+
+// The window's record: its navigator's dataset when controls show it, else
+// the dataset most of its data-aware controls show; null when none does.
+DataSet* DonneesFenetre(QWidget* f);
+// The navigator of the record, else the window's only one (a form whose
+// navigator moves a list while its controls show the record).
+TNavFrame* NavigateurFenetre(QWidget* f, DataSet* donnees);
+// The window's own button, shown and enabled, whose name or caption matches
+// (check boxes and radio buttons aside).
+QAbstractButton* BoutonNomme(QWidget* f, const QRegularExpression& motif);
+// The save of the record: its navigator's "Valider" when shown, else the
+// window's "Valider…"/"Enregistrer…" button.
+QAbstractButton* BoutonValider(QWidget* f, DataSet* donnees);
+// Chooses the record `id` in the navigator's list with the arrow keys, as a
+// user does in a window that shows one record at a time, chosen there.
+// True when the record is then the one shown.
+bool ChoisirDansListe(QWidget* f, DataSet* donnees, const QVariant& id);

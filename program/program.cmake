@@ -150,6 +150,17 @@ varnoke_test(app_aller_retour_tests ui
   LIBS app_lancement Qt6::PrintSupport Qt6::Test
   ISOLATED ${aller_retour_cas})
 
+# Every editing window of the registry: its records saved as they show, the
+# database unchanged (four cases, each in a process of its own).
+set(enregistrement_intact_cas "")
+foreach(i RANGE 3)
+  list(APPEND enregistrement_intact_cas "Tranches/EnregistrementIntactTest.ASaveThatChangesNothingLeavesTheDatabaseAsItWas/${i}")
+endforeach()
+varnoke_test(app_enregistrement_intact_tests ui
+  SOURCES enregistrement_intact_test.cpp fenetres_registre_test_support.cpp
+  LIBS app_lancement Qt6::PrintSupport Qt6::Test
+  ISOLATED ${enregistrement_intact_cas})
+
 # The windows not opened beside a record being typed in the windows they
 # close, every way they are opened (main window, commands, deletions).
 varnoke_test(app_fenetres_voisines_tests ui

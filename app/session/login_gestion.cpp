@@ -171,6 +171,9 @@ void TLoginGestion::Ouvrir() {
   AvecLoginAccesPortes = CDSParamGen.FindField(QStringLiteral("LOGIN_ACCESPORTES")) != nullptr;
   if (!CDSParamGen.FindField(QStringLiteral("LOGIN_UNLOGGED_ALLOWED"))) NonLoggeVisible = false;
 
+  // The frames show the profile the list opened on before the first login's
+  // profile is sought: leaving it writes what they show into it.
+  ChargerCadres();
   CDSLogins.First();
   SuivreLogin();
   ChargerCadres();
@@ -184,8 +187,21 @@ void TLoginGestion::ChargerCadres() {
   }
 }
 
+// A frame reads otherwise than its column shows.
+bool TLoginGestion::cadresModifies() const {
+  for (const Domaine& d : Domaines())
+    if (const Field* f = CDSProfils.FindField(d.Colonne);
+        f && Cadres->LireDroits(d.Colonne) != TDMLogin::CoderDroits(TDMLogin::DecoderDroits(f->AsInteger())))
+      return true;
+  return false;
+}
+
 void TLoginGestion::EnregistrerCadres() {
   if (!Cadres || !CDSProfils.Active() || CDSProfils.IsEmpty()) return;
+  // A profile left as it shows keeps what it holds (a right never set, a
+  // digit the frames cannot show): it is written when one of its frames,
+  // or the profile itself, was changed, and then as the frames show it.
+  if (!CDSProfils.IsEditing() && !cadresModifies()) return;
   const bool editionIci = !CDSProfils.IsEditing();
   if (editionIci) CDSProfils.Edit();
   for (const Domaine& d : Domaines())

@@ -82,6 +82,7 @@ public:
   void Fermer();
 
 private:
+  bool cadresModifies() const;
   void appliquer(TZylClientDataSet& ds);
   void installer(TZylClientDataSet& ds);
   QString passe_;

@@ -352,3 +352,52 @@ TEST_F(LoginGestionFormTest, ANewLoginShowsTheProfileItIsGiven) {
   EXPECT_EQ(scalar("select PROFIL from USERS where LOGIN = 'cuisinier'").toInt(), Profil::Intendance);
   EXPECT_EQ(f.ComboProfil->currentText(), U("Intendance"));
 }
+
+// Profiles saved as they show, by "Valider" or by closing, after going
+// through every one of them in the list: each keeps what it holds, the
+// rights the frames cannot show included (a right never set, an "Ajout"
+// without "Visualiser", a digit other than 0 or 1), until a frame of it is
+// changed: it is then written as the frames show it.
+TEST_F(LoginGestionFormTest, ProfilesSavedAsTheyShowKeepWhatTheyHold) {
+  // First in the list, and not the first login's profile: the window opens
+  // on it, then goes to the login's.
+  exec("update PROFIL set DESIGNATION = 'A vie scolaire', TOUT = null, ENCAISSEMENT = 110, RO = 2, "
+       "BADGES_JETABLES = null, GROUPE = 12 where ID = ?",
+       {Profil::VieScolaire});
+  exec("update PROFIL set ACCESPORTES = null, BADGES = 1011 where ID = ?", {Profil::Administrateur});
+  const auto profils = [this] {
+    return scalar(
+               "select list(ID || '/' || coalesce(TOUT, '-') || '/' || coalesce(ENCAISSEMENT, '-') || '/' || "
+               "coalesce(RO, '-') || '/' || coalesce(FICHE_INDIV, '-') || '/' || coalesce(DIVISION, '-') || '/' || "
+               "coalesce(REGIME, '-') || '/' || coalesce(BOURSES, '-') || '/' || coalesce(BADGES_JETABLES, '-') || "
+               "'/' || coalesce(GROUPE, '-') || '/' || coalesce(ACCESPORTES, '-') || '/' || coalesce(BADGES, '-'), "
+               "' ; ') from (select * from PROFIL order by ID)")
+        .toString();
+  };
+  const QString avant = profils();
+  for (QPushButton* TLoginGestionForm::*bouton : {&TLoginGestionForm::BtnValider, &TLoginGestionForm::BtnFermer}) {
+    SCOPED_TRACE(bouton == &TLoginGestionForm::BtnValider ? "Valider" : "Fermer");
+    {
+      TLoginGestionForm f;
+      f.show();
+      for (int r = 0; r < f.DBGridProfils->model()->rowCount(); ++r) {
+        f.DBGridProfils->setFocus();
+        QTest::keyClick(f.DBGridProfils, r == 0 ? Qt::Key_Home : Qt::Key_Down);
+      }
+      f.BtnValider->click();
+      (f.*bouton)->click();
+    }
+    EXPECT_EQ(profils(), avant);
+  }
+  // A frame changed: the profile is written as the frames show it.
+  {
+    TLoginGestionForm f;
+    f.show();
+    f.Donnees().CDSProfils.Locate("ID", Profil::VieScolaire);
+    f.Cadre("ENCAISSEMENT")->CheckBoxDelete->click();
+    f.BtnValider->click();
+  }
+  EXPECT_EQ(scalar("select ENCAISSEMENT || '/' || RO || '/' || TOUT from PROFIL where ID = ?", {Profil::VieScolaire})
+                .toString(),
+            U("1110/0/0"));
+}

@@ -53,6 +53,7 @@ void TParamBadges::Charger() {
     const Field* f = requete_->FindField(QString::fromLatin1(o.Colonne));
     if (f) options_.append({QString::fromLatin1(o.Colonne), !requete_->Eof() && f->AsInteger() == 1});
   }
+  optionsLues_ = options_;
   requete_->Close();
 
   modeles_.clear();
@@ -117,10 +118,13 @@ void TParamBadges::Enregistrer(int modulo, int modele) {
     affectations += S(", MODELE_BADGE = :MODELE");
     valeurs.append({S("MODELE"), modele});
   }
-  for (const auto& o : options_) {
-    affectations += S(", ") + o.first + S(" = :") + o.first;
-    valeurs.append({o.first, o.second ? 1 : 0});
-  }
+  // The options are written once one of them is changed: left as read, each
+  // keeps what is stored (never set, another value than 1).
+  if (options_ != optionsLues_)
+    for (const auto& o : options_) {
+      affectations += S(", ") + o.first + S(" = :") + o.first;
+      valeurs.append({o.first, o.second ? 1 : 0});
+    }
   requete_->InWriteTransaction([&] {
     ecrireParam(affectations, valeurs);
     requete_->ExecuteSQL(S("delete from SITES"));
@@ -132,6 +136,7 @@ void TParamBadges::Enregistrer(int modulo, int modele) {
   });
   modulo_ = modulo;
   if (!modeleManquant_) modele_ = modele;
+  optionsLues_ = options_;
 }
 
 // ------------------------------------------------------------ technical badges

@@ -68,6 +68,7 @@ private:
   QList<QPair<int, QString>> modeles_;
   QStringList sites_;
   QList<QPair<QString, bool>> options_;
+  QList<QPair<QString, bool>> optionsLues_;  // as read or last saved
 };
 
 // The technical badges as edited before "Valider".

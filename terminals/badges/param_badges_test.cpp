@@ -116,6 +116,20 @@ TEST_F(ParamBadgesTest, SavingWritesTheModelTheOptionsAndReplacesTheSites) {
       << "a blank row of the grid is no site";
 }
 
+// Saved as read, the options never set stay unset, and a value other than 1
+// stays; one option changed, all are written as they show.
+TEST_F(ParamBadgesTest, OptionsSavedAsReadKeepWhatIsStored) {
+  exec(U("update PARAM_BADGES set NOCHECKBADGEVALIDONTOUCHPANEL = null, CONTROLER_MODULO = 2, AUTORISER_SITE_0 = null"));
+  TParamBadges p;
+  p.Charger();
+  p.Enregistrer(p.Modulo(), p.ModeleBadge());
+  EXPECT_EQ(param("NOCHECKBADGEVALIDONTOUCHPANEL") + param("CONTROLER_MODULO") + param("AUTORISER_SITE_0"),
+            U("null2null"));
+  p.SetOption(U("AUTORISER_SITE_0"), true);
+  p.Enregistrer(p.Modulo(), p.ModeleBadge());
+  EXPECT_EQ(param("NOCHECKBADGEVALIDONTOUCHPANEL") + param("CONTROLER_MODULO") + param("AUTORISER_SITE_0"), U("001"));
+}
+
 // A row left blank between two sites of the grid: the badge rules read the
 // sites up to the first blank one, so a blank row written before site 345
 // would have refused every badge of that site.
@@ -154,8 +168,9 @@ TEST_F(ParamBadgesTest, TheOptionsPresentAreThoseWhoseColumnExists) {
   QStringList colonnes;
   for (const auto& o : p.Options()) colonnes << o.first;
   EXPECT_EQ(colonnes, (QStringList{U("NOCHECKBADGEVALIDONTOUCHPANEL"), U("CODEBARRECRYPTED_ONLY"), U("CONTROLER_MODULO")}));
+  p.SetOption(U("CONTROLER_MODULO"), true);
   p.Enregistrer(0, 5);
-  EXPECT_EQ(param("CONTROLER_MODULO"), U("0"));
+  EXPECT_EQ(param("CONTROLER_MODULO"), U("1"));
 }
 
 // ---------------------------------------------------------------- technical badges
