@@ -386,7 +386,6 @@ protected:
       garde_ = nullptr;
       utilisateur_ = nullptr;
       att_.reset();
-      TFormSelectSQL::OublierConnexion();
       EXPECT_EQ(FermerPrincipale(f).toStdString(), "") << "windows kept the program from closing";
       QCoreApplication::quit();
     };
