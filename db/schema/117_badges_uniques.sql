@@ -11,10 +11,10 @@
 -- of their rows can still be saved, and the program lists them in its log
 -- after the upgrade. The card table (BADGE) keeps no key: a Korrigo card and
 -- a school card stand for the same badge number.
-create exception E_BADGE_EN_DOUBLE 'Numéro de badge déjà attribué';
+create or alter exception E_BADGE_EN_DOUBLE 'Numéro de badge déjà attribué';
 
 set term ^ ;
-create trigger INDIVIDU_BADGES_UNIQUES for INDIVIDU active before insert or update position 20
+create or alter trigger INDIVIDU_BADGES_UNIQUES for INDIVIDU active before insert or update position 20
 as
   declare variable AUTRE varchar(200);
   declare variable ENSEMBLE smallint;

@@ -52,8 +52,11 @@ TEST_P(BadgeTempoParamTest, ColumnAtOne) {
   const QString colonne = U(c.colonne);
   if (c.valeur)
     exec(QStringLiteral("update PARAM_APPLI set ") + colonne + QStringLiteral(" = ") + U(c.valeur));
-  else
+  else {
+    // The database's rule on badge numbers reads the setting: gone with it.
+    exec(QStringLiteral("drop trigger INDIVIDU_BADGES_UNIQUES"));
     exec(QStringLiteral("alter table PARAM_APPLI drop ") + colonne);
+  }
   DataSet& ds = parametres();
   const bool vu = colonne == QLatin1String("BADGE_TEMPO_ACTIF") ? BadgeTempoUtilise(ds) : BadgeTempoEtBadge1(ds);
   EXPECT_EQ(vu, c.attendu);
@@ -72,6 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BadgeTempoTest, UnreadableSettingsAreOff) {
+  // The database's rule on badge numbers reads the settings: gone with them.
+  exec(QStringLiteral("drop trigger INDIVIDU_BADGES_UNIQUES"));
   exec(QStringLiteral("drop table PARAM_APPLI"));
   DataSet& ds = parametres();
   EXPECT_FALSE(BadgeTempoUtilise(ds));

@@ -204,7 +204,7 @@ TEST_F(ExportsBadgesTest, VirtualBadgesFileAndCards) {
 // failed one removes only what it wrote: the earlier file, whose cards
 // stay bound, is left whole.
 TEST_F(ExportsBadgesTest, AnExportOfTheSameSecondNeverTakesTheEarlierFile) {
-  ReglagesSTID r{U("myConfigName"), U("Zyl TEST"), QString()};
+  ReglagesSTID r{U("CONF"), U("CARTE"), QString()};
   TExportSTIDMobileID stid;
   const QString dossier = tmp.filePath(U("BadgesVirtuelsExports"));
   const DateTime quand = DateTime::fromDateTime(2025, 2, 10, 14, 30, 12);
