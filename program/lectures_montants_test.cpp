@@ -102,7 +102,6 @@ const std::vector<LectureListee>& Listes() {
       {"exchange/import_gep.cpp", "StrToFloatSouple(texte(\"ELENBPR\"))", "a pupil's number of siblings in the import"},
       // Rates, percentages and constants: no amounts.
       {"access/gestion_regime_form.cpp", "TAUX_TVA", "a VAT rate"},
-      {"terminals/devices/cafeteria_articles.cpp", "StrToFloatSouple(t.VatRate)", "a VAT rate"},
       {"terminals/passages/editeurs_passages_forms.cpp", "StrToFloatSoupleVerifie(texte)", "the VAT rates' list"},
       {"admin/outils_reparations.cpp", "Money::fromString(u\"0.01\")", "a constant: a cent"},
       {"finance/carte_bancaire.cpp", "Money::fromString(u\"0.01\")", "constants: the card payment's bounds", 2},
@@ -217,8 +216,8 @@ TEST(LecturesMontantsTest, EveryNumberReadFromATextIsTheAmountReaderOrListedWith
   // a number from a text. A reading added or removed changes these counts:
   // look at it (the amount reader, or listed with its reason), then set them.
   EXPECT_GT(fichiersLus, 1500);
-  EXPECT_EQ(lecteur, 45);
-  EXPECT_EQ(listees, 39);
+  EXPECT_EQ(lecteur, 50);
+  EXPECT_EQ(listees, 38);
   EXPECT_EQ(lecteur + listees, int(trouves.size()));
   std::cout << fichiersLus << " sources read, " << trouves.size() << " readings of a number from a text: " << lecteur
             << " by the amount reader (in " << parFichier.size() << " files), " << listees << " listed\n";

@@ -3,7 +3,8 @@
 // 961 000 to 961 099): the dinner's opening row with four slots (the
 // prestation editor shows three), starts and ends with seconds, a slot and
 // a boarders' rule ending at 00:00 after a later start (the end of the
-// day), and a reservation day whose window starts and ends on seconds. The
+// day), a reservation day whose window starts and ends on seconds, and a
+// scholarship reduction of 100 %. The
 // school itself already has an end at 00:00 (ACCES 5, the boarders' lunch)
 // and whole-day rules (ACCES 9 of TERM C). With the longest values
 // (school_valeurs_longues.h) it makes the records a save must keep as
@@ -39,6 +40,10 @@ inline QStringList Lignes() {
                      "1, 0, 0, '1899-12-30 19:15:30', '1899-12-30 00:00:00', 5)"),
       QStringLiteral("insert into RESA_JOURS (JOUR_RESERVER, PRESTATION, LECTEUR, DEBUT, FIN) "
                      "values (5, null, null, '1900-01-03 11:00:30', '1900-01-04 10:30:45')"),
+      // A reduction at its bound, 100 %: the school has none, and the
+      // reductions' editor lists only the rows that carry one.
+      QStringLiteral("insert into BOURSES_DEF (ID, DESIGNATION, MONTANT, PAYE, REAFFECT_AUTO, TRIMESTRIELLE, AUTRE_BOURSE, "
+                     "REDUCTION) values (961000, 'REDUCTION ENTIERE', 0, 0, 0, 0, 0, 100.00)"),
   };
 }
 

@@ -60,7 +60,9 @@ void TCafeteriaArticles::Load(int prestation) {
     t.Key = ds->FieldByName(QStringLiteral("KEYB")).AsString().left(5);
     t.OldKey = t.Key;
     const Field& prix = ds->FieldByName(QStringLiteral("PRICE"));
-    t.Price = prix.IsNull() ? QString() : MontantToStr(prix.AsMoney()).left(20);
+    // Without group separators: the text shown is read back as it stands
+    // when saved ("9,999,999.99" would not read as an amount).
+    t.Price = prix.IsNull() ? QString() : prix.AsMoney().round(2, RoundingMode::HalfUp).toLocaleString(2, false).left(20);
     t.Label = ds->FieldByName(QStringLiteral("LABEL")).AsString();
     if (taux && !taux->IsNull() && taux->AsFloat() != 0.0) t.VatRate = MontantToStr(Money::fromDouble(taux->AsFloat()));
     ++articleCount_;
