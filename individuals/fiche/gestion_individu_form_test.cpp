@@ -1281,8 +1281,9 @@ TEST_F(FicheFormTest, AnotherIndividualLosesHisBadgeOnlyWhenTheRecordStillHoldsI
                      {"a number typed after", U("4343"), 4343, true}};
   for (const Cas& c : cas) {
     SCOPED_TRACE(c.nom);
-    exec(U("update INDIVIDU set BADGE = 1003 where ID = ?"), {Ind::DupontChloe});
+    // Lina's first: the database refuses a badge number held twice.
     exec(U("update INDIVIDU set BADGE = null where ID = ?"), {Ind::GirardLina});
+    exec(U("update INDIVIDU set BADGE = 1003 where ID = ?"), {Ind::DupontChloe});
     f.AfficherIndividu(Ind::GirardLina);
     QTest::mouseClick(f.NavFrame1->Modifier, Qt::LeftButton);
     ASSERT_FALSE(f.BrowseMode);
