@@ -2,6 +2,7 @@
 // aid of a pupil, the reminders' totals per quarter, the proration's
 // designation, the reminder label, and every statement prepared on the
 // school.
+#include "foundation/data/ecole_connectee_test_support.h"
 #include "reports/finance/bourses_quotient_etats.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/zyl_client_dataset.h"
@@ -216,20 +217,7 @@ TEST_F(BoursesQuotientEtatsTest, AidsByFamilyQuotientKeepEachSchoolYearApart) {
 }
 
 // What the report windows read to fill their pages, on the school.
-class LecturesEtatsBoursesTest : public SchoolDbTest {
-protected:
-  void SetUp() override {
-    SchoolDbTest::SetUp();
-    sql.UseAttachment(db.get());
-    SetGlobalConnection(&sql);
-  }
-  void TearDown() override {
-    SetGlobalConnection(nullptr);
-    sql.Close();
-    SchoolDbTest::TearDown();
-  }
-  SqlConnection sql;
-};
+class LecturesEtatsBoursesTest : public EcoleConnecteeTest {};
 
 TEST_F(LecturesEtatsBoursesTest, ValuesReadAndTheirDefaults) {
   EXPECT_EQ(LecturesEtatsBourses::AnneeCourante(), 2024);
