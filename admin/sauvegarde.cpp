@@ -694,7 +694,7 @@ QString TRestaurationBase::restaurerVers(const QString& gbk, const QString& cibl
   else ReserverAuProprietaire(atteint);
   int autres = 1;
   try {
-    autres = CountOtherAttachments(ini_.GetConnectionStringFor(cible), ini_.UserName, ini_.GetDBPassword());
+    autres = CountAllOtherAttachments(ini_, ini_.GetConnectionStringFor(cible));
   } catch (const Error&) {
     autres = 1;
   }

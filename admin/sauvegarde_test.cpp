@@ -390,6 +390,41 @@ TEST_F(admin_Sauvegarde, ARestoreWhileAttachedKeepsTheDatabaseAndNamesTheRestore
   EXPECT_EQ(dump(dbPath), garde);
 }
 
+// The reading account of the SQL console, attached here or on another
+// workstation, holds the database as much as the program's own account: the
+// workstation's account alone would not see it, the count looks as the
+// engine's administrator.
+TEST_F(admin_Sauvegarde, ARestoreWhileAnotherAccountIsAttachedReplacesNothing) {
+  reglages("Disque dur=" + QFile::encodeName(tmp.path() + U("/sauve")) + "\r\n");
+  writeSettings(tmp.path(), "BaseName=" + QFile::encodeName(dbPath) + "\r\nUserName=" +
+                                TVarnokeCSv2Ini::DefaultUserName.toUtf8() + "\r\n[Backup]\r\nDisque dur=" +
+                                QFile::encodeName(tmp.path() + U("/sauve")) + "\r\n");
+  SetGlobalIni(nullptr);
+  ini = std::make_unique<TVarnokeCSv2Ini>(nullptr, tmp.path(), true);
+  ini->NoSave = true;
+  SetGlobalIni(ini.get());
+  TSauvegardeBase s(*ini, {});
+  s.Entree = U("Disque dur");
+  s.SauvegarderNormal();
+  seul();
+  changerApresSauvegarde();
+  const QStringList garde = dump(dbPath);
+  ConnectionOptions lecture = TestDb::optionsFor(dbPath);
+  lecture.user = Schema::readerAccount();
+  auto console = Attachment::attach(lecture);
+  TRestaurationBase r(*ini, ouvrir(s.Cible));
+  r.Entree = TRestaurationBase::EntreeGbz;
+  r.HorsConnexion = true;  // nothing counted first: the replacement checks
+  try {
+    r.RestaurerBase();
+    FAIL() << "replaced under the console's attachment";
+  } catch (const Error& e) {
+    EXPECT_TRUE(e.message().contains(U("est utilisée : elle n'a pas été remplacée"))) << e.message().toStdString();
+  }
+  console->detach();
+  EXPECT_EQ(dump(dbPath), garde);
+}
+
 // The ".gbk" the normal backup leaves beside the database, where the
 // dialog opens, is restored as it is (not copied onto itself).
 TEST_F(admin_Sauvegarde, TheBackupFileBesideTheDatabaseRestores) {

@@ -176,7 +176,7 @@ void TsaveRestore::Restaurer() {
 }
 
 int TsaveRestore::NombreAutresConnexions(const TVarnokeCSv2Ini& ini) {
-  return CountOtherAttachments(ini.GetConnectionString(), ini.UserName, ini.GetDBPassword());
+  return CountAllOtherAttachments(ini, ini.GetConnectionString());
 }
 
 int TsaveRestore::NombreAutresConnexions() {

@@ -47,6 +47,8 @@
 #include "foundation/data/parameters.h"
 #include "foundation/data/pourcentages_hors_limites.h"
 #include "foundation/data/regles_arrondi.h"
+#include "foundation/data/reglages_lisibles.h"
+#include "platform/base/user_interaction.h"
 #include "foundation/data/reglage_iban.h"
 #include "foundation/data/server_rdm.h"
 #include "foundation/data/varnoke_ini.h"
@@ -118,9 +120,20 @@ Schema::UpgradeOptions miseAJour(const TVarnokeCSv2Ini& ini) {
 // start, before the server module connects; an older one is brought up to
 // date through the owner's attachment, the module's own attachments closed
 // meanwhile.
-void creerBaseLocaleAbsente(const TVarnokeCSv2Ini& ini) {
+// A database the settings file names is made again only once the user
+// says so: it may have been renamed, or sit on a share not mounted now.
+void creerBaseLocaleAbsente(const TVarnokeCSv2Ini& ini, bool nommee,
+                            const std::function<bool(const QString&)>& demander) {
   const ConnectionOptions options = ini.GetConnectionOptions();
   if (ConnectionString::NamesServer(options.database) || QFileInfo::exists(options.database)) return;
+  if (nommee &&
+      !demander(QStringLiteral("La base de données %1, indiquée dans le fichier de paramètres %2, n'existe pas : "
+                               "elle a pu être renommée ou déplacée, ou le partage qui la porte n'est pas monté."
+                               "\r\rCréer une base vide à cet emplacement ?")
+                    .arg(options.database, ini.IniFilePath())))
+    throw Error(QStringLiteral("La base de données %1 n'existe pas ; aucune base n'a été créée. Vérifiez le paramètre "
+                               "BaseName du fichier %2, ou montez le partage qui porte la base, puis relancez VarnokeCS.")
+                    .arg(options.database, ini.IniFilePath()));
   QDir().mkpath(QFileInfo(options.database).absolutePath());
   ConnectionOptions owner;
   owner.database = options.database;
@@ -282,6 +295,8 @@ struct Lancement {
   // A database the chooser gave (switch "old", or after a failed
   // connection): never created, only the configured one is.
   bool baseChoisie = false;
+  // The settings file names the database (not a first start).
+  bool baseNommee = false;
   bool consultationArchive = false;
   // What the database's upgrade told, logged once the log is open.
   QStringList notesMiseAJour;
@@ -322,7 +337,22 @@ void etapesInstance(HooksDemarrage& h, Lancement& l) {
 // The workstation settings and the diagnostic log.
 void etapesReglages(HooksDemarrage& h, Lancement& l) {
   h.CreerReglages = [&l] {
-    l.ini = new TVarnokeCSv2Ini(nullptr, QString(), false, TVarnokeCSv2Ini::MissingFile::Create);
+    // Nothing is opened or made from settings that cannot be read, and the
+    // file is left as found.
+    const QString rien = QStringLiteral("\r\rAucune base n'a été ouverte ni créée : corrigez ce fichier ou "
+                                        "supprimez-le, puis relancez VarnokeCS.");
+    std::unique_ptr<TVarnokeCSv2Ini> ini;
+    try {
+      ini = std::make_unique<TVarnokeCSv2Ini>(nullptr, QString(), false, TVarnokeCSv2Ini::MissingFile::Create);
+    } catch (const Error& e) {
+      throw Error(e.message() + rien);
+    }
+    if (const QString raison = ReglagesIllisibles(*ini); !raison.isEmpty()) {
+      ini->NoSave = true;
+      throw Error(raison + rien);
+    }
+    l.baseNommee = ReglagesNommentLaBase(*ini);
+    l.ini = ini.release();
     SetGlobalIni(l.ini);
     return std::shared_ptr<void>(l.ini, [](void* p) {
       SetGlobalIni(nullptr);
@@ -341,6 +371,11 @@ void etapesReglages(HooksDemarrage& h, Lancement& l) {
     });
   };
   h.SansVRKPrint = [&l] { l.ini->VRKPrintVersion = false; };
+}
+
+// A question at start-up, "non" preselected; a scheduled run answers no.
+std::function<bool(const QString&)> demanderOuiNon(const Lancement& l) {
+  return [automatique = l.automatique](const QString& q) { return !automatique && DemandeOuiNon(q, false); };
 }
 
 // The database: chosen, created, connected, brought up to date.
@@ -371,7 +406,7 @@ void etapesBase(HooksDemarrage& h, Lancement& l) {
       TFParamBase::RegisterAsConnectionDialog(l.dossierProgramme);
     else
       SetConnectionDialog(nullptr);
-    if (!l.baseChoisie) creerBaseLocaleAbsente(*l.ini);
+    if (!l.baseChoisie) creerBaseLocaleAbsente(*l.ini, l.baseNommee, demanderOuiNon(l));
     l.serveur = new TServeurRDM(nullptr);
     return garder(l.serveur);
   };
@@ -381,7 +416,7 @@ void etapesBase(HooksDemarrage& h, Lancement& l) {
     l.serveur->ConnectDatabase();
     return l.serveur->Connected();
   };
-  h.DemanderOuiNon = [automatique = l.automatique](const QString& q) { return !automatique && DemandeOuiNon(q, false); };
+  h.DemanderOuiNon = demanderOuiNon(l);
   h.MettreSchemaAJour = [&l] {
     if (l.consultationArchive) return verifierArchive(*l.serveur);
     l.notesMiseAJour = mettreSchemaAJour(*l.serveur);
@@ -690,7 +725,7 @@ void etapesFenetre(HooksDemarrage& h, Lancement& l) {
   h.SignalerErreur = [automatique = l.automatique](const QString& message) {
     LogMessage(QStringLiteral("Erreur au démarrage : ") + message, true);
     if (sansSurveillance() || automatique) qCritical("%s", qPrintable(message));
-    else QMessageBox::critical(nullptr, QStringLiteral("VarnokeCS"), message);
+    else UserInteraction::get().showMessage(message, QStringLiteral("VarnokeCS"), MessageKind::Error, 0);
   };
 }
 

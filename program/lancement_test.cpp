@@ -162,7 +162,7 @@ TEST_F(LancementTest, AnEmptyInstallFolderGetsItsSettingsDatabaseAndMainWindow) 
     f.TimerStart();
     EXPECT_FALSE(f.Gestion().EstOuverte("TFParamGeneraux")) << "a new database carries its school year";
   });
-  EXPECT_EQ(code, 0);
+  EXPECT_EQ(code, 0) << ui.texts().join("\n").toStdString();
   EXPECT_TRUE(vu);
   EXPECT_TRUE(QFile::exists(home + "/" + TVarnokeCSv2Ini::IniFileName));
   EXPECT_TRUE(QFile::exists(home + "/database/data.gdb"));
@@ -312,6 +312,77 @@ TEST_F(LancementTest, ARefusedLoginEndsWithoutMainWindow) {
   bool vu = false;
   EXPECT_EQ(lancer([&](TFClientMain&) { vu = true; }), 0);
   EXPECT_FALSE(vu);
+}
+
+// Settings no file system would take open nothing and make nothing: the
+// program says in French which setting is unreadable, and the file stays as
+// it was found.
+TEST_F(LancementTest, UnreadableSettingsOpenAndMakeNothing) {
+  db.reset();
+  QByteArray binaire(3000, '\0');
+  for (int i = 0; i < binaire.size(); ++i) binaire[i] = static_cast<char>((i * 7919 + 13) % 256);
+  const struct {
+    const char* nom;
+    QByteArray contenu;
+    QString dit;
+  } cas[] = {
+      {"bytes that are no text", binaire, U("ce n'est pas un fichier texte")},
+      {"a name too long for any file system",
+       "[General]\r\nBaseName=" + QFile::encodeName(tmp.path()) + "/" + QByteArray(300, 'x') + ".gdb\r\n",
+       U("plus de 255 octets")},
+      {"a path too long for any file system", "[General]\r\nBaseName=" + ("/" + QByteArray(100, 'a')).repeated(42) + "/data.gdb\r\n",
+       U("plus de 4 095 octets")},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.nom);
+    const QString fichier = home + "/" + TVarnokeCSv2Ini::IniFileName;
+    {
+      QFile f(fichier);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      f.write(c.contenu);
+    }
+    ui.shown.clear();
+    bool vu = false;
+    EXPECT_NE(lancer([&](TFClientMain&) { vu = true; }), 0);
+    EXPECT_FALSE(vu);
+    const QString dit = ui.texts().join("\n");
+    EXPECT_TRUE(dit.contains(U("est illisible")) && dit.contains(c.dit) && dit.contains(U("Aucune base n'a été ouverte ni créée")))
+        << dit.toStdString();
+    EXPECT_FALSE(dit.contains(U("I/O error"))) << dit.toStdString();
+    QFile f(fichier);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray lu = f.readAll();
+    if (c.contenu.startsWith("[General]")) EXPECT_TRUE(lu.startsWith(c.contenu)) << "the database setting is kept";
+    else EXPECT_EQ(lu, c.contenu) << "a file that is no text is left as found";
+    EXPECT_EQ(QDir(home).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{TVarnokeCSv2Ini::IniFileName});
+    EXPECT_EQ(QDir(tmp.path()).entryList({"x*", "a*"}, QDir::AllEntries), QStringList{});
+  }
+}
+
+// A database the settings name and that is gone (renamed, a share not
+// mounted) is made again only when the user says so; "non" makes nothing and
+// says what to check. A first start, with no settings, still makes its own.
+TEST_F(LancementTest, AMissingDatabaseTheSettingsNameIsMadeOnlyWhenTheUserSaysSo) {
+  db.reset();
+  for (const bool creer : {false, true}) {
+    SCOPED_TRACE(creer ? "oui" : "non");
+    const QString absente = tmp.path() + (creer ? "/partage-oui" : "/partage-non") + "/data.gdb";
+    vers(absente);
+    ui.shown.clear();
+    ui.answers = {creer ? MsgButton::Oui : MsgButton::Non};
+    bool vu = false;
+    const int code = lancer([&](TFClientMain&) { vu = true; });
+    const QString dit = ui.texts().join("\n");
+    EXPECT_TRUE(dit.contains(U("La base de données ") + absente + U(", indiquée dans le fichier de paramètres")))
+        << dit.toStdString();
+    EXPECT_EQ(vu, creer);
+    EXPECT_EQ(code == 0, creer);
+    EXPECT_EQ(QFileInfo::exists(absente), creer);
+    if (!creer) {
+      EXPECT_TRUE(dit.contains(U("aucune base n'a été créée"))) << dit.toStdString();
+      EXPECT_FALSE(QFileInfo::exists(QFileInfo(absente).absolutePath())) << "not even its folder";
+    }
+  }
 }
 
 TEST_F(LancementTest, TheDebugSwitchStaysInTheSettingsAfterTheRun) {

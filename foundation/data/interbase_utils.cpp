@@ -2,6 +2,7 @@
 #include "foundation/common/workstation.h"
 #include "foundation/data/logger.h"
 #include "foundation/data/varnoke_ini.h"
+#include "foundation/data/workstation_paths.h"
 #include "foundation/data/zyl_dataset.h"
 #include "platform/base/sql_quote.h"
 #include "platform/db/attachment.h"
@@ -119,6 +120,13 @@ int CountOtherAttachments(const QString& connectionString, const QString& user, 
   }
   att->detach();
   return count;
+}
+
+int CountAllOtherAttachments(const TVarnokeCSv2Ini& ini, const QString& connectionString) {
+  if (!ConnectionString::NamesServer(connectionString))
+    return CountOtherAttachments(connectionString, QStringLiteral("SYSDBA"), QString());
+  return CountOtherAttachments(connectionString, ini.DBAUserName.isEmpty() ? QStringLiteral("SYSDBA") : ini.DBAUserName,
+                               ini.DBAPassword);
 }
 
 void ManageServerAccount(int kind, const QString& adminUser, const QString& adminPassword, const QString& account,

@@ -6,6 +6,8 @@
 #include "platform/base/errors.h"
 #include <QtCore/QString>
 
+class TVarnokeCSv2Ini;
+
 class Attachment;
 class IZylDataset;
 
@@ -63,6 +65,13 @@ struct TFBConnectionString {
 // à la base de données "…" a échoué" when it cannot connect. An empty user
 // or password is the application's.
 int CountOtherAttachments(const QString& connectionString, const QString& user, const QString& password);
+
+// The same, of every account: an ordinary account sees only its own
+// attachments, so this one looks as the engine's administrator (SYSDBA on the
+// embedded engine, which takes the name; the settings' DBA account on a
+// server), who sees them all -- a reading window under another account holds
+// the database as much as a workstation does.
+int CountAllOtherAttachments(const TVarnokeCSv2Ini& ini, const QString& connectionString);
 
 // Server accounts through the server's security service: 0 adds, 1 changes
 // the password, 2 deletes. Raises EUserExists, or the server's error.

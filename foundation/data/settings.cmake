@@ -2,7 +2,7 @@
 target_sources(foundation_core PRIVATE
   zyl_tools.cpp workstation_paths.cpp
   varnoke_ini.cpp varnoke_ini_keys.cpp varnoke_ini_connection.cpp varnoke_ini_paths.cpp
-  varnoke_ini_database.cpp varnoke_ini_copies.cpp
+  varnoke_ini_database.cpp varnoke_ini_copies.cpp reglages_lisibles.cpp
   logger.cpp logger_table.cpp qx_text_file.cpp qx_list_components.cpp interbase_utils.cpp)
 
 varnoke_test(foundation_settings_tests core

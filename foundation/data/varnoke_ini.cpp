@@ -4,6 +4,7 @@
 // strings and passwords, paths, database rows and database copies each have
 // their own varnoke_ini_*.cpp.
 #include "foundation/data/varnoke_ini.h"
+#include "foundation/data/reglages_lisibles.h"
 #include "platform/base/fichier_prive.h"
 #include "foundation/data/logger.h"
 #include "foundation/common/constants.h"
@@ -46,6 +47,9 @@ TVarnokeCSv2Ini::TVarnokeCSv2Ini(QObject* owner, const QString& folder, bool rea
   }
   if (!QFileInfo::exists(iniPath_))
     throw Error(QStringLiteral("le fichier ") + iniPath_ + QStringLiteral(" n'existe pas"));
+  // Reading writes the defaults of the keys it misses: never into a file
+  // that is not one of settings.
+  if (const QString raison = FichierReglagesIllisible(iniPath_); !raison.isEmpty()) throw Error(raison);
   // The file holds the database passwords (read, or written as defaults
   // now): its owner's alone, whatever mode it was found with (copied by
   // hand, put back from a copy, made by an older version).

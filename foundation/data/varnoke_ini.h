@@ -117,7 +117,8 @@ public:
   // For the tests of the fallback: the process has not used it yet.
   static void ResetPasswordFallback();
 
-  // Raises EOtherConnections when more than `allowed` other attachments are open.
+  // Raises EOtherConnections when more than `allowed` other attachments are
+  // open, of any account (counted as the engine's administrator).
   void CheckOtherConnections(int allowed) const;
 
   // ------------------------------------------------------------------ paths

@@ -126,7 +126,7 @@ bool TVarnokeCSv2Ini::ConnectWithPasswordFallback(ConnectionOptions& options, st
 }
 
 void TVarnokeCSv2Ini::CheckOtherConnections(int allowed) const {
-  const int count = CountOtherAttachments(GetConnectionString(), UserName, GetDBPassword());
+  const int count = CountAllOtherAttachments(*this, GetConnectionString());
   if (count > allowed)
     throw EOtherConnections(QStringLiteral("Il y a ") + QString::number(count - allowed) +
                             QStringLiteral(" autre(s) connection(s) active(s) sur la base de données"));
