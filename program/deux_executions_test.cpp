@@ -18,11 +18,23 @@
 #include "exchange/fichiers_passages.h"
 #include "exchange/fiches_forms.h"
 #include "exchange/import_sconet_form.h"
+#include "exchange/import_simple_forms.h"
+#include "finance/bourses_collectives_form.h"
+#include "finance/fenetres_finance_lots.h"
+#include "finance/produit_collectif_form.h"
+#include "foundation/common/table_dbf.h"
 #include "foundation/common/text_files.h"
 #include "foundation/common/user_settings.h"
 #include "foundation/data/global_connection.h"
+#include "foundation/data/server_rdm.h"
+#include "foundation/ui/modal_script.h"
+#include "foundation/ui/result_table.h"
+#include "foundation/ui/zyl_combo_box.h"
+#include "foundation/ui/valid_sup_form.h"
 #include "foundation/ui/zyl_date_edit.h"
 #include "foundation/ui/zyl_date_time_panel.h"
+#include "individuals/selection/selection_frames.h"
+#include "individuals/selection/selection_individus.h"
 #include "platform/data/sql_connection.h"
 #include "platform/testing/lignes_tables.h"
 #include "platform/testing/recording_user_interaction.h"
@@ -32,6 +44,9 @@
 #include "platform/testing/test_support.h"
 #include "program/fenetres_registre_test_support.h"
 #include "program/programme_consultation.h"
+#include "terminals/badges/renum_badge_civ_form.h"
+#include "terminals/badges/renum_badge_form.h"
+#include "terminals/badges/selection_badges_frame.h"
 #include "terminals/badges/attribution_badge_form.h"
 #include "terminals/fenetres_terminaux.h"
 #include <QtCore/QDir>
@@ -43,7 +58,10 @@
 #include <QtWidgets/QDateEdit>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QTableWidget>
 #include <gtest/gtest.h>
@@ -88,7 +106,7 @@ class DeuxExecutionsTest;
 // What one way of running left: the rows of the compared tables, the files
 // of the scenario's folder (name and text), the second run's report and log.
 struct Issue {
-  QStringList lignes, fichiers, rapport;
+  QStringList avant, lignes, fichiers, rapport;
   int individusEnDouble = 0;
 };
 
@@ -103,6 +121,8 @@ struct Execution {
   std::function<void(DeuxExecutionsTest&)> entre;
   // Values given to the window before it shows, as its menu command gives them.
   QList<QPair<QByteArray, QVariant>> valeurs;
+  // The run draws its ids from the program's server module (started on the copy).
+  bool serveur = false;
 };
 
 class DeuxExecutionsTest : public SchoolDbTest, public ::testing::WithParamInterface<Execution> {
@@ -124,6 +144,7 @@ protected:
     OublierClassesFenetres();
     EnregistrerFenetresEchanges();
     EnregistrerFenetresTerminaux();
+    EnregistrerFenetresFinanceLots();
   }
   void TearDown() override {
     OublierClassesFenetres();
@@ -146,6 +167,10 @@ public:
     EcrireLignesFichier(chemin, lignes, EncodageFichier::Utf8);
     return chemin;
   }
+  QVariant lire(const QString& requete, const QVariantList& p = {}) {
+    Transaction tr(base());
+    return selectValue(tr, requete, p);
+  }
   void ecrire(const QString& requete, const QVariantList& p = {}) {
     Transaction tr(base());
     executeSql(tr, requete, p);
@@ -163,7 +188,7 @@ public:
   }
 
   // Runs the case on `att`: both runs in one window, or each in its own.
-  Issue derouler(Attachment& att, const QString& nom, bool memeFenetre) {
+  Issue derouler(Attachment& att, const QString& chemin, const QString& nom, bool memeFenetre) {
     const Execution& c = GetParam();
     liberer();
     courante_ = &att;
@@ -173,6 +198,17 @@ public:
     // The passages export proposes its file in the folder it last wrote to.
     EcrireRegistreProgramme(true, U("ExportPassagesDir"), fichiers());
     sql.UseAttachment(&att);
+    std::unique_ptr<TServeurRDM> serveur;
+    if (c.serveur) {
+      // The workstation's settings name the copy, as the program's do.
+      EcrireLignesFichier(dossier_ + QStringLiteral("/VarnokeCSv2.ini"),
+                          {QStringLiteral("[General]"), QStringLiteral("BaseName=") + chemin,
+                           QStringLiteral("UserName=SYSDBA"), QStringLiteral("Password=masterkey")},
+                          EncodageFichier::Utf8);
+      serveur = std::make_unique<TServeurRDM>(nullptr, [chemin](const ConnectionOptions&) {
+        return Attachment::attach(TestDb::optionsFor(chemin));
+      });
+    }
     const FabriqueFenetre* fabrique = TrouverClasseFenetre(QString::fromLatin1(c.classe));
     if (!fabrique) {
       ADD_FAILURE() << c.classe << " is not in the registry";
@@ -185,6 +221,7 @@ public:
     };
     Issue issue;
     const int doublesAvant = individusEnDouble();
+    issue.avant = sansHorloge(LignesTables(att, c.tables));
     std::unique_ptr<QWidget> w = ouvrir();
     c.executer(*this, *w, 0);
     if (c.entre) c.entre(*this);
@@ -201,6 +238,9 @@ public:
     issue.individusEnDouble = individusEnDouble() - doublesAvant;
     return issue;
   }
+
+  // The case run both ways and compared (the test of each kind).
+  void comparer();
 
   std::unique_ptr<Attachment> seconde() {
     return Attachment::attach(TestDb::optionsFor(copie_));
@@ -245,7 +285,43 @@ QStringList carteJeune(TFormImportCarteJeune& f, const QString& fichier, const s
   return lignes << QStringLiteral("-- journal --") << ajouteAuMemo(f.Memo, avant);
 }
 
-const std::vector<Execution>& Executions() {
+// The messages shown since `dits` (the tests' user interaction records them).
+QStringList ditsDepuis(DeuxExecutionsTest& t, qsizetype dits) {
+  QStringList l;
+  for (qsizetype i = dits; i < t.ui.shown.size(); ++i)
+    l << QString(t.ui.shown[i].text).replace(QDir::toNativeSeparators(t.dossier()), QStringLiteral("<dossier>"));
+  return l;
+}
+
+// A result table's rows as lines (the texts as the result window shows them).
+QStringList lignesResultat(const ResultTable& t) {
+  QStringList l{t.columnNames().join(QLatin1Char(';'))};
+  for (int r = 0; r < t.rowCount(); ++r) l << t.rowTexts(r).join(QLatin1Char(';'));
+  return l;
+}
+
+// Anne's name corrected meanwhile: what the second run writes says it.
+void renommerAnne(DeuxExecutionsTest& t) {
+  t.ecrire(U("update INDIVIDU set NOM = 'SIECLE-RENOMMÉE' where ID = ?"), {EJ::Anne});
+}
+
+// Clicks `bouton` with every question answered yes; the messages shown.
+QStringList confirmer(DeuxExecutionsTest& t, QPushButton& bouton) {
+  const qsizetype dits = t.ui.shown.size();
+  t.ui.answers = {MsgButton::Oui, MsgButton::Oui, MsgButton::Oui};
+  bouton.click();
+  t.ui.answers.clear();
+  return ditsDepuis(t, dits);
+}
+
+// The individuals chosen by hand in a selection, in place of those chosen before.
+void choisirIndividus(SelectionIndividus& s, const QList<int>& ids) {
+  s.Individus.Items().Clear();
+  for (int id : ids) s.Individus.Items().Add(QString::number(id), QString::number(id));
+}
+
+// Imports reading a file: the second run reads another file.
+const std::vector<Execution>& Imports() {
   static const std::vector<Execution> cas = {
       {"TFormImportationCarteJeuneRhonesAlpes",
        {U("INDIVIDU"), U("BADGE"), U("CARTE_JEUNE_RHONESALPES_IMPORT")},
@@ -279,6 +355,144 @@ const std::vector<Execution>& Executions() {
        [](DeuxExecutionsTest& t) {
          t.ecrire(U("update or insert into CARTE_JEUNE_OCC_FTP (ID, MAJ_INDIV_STATUT) values (1, '1') matching (ID)"));
        }},
+      {"TFormExportationFiche",
+       {U("INDIVIDU")},
+       [](DeuxExecutionsTest& t, QWidget& w, int) {
+         auto& f = dynamic_cast<TFormExportationFiche&>(w);
+         t.resultat.clear();
+         f.EditFichierImport->setText(t.entree(U("logins.csv"), {U("DU PONT;Ana;adupont;x")}));
+         f.ButtonImportClick();
+         return t.resultat;
+       },
+       // DUPONT Ana is written meanwhile: the second chance finds her by her letters.
+       [](DeuxExecutionsTest& t) { t.ecrire(U("insert into INDIVIDU (ID, NOM, PRENOM, STATUT) values (632300, 'DUPONT', 'Ana', 1)")); },
+       {{"Mode", U("loginPass")}}},
+      {"TImportSIECLEJoursForm",
+       {U("ACCES")},
+       [](DeuxExecutionsTest& t, QWidget& w, int n) {
+         auto& f = dynamic_cast<TImportSIECLEJoursForm&>(w);
+         const QString entete = U("a;b;ine;nom;prenom;f;g;h;i;j;k;L;M;M;J;V;S;D;L;M;M;J;V;S;D");
+         f.EditFichier->setText(
+             n == 0 ? t.entree(U("jours1.csv"), {entete, U("x;x;631000INE1A;SIECLE;Anne;x;x;x;x;x;x;O;O;N;O;O;N;N;N;N;N;N;N;N;N"),
+                                                 U("x;x;;INCONNU;Zoé;x;x;x;x;x;x;O;O;N;O;O;N;N;N;N;N;N;N;N;N")})
+                    : t.entree(U("jours2.csv"), {entete, U("x;x;631001INE1B;HOMONYME;Paul;x;x;x;x;x;x;O;N;N;O;N;N;N;N;N;N;N;N;N;N")}));
+         f.ButtonNext1->click();
+         f.ButtonAllClick();
+         f.ButtonNext2->click();
+         f.Choisir = [](const QString&, const QList<PrestationJoursSiecle>& l) {
+           for (int k = 0; k < l.size(); ++k)
+             if (l[k].id == 1) return k;
+           return -1;
+         };
+         f.Confirmer = [](const QString&) { return true; };
+         QStringList log;
+         f.AfficherLog = [&log](const QStringList& l) { log = l; };
+         f.ButtonExec->click();
+         f.AfficherLog = nullptr;
+         return log << U("-- importés --") << f.MemoImportes->toPlainText() << U("-- non importés --")
+                    << f.MemoNonImportes->toPlainText();
+       }},
+      {"TFormImportYPareo",
+       {U("INDIVIDU"), U("ETABLISSEMENT"), U("DIVISION")},
+       [](DeuxExecutionsTest& t, QWidget& w, int n) {
+         auto& f = dynamic_cast<TFormImportYPareo&>(w);
+         f.Dossier = t.dossier();
+         QStringList l;
+         f.AfficherRapport = [&l](const ResultTable& r, const QString& titre, const QString&, QStringList* log) {
+           l << titre << lignesResultat(r) << U("-- journal --") << *log;
+         };
+         // The second run goes to the establishment the first one made.
+         if (n == 1) f.ComboEtablissement->SelectID(t.lire(U("select ID from ETABLISSEMENT where CODE = 'Y'")).toString());
+         f.EditCode->setText(U("Y"));
+         const QString entete = U("entête");
+         // MARTIN Léa has namesakes: a line of the first run's report.
+         f.EditFichier->setText(n == 0 ? t.entree(U("y1.csv"), {entete, U("NOUVEL;Ami;;;;;;;;;;NOUVDIV"), U("MARTIN;Léa;;;;;;;;;;")})
+                                       : t.entree(U("y2.csv"), {entete, U("NOUVEL;Ami;;;;;;;;;;NOUVDIV"),
+                                                                U("SECOND;Béa;;;;;;;;;;NOUVDIV")}));
+         const qsizetype dits = t.ui.shown.size();
+         f.Valider->click();
+         f.AfficherRapport = nullptr;
+         return ditsDepuis(t, dits) << l;
+       }},
+  };
+  return cas;
+}
+
+// Exports writing a file (or a result window): something changes meanwhile.
+const std::vector<Execution>& Exports() {
+  static const std::vector<Execution> cas = {
+      {"TFormExportPassages",
+       {},
+       [](DeuxExecutionsTest& t, QWidget& w, int n) {
+         auto& f = dynamic_cast<TFormExportPassages&>(w);
+         f.Maintenant = [n] { return QDateTime(QDate(2026, 3, 9), QTime(10, n == 0 ? 5 : 7)); };
+         f.Periode->EditDebut()->setDate(EJ::Jour());
+         f.Periode->EditFin()->setDate(EJ::Jour());
+         const qsizetype dits = t.ui.shown.size();
+         f.ButtonExporter->click();
+         // The file named from this run's clock.
+         EXPECT_TRUE(QFileInfo::exists(QDir(t.fichiers()).filePath(TExportPassages::NomParDefaut(f.Maintenant()))))
+             << f.EditFichier->text().toStdString();
+         return ditsDepuis(t, dits);
+       },
+       {},
+       {}},
+      {"TExportTauxBoursesCollegeForm",
+       {},
+       [](DeuxExecutionsTest& t, QWidget& w, int) {
+         auto& f = dynamic_cast<TExportTauxBoursesCollegeForm&>(w);
+         f.EditCodeEtablissement->setText(U("34"));
+         f.EditUai->setText(U("0340631E"));
+         f.EditDossier->setText(t.fichiers());
+         const qsizetype dits = t.ui.shown.size();
+         f.ButtonExporter->click();
+         return ditsDepuis(t, dits);
+       },
+       renommerAnne},
+      {"TCollege34ExportForm",
+       {},
+       [](DeuxExecutionsTest&, QWidget& w, int) {
+         auto& f = dynamic_cast<TCollege34ExportForm&>(w);
+         f.EditDu->setDate(EJ::Jour());
+         f.EditAu->setDate(EJ::Jour().addDays(1));
+         QStringList l;
+         f.AfficherResultat = [&l](DataSet& ds, const QString& titre, const QString&) {
+           l << titre << lignesResultat(ResultTableFromDataSet(ds));
+         };
+         f.ButtonExporter->click();
+         f.AfficherResultat = nullptr;
+         return l;
+       },
+       renommerAnne},
+      {"TPronote",
+       {U("ABSENCES")},
+       [](DeuxExecutionsTest& t, QWidget& w, int n) {
+         auto& f = dynamic_cast<TPronote&>(w);
+         // Pronote's own file, which the export fills.
+         const QString dbf = QDir(t.fichiers()).filePath(U("AES_MVT.dbf"));
+         if (n == 0)
+           EcritureTableDbf({{U("ID_MVT"), 'N', 10, 0}, {U("DATE_MVT"), 'D', 8, 0}, {U("HEURE_MVT"), 'C', 5, 0},
+                             {U("ID_ELEVE"), 'N', 10, 0}, {U("TYPE"), 'C', 1, 0}, {U("TRAITE"), 'N', 1, 0}})
+               .Enregistrer(dbf);
+         f.PageControl->setCurrentIndex(1);
+         f.EditFichierExport->setText(dbf);
+         f.ComboMidi->setCurrentIndex(f.ComboMidi->findData(1));
+         f.Periode->EditDebut()->setDate(EJ::Jour().addDays(n));
+         f.Periode->EditFin()->setDate(EJ::Jour().addDays(n));
+         QStringList l;
+         f.AfficherLignes = [&l](const QStringList& e, const QString&, const QString&) { l << e; };
+         const qsizetype dits = t.ui.shown.size();
+         f.ButtonExporter->click();
+         f.AfficherLignes = nullptr;
+         return ditsDepuis(t, dits) << l << U("-- fichier --") << QString::number(TableDbf(dbf).NombreEnregistrements());
+       }},
+  };
+  return cas;
+}
+
+// Batch runs over a selection: the second run over another selection or range.
+const std::vector<Execution>& Lots() {
+  static const std::vector<Execution> cas = {
       {"TAttribuerBadgeForm",
        {U("INDIVIDU")},
        [](DeuxExecutionsTest&, QWidget& w, int n) {
@@ -312,48 +526,85 @@ const std::vector<Execution>& Executions() {
        },
        // Another window gives 1630001.
        [](DeuxExecutionsTest& t) { t.ecrire(U("update INDIVIDU set BADGE = 1630001 where ID = ?"), {Ecole::Individu::MartinLea}); }},
-      {"TFormExportationFiche",
-       {U("INDIVIDU")},
-       [](DeuxExecutionsTest& t, QWidget& w, int) {
-         auto& f = dynamic_cast<TFormExportationFiche&>(w);
-         t.resultat.clear();
-         f.EditFichierImport->setText(t.entree(U("logins.csv"), {U("DU PONT;Ana;adupont;x")}));
-         f.ButtonImportClick();
-         return t.resultat;
-       },
-       // DUPONT Ana is written meanwhile: the second chance finds her by her letters.
-       [](DeuxExecutionsTest& t) { t.ecrire(U("insert into INDIVIDU (ID, NOM, PRENOM, STATUT) values (632300, 'DUPONT', 'Ana', 1)")); },
-       {{"Mode", U("loginPass")}}},
-      {"TFormExportPassages",
-       {},
+      {"TProduitCollectifForm",
+       {U("FRAIS_LIEN")},
        [](DeuxExecutionsTest& t, QWidget& w, int n) {
-         auto& f = dynamic_cast<TFormExportPassages&>(w);
-         f.Maintenant = [n] { return QDateTime(QDate(2026, 3, 9), QTime(10, n == 0 ? 5 : 7)); };
-         f.Periode->EditDebut()->setDate(EJ::Jour());
-         f.Periode->EditFin()->setDate(EJ::Jour());
-         const qsizetype dits = t.ui.shown.size();
-         f.ButtonExporter->click();
-         // The file named from this run's clock.
-         EXPECT_TRUE(QFileInfo::exists(QDir(t.fichiers()).filePath(TExportPassages::NomParDefaut(f.Maintenant()))))
-             << f.EditFichier->text().toStdString();
+         auto& f = dynamic_cast<TProduitCollectifForm&>(w);
          QStringList l;
-         for (qsizetype i = dits; i < t.ui.shown.size(); ++i)
-           l << QString(t.ui.shown[i].text).replace(QDir::toNativeSeparators(t.fichiers()), QStringLiteral("<dossier>"));
-         return l;
+         f.Attribution().AfficherLignes = [&l](const QStringList& r, const QString& legende, const QString&) {
+           l << legende << r;
+         };
+         f.ComboProduits->setCurrentIndex(f.ComboProduits->findText(U("Carte de self")));
+         if (!f.CheckBoxbadges->isChecked()) f.CheckBoxbadges->click();
+         f.BadgeDebut->setValue(n == 0 ? 1001 : 1005);
+         f.BadgeFin->setValue(n == 0 ? 1004 : 1009);
+         return confirmer(t, *f.ButtonExecuter) << l;
+       },
+       // Another window gives badge 1006 to TESSIER Eva meanwhile.
+       [](DeuxExecutionsTest& t) { t.ecrire(U("update INDIVIDU set BADGE = 1006 where ID = 11004")); },
+       {},
+       true},
+      {"TBoursesCollectivesForm",
+       {U("BOURSES")},
+       [](DeuxExecutionsTest& t, QWidget& w, int n) {
+         auto& f = dynamic_cast<TBoursesCollectivesForm&>(w);
+         QStringList l;
+         f.Attribution().AfficherLignes = [&l](const QStringList& r, const QString& legende, const QString&) {
+           l << legende << r;
+         };
+         f.comboBourse->setCurrentIndex(f.comboBourse->findData(13));  // "Bourse départementale"
+         f.CheckBoxBoursiers->setChecked(false);
+         choisirIndividus(f.FrameSelect->Selection(), n == 0 ? QList<int>{1, 2} : QList<int>{3, 4});
+         return confirmer(t, *f.ButtonExecuter) << l;
        },
        {},
-       {}},
+       {},
+       true},
+      {"TFRenumBadge",
+       {U("INDIVIDU")},
+       [](DeuxExecutionsTest& t, QWidget& w, int n) {
+         auto& f = dynamic_cast<TFRenumBadge&>(w);
+         f.EditDebut->setText(n == 0 ? U("1700000") : U("1800000"));
+         f.Selection->RadioEleve->setChecked(true);
+         ModalScript script;
+         script.then("TFormValidSup", [](QWidget* v) {
+           static_cast<TFormValidSup*>(v)->EditOUI->setText(U("oui"));
+           static_cast<TFormValidSup*>(v)->Valider->click();
+         });
+         const qsizetype dits = t.ui.shown.size();
+         f.ButtonExecuter->click();
+         EXPECT_EQ(script.pending(), 0);
+         return ditsDepuis(t, dits);
+       },
+       // Another window gives 1800001 to a commensal, outside the selection.
+       [](DeuxExecutionsTest& t) { t.ecrire(U("update INDIVIDU set BADGE = 1800001 where ID = 11003")); }},
+      {"TFRenumBadgeCIV",
+       {U("INDIVIDU")},
+       [](DeuxExecutionsTest& t, QWidget& w, int n) {
+         auto& f = dynamic_cast<TFRenumBadgeCIV&>(w);
+         f.EditDebut->setText(U("1"));
+         f.EditFin->setText(n == 0 ? U("4000") : U("99999999"));
+         f.CheckPlage->setChecked(n == 1);
+         return confirmer(t, *f.ButtonExecuter) << U("-- journal --") << f.MemoLog->toPlainText();
+       },
+       // Every individual is given a badge of his own meanwhile: the second
+       // run copies each one's badge and has nobody left to number.
+       [](DeuxExecutionsTest& t) {
+         t.ecrire(U("update INDIVIDU i set BADGE = 50000000 + ID where BADGE is null or exists (select 1 from INDIVIDU o "
+                    "where o.BADGE = i.BADGE and o.ID <> i.ID)"));
+       }},
   };
   return cas;
 }
 
-TEST_P(DeuxExecutionsTest, TwoRunsInOneWindowGiveWhatOneRunInEachOfTwoFreshWindowsGives) {
+// The case run both ways on two copies of the same start, then compared.
+void DeuxExecutionsTest::comparer() {
   const Execution& c = GetParam();
   const auto montrer = TFormExportationFiche::MontrerResultat;
   TFormExportationFiche::MontrerResultat = [this](const QStringList& log) { resultat = log; };
-  const Issue uneFenetre = derouler(*db, U("une"), true);
+  const Issue uneFenetre = derouler(*db, dbPath, U("une"), true);
   std::unique_ptr<Attachment> autre = seconde();
-  const Issue deuxFenetres = derouler(*autre, U("deux"), false);
+  const Issue deuxFenetres = derouler(*autre, copie_, U("deux"), false);
   liberer();
   autre->detach();
   TFormExportationFiche::MontrerResultat = montrer;
@@ -366,10 +617,22 @@ TEST_P(DeuxExecutionsTest, TwoRunsInOneWindowGiveWhatOneRunInEachOfTwoFreshWindo
   EXPECT_TRUE(uneFenetre.rapport == deuxFenetres.rapport)
       << nom << ": the second run's report and log differ\n" << difference(uneFenetre.rapport, deuxFenetres.rapport);
   EXPECT_FALSE(uneFenetre.rapport.isEmpty()) << nom << ": the second run said nothing";
+  if (!c.tables.isEmpty()) EXPECT_NE(uneFenetre.lignes, uneFenetre.avant) << nom << ": the runs stored nothing";
 }
 
-INSTANTIATE_TEST_SUITE_P(Fenetres, DeuxExecutionsTest, ::testing::ValuesIn(Executions()),
-                         [](const ::testing::TestParamInfo<Execution>& i) { return std::string(i.param.classe); });
+// One table per kind of run; a window is one row of its kind's table.
+class ImportsDeuxFois : public DeuxExecutionsTest {};
+class ExportsDeuxFois : public DeuxExecutionsTest {};
+class LotsDeuxFois : public DeuxExecutionsTest {};
+
+TEST_P(ImportsDeuxFois, TwoImportsInOneWindowGiveWhatOneImportInEachOfTwoFreshWindowsGives) { comparer(); }
+TEST_P(ExportsDeuxFois, TwoExportsInOneWindowGiveWhatOneExportInEachOfTwoFreshWindowsGives) { comparer(); }
+TEST_P(LotsDeuxFois, TwoBatchRunsInOneWindowGiveWhatOneRunInEachOfTwoFreshWindowsGives) { comparer(); }
+
+std::string nomCas(const ::testing::TestParamInfo<Execution>& i) { return i.param.classe; }
+INSTANTIATE_TEST_SUITE_P(Fenetres, ImportsDeuxFois, ::testing::ValuesIn(Imports()), nomCas);
+INSTANTIATE_TEST_SUITE_P(Fenetres, ExportsDeuxFois, ::testing::ValuesIn(Exports()), nomCas);
+INSTANTIATE_TEST_SUITE_P(Fenetres, LotsDeuxFois, ::testing::ValuesIn(Lots()), nomCas);
 
 // ------------------------------------------------------------------ the registry's runs
 
@@ -405,11 +668,8 @@ const std::map<QString, const char*>& Exclusions() {
       // give (a partner's database or server, a bank format's settings, the
       // program restarted, the photos database); each is checked by its own tests.
       {U("TAidesCollectivesForm"), "not covered yet: collective aids over a selection"},
-      {U("TCollege34ExportForm"), "not covered yet: the college 34 export"},
-      {U("TExportTauxBoursesCollegeForm"), "not covered yet: the departmental aids export"},
       {U("TFExportIndividusTexte"), "not covered yet: the individuals' text export (keeps its TExportIndividusTexte)"},
       {U("TFImportIndividusTexte"), "not covered yet: the individuals' text import (keeps its import module)"},
-      {U("TBoursesCollectivesForm"), "not covered yet: collective scholarships over a selection"},
       {U("TCIV_creation_fiche_auto_form"), "not covered yet: records made in bulk"},
       {U("TExportPhotoForm"), "not covered yet: needs the photos database"},
       {U("TFClotureAnnu"), "not covered yet: the year's closing restarts the program"},
@@ -426,26 +686,20 @@ const std::map<QString, const char*>& Exclusions() {
       {U("TFRattrapageStylo"), "not covered yet: the backup readers' files"},
       {U("TFRemboursementAuto"), "not covered yet: automatic refunds"},
       {U("TFRemiseOrdreCollective"), "not covered yet: collective remittance orders"},
-      {U("TFRenumBadge"), "not covered yet: badge renumbering"},
-      {U("TFRenumBadgeCIV"), "not covered yet: temporary badges' renumbering"},
       {U("TFRestauration"), "not covered yet: the database restore ends the session"},
       {U("TFSauvegarde"), "not covered yet: the backup"},
       {U("TFVirementAuto"), "not covered yet: automatic transfers"},
       {U("TFormExportSTIDMobileID"), "not covered yet: the mobile cards' export to the partner"},
       {U("TFormExportationUnitecnic"), "not covered yet: the Unitecnic export"},
       {U("TFormImportPhotos"), "not covered yet: needs the photos database"},
-      {U("TFormImportYPareo"), "not covered yet: needs a YParéo file"},
       {U("TFormOGILExport"), "not covered yet: sends to the OGIL server"},
       {U("TFormOgil_AllIndividus"), "not covered yet: sends to the OGIL server"},
       {U("TImportAplonForm"), "not covered yet: needs an Aplon file"},
       {U("TImportGrandEstForm"),
        "not run here; read sound: each run looks every row up in the database and starts its memo afresh, "
        "the file is read again by each loading"},
-      {U("TImportSIECLEJoursForm"), "not covered yet: the SIECLE attendance days"},
       {U("TImportSconetForm"), "not covered yet: the SIECLE import assistant"},
       {U("TImportSconetFormColTitle"), "not covered yet: the SIECLE columns' titles"},
-      {U("TProduitCollectifForm"), "not covered yet: collective products over a selection"},
-      {U("TPronote"), "not covered yet: the Pronote exchange"},
       {U("TRUMAutoForm"), "not covered yet: mandate references made in bulk"},
       {U("TSEPAVirementForm"), "not covered yet: the SEPA files"},
   };
@@ -476,7 +730,8 @@ TEST_F(RunsDuRegistreTest, EveryRunWindowOfTheRegistryIsRunTwiceOrExcludedWithIt
   EXPECT_EQ(LancerProgramme(*qApp, {"VarnokeCSv2"}, options), 0);
   ASSERT_GT(classes, 100) << "the registry was not read";
   QSet<QString> atteintes;
-  for (const Execution& e : Executions()) atteintes << QString::fromLatin1(e.classe);
+  for (const auto* table : {&Imports(), &Exports(), &Lots()})
+    for (const Execution& e : *table) atteintes << QString::fromLatin1(e.classe);
   for (const QString& c : atteintes) EXPECT_TRUE(runs.contains(c)) << c.toStdString() << " run here is not a run window of the registry";
   QSet<QString> exclues;
   for (const auto& [classe, raison] : Exclusions()) {
