@@ -44,6 +44,11 @@
 #include "platform/testing/test_support.h"
 #include "program/fenetres_registre_test_support.h"
 #include "program/programme_consultation.h"
+#include "aids/aides_collectives_form.h"
+#include "aids/fenetres_aides_lots.h"
+#include "foundation/ui/file_dialogs.h"
+#include "foundation/ui/currency_edit.h"
+#include "terminals/badges/exports_badges_forms.h"
 #include "terminals/badges/renum_badge_civ_form.h"
 #include "terminals/badges/renum_badge_form.h"
 #include "terminals/badges/selection_badges_frame.h"
@@ -145,6 +150,7 @@ protected:
     EnregistrerFenetresEchanges();
     EnregistrerFenetresTerminaux();
     EnregistrerFenetresFinanceLots();
+    EnregistrerFenetresAidesLots();
   }
   void TearDown() override {
     OublierClassesFenetres();
@@ -437,6 +443,38 @@ const std::vector<Execution>& Exports() {
        },
        {},
        {}},
+      {"TFormExportationUnitecnic",
+       {},
+       [](DeuxExecutionsTest& t, QWidget& w, int n) {
+         auto& f = dynamic_cast<TFormExportationUnitecnic&>(w);
+         // The second run over a selection whose name is blank meanwhile.
+         choisirIndividus(f.FrameSelection->Selection(), n == 0 ? QList<int>{1, 2} : QList<int>{2, 3});
+         const QString fichier = QDir(t.fichiers()).filePath(n == 0 ? U("dialog1.csv") : U("dialog2.csv"));
+         const auto avant = FileDialogs::setChooser([fichier](QWidget*, const FileDialogs::Request&) { return fichier; });
+         const qsizetype dits = t.ui.shown.size();
+         t.ui.answers = {MsgButton::Non};  // the folder is not opened
+         f.ButtonExporter->click();
+         t.ui.answers.clear();
+         FileDialogs::setChooser(avant);
+         return ditsDepuis(t, dits);
+       },
+       [](DeuxExecutionsTest& t) { t.ecrire(U("update INDIVIDU set NOM = ' ' where ID = 3")); }},
+      {"TFormExportSTIDMobileID",
+       {U("BADGE")},
+       [](DeuxExecutionsTest& t, QWidget& w, int n) {
+         auto& f = dynamic_cast<TFormExportSTIDMobileID&>(w);
+         // The files are named from the clock: the cards and the messages are compared.
+         f.Dossier = t.dossier() + QStringLiteral("/cartes");
+         f.EditConfiguration->setText(U("Configuration école"));
+         f.EditDesign->setText(U("Carte école"));
+         f.EditDestinataire->clear();
+         if (n == 0) t.ecrire(U("update INDIVIDU set MAIL = 'pas-une-adresse' where ID = 2"));
+         // MARTIN Hugo's address is not one: named by the first run only.
+         choisirIndividus(f.FrameSelection->Selection(), n == 0 ? QList<int>{1, 2} : QList<int>{11000});
+         const qsizetype dits = t.ui.shown.size();
+         f.ButtonExporter->click();
+         return ditsDepuis(t, dits) << U("-- fichier --") << LireFichierTexte(f.Fichier()).texte;
+       }},
       {"TExportTauxBoursesCollegeForm",
        {},
        [](DeuxExecutionsTest& t, QWidget& w, int) {
@@ -526,6 +564,26 @@ const std::vector<Execution>& Lots() {
        },
        // Another window gives 1630001.
        [](DeuxExecutionsTest& t) { t.ecrire(U("update INDIVIDU set BADGE = 1630001 where ID = ?"), {Ecole::Individu::MartinLea}); }},
+      {"TAidesCollectivesForm",
+       {U("AIDE_INDIV")},
+       [](DeuxExecutionsTest& t, QWidget& w, int n) {
+         auto& f = dynamic_cast<TAidesCollectivesForm&>(w);
+         QStringList l;
+         f.Attribution().AfficherLignes = [&l](const QStringList& r, const QString& legende, const QString&) {
+           l << legende << r;
+         };
+         f.ComboAide->setCurrentIndex(f.ComboAide->findData(1));  // "FONDS SOCIAL"
+         f.ComboAideClick();
+         f.EditMontant->setText(U("12,50"));
+         f.ComboTrimestre->setCurrentIndex(0);
+         f.CheckBoxBoursiers->setChecked(false);
+         // MARTIN Hugo has it from the first run: granted again on yes.
+         choisirIndividus(f.FrameSelect->Selection(), n == 0 ? QList<int>{1, 2} : QList<int>{2, 3});
+         return confirmer(t, *f.ButtonExecuter) << l;
+       },
+       {},
+       {},
+       true},
       {"TProduitCollectifForm",
        {U("FRAIS_LIEN")},
        [](DeuxExecutionsTest& t, QWidget& w, int n) {
@@ -667,7 +725,6 @@ const std::map<QString, const char*>& Exclusions() {
       // Not run twice here yet: their run needs what this check does not
       // give (a partner's database or server, a bank format's settings, the
       // program restarted, the photos database); each is checked by its own tests.
-      {U("TAidesCollectivesForm"), "not covered yet: collective aids over a selection"},
       {U("TFExportIndividusTexte"), "not covered yet: the individuals' text export (keeps its TExportIndividusTexte)"},
       {U("TFImportIndividusTexte"), "not covered yet: the individuals' text import (keeps its import module)"},
       {U("TCIV_creation_fiche_auto_form"), "not covered yet: records made in bulk"},
@@ -689,8 +746,6 @@ const std::map<QString, const char*>& Exclusions() {
       {U("TFRestauration"), "not covered yet: the database restore ends the session"},
       {U("TFSauvegarde"), "not covered yet: the backup"},
       {U("TFVirementAuto"), "not covered yet: automatic transfers"},
-      {U("TFormExportSTIDMobileID"), "not covered yet: the mobile cards' export to the partner"},
-      {U("TFormExportationUnitecnic"), "not covered yet: the Unitecnic export"},
       {U("TFormImportPhotos"), "not covered yet: needs the photos database"},
       {U("TFormOGILExport"), "not covered yet: sends to the OGIL server"},
       {U("TFormOgil_AllIndividus"), "not covered yet: sends to the OGIL server"},
