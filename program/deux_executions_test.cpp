@@ -18,6 +18,7 @@
 #include "exchange/fichiers_passages.h"
 #include "exchange/fiches_forms.h"
 #include "exchange/import_sconet_form.h"
+#include "exchange/import_apb_forms.h"
 #include "exchange/import_simple_forms.h"
 #include "finance/bourses_collectives_form.h"
 #include "finance/fenetres_finance_lots.h"
@@ -326,6 +327,24 @@ void choisirIndividus(SelectionIndividus& s, const QList<int>& ids) {
   for (int id : ids) s.Individus.Items().Add(QString::number(id), QString::number(id));
 }
 
+// A pupils' import (APB, Libellule, Faste): the first run into a new
+// establishment "N", the second into the one it made; the report and its log.
+QStringList importEleves(DeuxExecutionsTest& t, TFormImportElevesBase& f, int n, const QStringList& premier,
+                         const QStringList& second) {
+  f.Dossier = t.dossier();
+  QStringList l;
+  f.AfficherRapport = [&l](const ResultTable& r, const QString& titre, const QString&, QStringList* log) {
+    l << titre << lignesResultat(r) << U("-- journal --") << *log;
+  };
+  if (n == 1) f.ComboEtablissement->SelectID(t.lire(U("select ID from ETABLISSEMENT where CODE = 'N'")).toString());
+  f.EditCodeEtab->setText(U("N"));
+  f.EditFichier->setText(t.entree(QStringLiteral("%1%2.txt").arg(f.objectName()).arg(n), n == 0 ? premier : second));
+  const qsizetype dits = t.ui.shown.size();
+  f.Valider->click();
+  f.AfficherRapport = nullptr;
+  return ditsDepuis(t, dits) << l;
+}
+
 // Imports reading a file: the second run reads another file.
 const std::vector<Execution>& Imports() {
   static const std::vector<Execution> cas = {
@@ -397,6 +416,28 @@ const std::vector<Execution>& Imports() {
          f.AfficherLog = nullptr;
          return log << U("-- importés --") << f.MemoImportes->toPlainText() << U("-- non importés --")
                     << f.MemoNonImportes->toPlainText();
+       }},
+      // MARTIN Léa has namesakes: a line of the first run's report.
+      {"TFImportAPB",
+       {U("INDIVIDU"), U("ETABLISSEMENT"), U("DIVISION")},
+       [](DeuxExecutionsTest& t, QWidget& w, int n) {
+         return importEleves(t, dynamic_cast<TFormImportElevesBase&>(w), n,
+                             {U("X1;MARTIN;Léa;2NDE A;P"), U("M2;NOUVEL;Eleve;2NDE Z;E")},
+                             {U("M2;NOUVEL;Eleve;2NDE Z;E"), U("M3;SECOND;Eleve;2NDE Z;E")});
+       }},
+      {"TFImportLibellule",
+       {U("INDIVIDU"), U("ETABLISSEMENT"), U("DIVISION")},
+       [](DeuxExecutionsTest& t, QWidget& w, int n) {
+         return importEleves(t, dynamic_cast<TFormImportElevesBase&>(w), n,
+                             {U("MARTIN;Léa;;F;;2NDE A;;;1"), U("NOUVEL;Eleve;;M;;3A;;;2")},
+                             {U("NOUVEL;Eleve;;M;;3A;;;2"), U("SECOND;Eleve;;M;;3A;;;2")});
+       }},
+      {"TFImportFaste",
+       {U("INDIVIDU"), U("ETABLISSEMENT"), U("DIVISION")},
+       [](DeuxExecutionsTest& t, QWidget& w, int n) {
+         return importEleves(t, dynamic_cast<TFormImportElevesBase&>(w), n,
+                             {U("MARTIN;Léa;A;NDE;1;2;;1"), U("NOUVEL;Eleve;A;NDE;1;2;;2")},
+                             {U("NOUVEL;Eleve;A;NDE;1;2;;2"), U("SECOND;Eleve;A;NDE;1;2;;3")});
        }},
       {"TFormImportYPareo",
        {U("INDIVIDU"), U("ETABLISSEMENT"), U("DIVISION")},
@@ -733,10 +774,7 @@ const std::map<QString, const char*>& Exclusions() {
       {U("TFClotureT"), "not covered yet: the quarter's closing restarts the program"},
       {U("TFDisquetteBanque"), "not covered yet: the bank files (their names are fixed by the format)"},
       {U("TFDotation"), "not covered yet: endowments over a selection"},
-      {U("TFImportAPB"), "not covered yet: needs an APB file set"},
-      {U("TFImportFaste"), "not covered yet: needs a Faste export"},
       {U("TFImportGep"), "not covered yet: needs a GEP database"},
-      {U("TFImportLibellule"), "not covered yet: needs a Libellule file"},
       {U("TFLettresPers2"), "not covered yet: the letters run prints and mails"},
       {U("TFPaiementBourses"), "not covered yet: the scholarships' payment restarts the program"},
       {U("TFPrelevementAuto"), "not covered yet: automatic direct debits"},
