@@ -46,6 +46,7 @@
 #include "program/fenetres_registre_test_support.h"
 #include "program/programme_consultation.h"
 #include "aids/aides_collectives_form.h"
+#include "aids/dotation_form.h"
 #include "aids/fenetres_aides_lots.h"
 #include "foundation/ui/file_dialogs.h"
 #include "foundation/ui/currency_edit.h"
@@ -59,6 +60,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDateEdit>
@@ -625,6 +627,25 @@ const std::vector<Execution>& Lots() {
        {},
        {},
        true},
+      {"TFDotation",
+       {U("FINANCES"), U("PORTE_MONNAIE")},
+       [](DeuxExecutionsTest& t, QWidget& w, int n) {
+         auto& f = dynamic_cast<TFDotation&>(w);
+         QStringList l;
+         f.Dotation().AfficherLignes = [&l](const QStringList& r, const QString& legende, const QString& message) {
+           l << legende << message << r;
+         };
+         f.GroupeService->buttons().constFirst()->setChecked(true);
+         f.EditMontant->setText(n == 0 ? U("10,00") : U("20,00"));
+         f.EditReference->setText(n == 0 ? U("Dotation une") : U("Dotation deux"));
+         return confirmer(t, *f.ButtonOK) << l;
+       },
+       // A pupil arrives meanwhile: the second run credits him too.
+       [](DeuxExecutionsTest& t) {
+         t.ecrire(U("insert into INDIVIDU (ID, NOM, PRENOM, STATUT, ETABLISSEMENT) values (632400, 'ARRIVÉ', 'Noé', 1, 1)"));
+       },
+       {},
+       true},
       {"TProduitCollectifForm",
        {U("FRAIS_LIEN")},
        [](DeuxExecutionsTest& t, QWidget& w, int n) {
@@ -716,7 +737,8 @@ void DeuxExecutionsTest::comparer() {
   EXPECT_TRUE(uneFenetre.rapport == deuxFenetres.rapport)
       << nom << ": the second run's report and log differ\n" << difference(uneFenetre.rapport, deuxFenetres.rapport);
   EXPECT_FALSE(uneFenetre.rapport.isEmpty()) << nom << ": the second run said nothing";
-  if (!c.tables.isEmpty()) EXPECT_NE(uneFenetre.lignes, uneFenetre.avant) << nom << ": the runs stored nothing";
+  if (!c.tables.isEmpty()) EXPECT_NE(uneFenetre.lignes, uneFenetre.avant) << nom << ": the runs stored nothing; the second said:\n"
+                                  << uneFenetre.rapport.join(QLatin1Char('\n')).toStdString();
 }
 
 // One table per kind of run; a window is one row of its kind's table.
@@ -773,7 +795,6 @@ const std::map<QString, const char*>& Exclusions() {
       {U("TFClotureAnnu"), "not covered yet: the year's closing restarts the program"},
       {U("TFClotureT"), "not covered yet: the quarter's closing restarts the program"},
       {U("TFDisquetteBanque"), "not covered yet: the bank files (their names are fixed by the format)"},
-      {U("TFDotation"), "not covered yet: endowments over a selection"},
       {U("TFImportGep"), "not covered yet: needs a GEP database"},
       {U("TFLettresPers2"), "not covered yet: the letters run prints and mails"},
       {U("TFPaiementBourses"), "not covered yet: the scholarships' payment restarts the program"},
