@@ -782,40 +782,67 @@ const std::map<QString, const char*>& Exclusions() {
       {U("TSaveRestoreForm"), "the list of an individual's saved files: restores one record at a time, checked by its own tests"},
       {U("TArchive_courrierForm"), "the letters' archive: shows the letters sent, runs nothing"},
       {U("TMailFormCourrier"), "the mail settings dialog: a settings form"},
+      {U("TImportSconetFormColTitle"), "the editor of the SIECLE import's column titles (table SCONET_FILE)"},
+      {U("TFLettresPers2"), "the letter models' editor (table LETTRES): prints a preview, runs nothing"},
+      {U("TFormOgil_AllIndividus"),
+       "the family quotient registration of one chosen individual, closed on Valider (forms_ogil.cpp:299)"},
       // A run whose window makes its run object anew at each click and keeps
       // nothing of a run for the next (read in its click handler).
       {U("TFExportConsoCafet"), "makes its run at each click (TExportConsoCafet e), in the file the user names"},
-      // Not run twice here yet: their run needs what this check does not
-      // give (a partner's database or server, a bank format's settings, the
-      // program restarted, the photos database); each is checked by its own tests.
-      {U("TFExportIndividusTexte"), "not covered yet: the individuals' text export (keeps its TExportIndividusTexte)"},
-      {U("TFImportIndividusTexte"), "not covered yet: the individuals' text import (keeps its import module)"},
-      {U("TCIV_creation_fiche_auto_form"), "not covered yet: records made in bulk"},
-      {U("TExportPhotoForm"), "not covered yet: needs the photos database"},
-      {U("TFClotureAnnu"), "not covered yet: the year's closing restarts the program"},
-      {U("TFClotureT"), "not covered yet: the quarter's closing restarts the program"},
-      {U("TFDisquetteBanque"), "not covered yet: the bank files (their names are fixed by the format)"},
-      {U("TFImportGep"), "not covered yet: needs a GEP database"},
-      {U("TFLettresPers2"), "not covered yet: the letters run prints and mails"},
-      {U("TFPaiementBourses"), "not covered yet: the scholarships' payment restarts the program"},
-      {U("TFPrelevementAuto"), "not covered yet: automatic direct debits"},
-      {U("TFRattrapageStylo"), "not covered yet: the backup readers' files"},
-      {U("TFRemboursementAuto"), "not covered yet: automatic refunds"},
-      {U("TFRemiseOrdreCollective"), "not covered yet: collective remittance orders"},
-      {U("TFRestauration"), "not covered yet: the database restore ends the session"},
-      {U("TFSauvegarde"), "not covered yet: the backup"},
-      {U("TFVirementAuto"), "not covered yet: automatic transfers"},
-      {U("TFormImportPhotos"), "not covered yet: needs the photos database"},
-      {U("TFormOGILExport"), "not covered yet: sends to the OGIL server"},
-      {U("TFormOgil_AllIndividus"), "not covered yet: sends to the OGIL server"},
-      {U("TImportAplonForm"), "not covered yet: needs an Aplon file"},
+      {U("TFDisquetteBanque"), "makes its run at each click (TDisquetteBanque run, disquette_banque_form.cpp:199)"},
+      {U("TSEPAVirementForm"),
+       "makes its run at each click (TSEPAVirement run, sepa_virement_form.cpp:325) and keeps only the day's file "
+       "number that run gives back (:327)"},
+      {U("TRUMAutoForm"), "a static run at each click (TRUMAuto::Executer, sepa_virement_form.cpp:415)"},
+      {U("TFRattrapageStylo"),
+       "makes its import at each click over a copy of the window's context (TImportPassages imp(c, mode_), "
+       "rattrapage_stylo_form.cpp:268-287)"},
+      {U("TFSauvegarde"),
+       "makes its backup at each click (TSauvegardeBase s, sauvegarde_forms.cpp) and keeps only the folder last used; "
+       "its memo echoes Sauvegarde.log, the backups' journal"},
+      // A window that closes once its run is done: a second run is always
+      // in a fresh window (what a first run refused leaves is its own tests').
+      {U("TCIV_creation_fiche_auto_form"), "closes once its records are made (creation_fiches_form.cpp:120)"},
+      {U("TFExportIndividusTexte"), "closes once its file is written (import_simple_forms.cpp:309)"},
+      {U("TFImportIndividusTexte"), "closes once its import is done (import_simple_forms.cpp:191)"},
+      {U("TFImportGep"), "closes once its run went past the database copy and the files (import_gep_form.cpp:341)"},
+      {U("TFRestauration"), "closes after each restore, done or failed: Valider sets its result (restauration_form.cpp:111)"},
+      {U("TFRemboursementAuto"),
+       "makes its run at each click (TRemboursementAuto run) and closes once it wrote (remboursement_auto_form.cpp:250)"},
+      {U("TFPrelevementAuto"),
+       "closes once its receipts are written (prelevement_auto_form.cpp:305); a simulation before leaves nothing: "
+       "each run clears Erreurs, Anomalies and Resultat first (prelevement_auto.cpp:1036-1039)"},
+      {U("TFRemiseOrdreCollective"),
+       "closes once its orders are written (remise_ordre_collective_form.cpp:288, the debug mode aside); each run "
+       "clears its result and reads the orders already made again (remise_ordre_collective.cpp:200, 209-211)"},
+      {U("TImportSconetForm"),
+       "once its run ends, done or stopped, the wizard offers only \"Fermer\" (assistant_import_form.cpp:726-731)"},
+      {U("TImportAplonForm"),
+       "the SIECLE wizard's steps: once its run ends the wizard offers only \"Fermer\" (assistant_import_form.cpp:726-731)"},
+      // The program restarts before the run: one run per process. What the
+      // window keeps from one run to the next is checked on its run object.
+      {U("TFClotureAnnu"),
+       "the closing restarts the program before it runs (cloture_forms.cpp:178-179) and shows its steps once per "
+       "opening (:94-104)"},
+      {U("TFClotureT"),
+       "the closing restarts the program before it runs (cloture_forms.cpp:178-179) and shows its steps once per "
+       "opening (:94-104)"},
+      {U("TFPaiementBourses"),
+       "restarts the program before its first run (paiement_bourses_form.cpp:211-216); the run it keeps is run twice, "
+       "a simulation then a payment, by aids/paiement_bourse_test.cpp "
+       "(APaymentAfterASimulationInTheSameRunIsThePaymentsOwn)"},
+      // Their run needs what the copies of the school do not carry.
+      {U("TExportPhotoForm"), "needs the photos database (TDataModPhotos::CheminBasePhotos), a second database"},
+      {U("TFormImportPhotos"), "needs the photos database (TDataModPhotos::CheminBasePhotos), a second database"},
+      {U("TFVirementAuto"),
+       "its second run in one window, the real run after a simulation, is checked by finance/lots_forms_test.cpp "
+       "(TransfersDialogChoicesSimulationThenResult); the school has no wallet owed beside one in credit to transfer"},
+      {U("TFormOGILExport"),
+       "its log is the window's own by design, one file per opening (export_ogil_form.h:7-9); its files are numbered "
+       "per day, checked by exchange/export_ogil_form_test.cpp"},
       {U("TImportGrandEstForm"),
        "not run here; read sound: each run looks every row up in the database and starts its memo afresh, "
        "the file is read again by each loading"},
-      {U("TImportSconetForm"), "not covered yet: the SIECLE import assistant"},
-      {U("TImportSconetFormColTitle"), "not covered yet: the SIECLE columns' titles"},
-      {U("TRUMAutoForm"), "not covered yet: mandate references made in bulk"},
-      {U("TSEPAVirementForm"), "not covered yet: the SEPA files"},
   };
   return e;
 }
