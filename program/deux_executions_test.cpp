@@ -15,6 +15,7 @@
 #include "exchange/config_occitanie.h"
 #include "exchange/correspondance_colonne.h"
 #include "exchange/echanges_jours_forms.h"
+#include "exchange/export_ogil_form.h"
 #include "exchange/fichiers_passages.h"
 #include "exchange/fiches_forms.h"
 #include "exchange/import_sconet_form.h"
@@ -28,6 +29,7 @@
 #include "foundation/common/user_settings.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/server_rdm.h"
+#include "foundation/data/varnoke_ini.h"
 #include "foundation/ui/modal_script.h"
 #include "foundation/ui/result_table.h"
 #include "foundation/ui/zyl_combo_box.h"
@@ -42,6 +44,7 @@
 #include "platform/testing/school_cartes_jeunes_import.h"
 #include "platform/testing/school_echanges_jours.h"
 #include "platform/testing/school_fiches.h"
+#include "platform/testing/school_ogil_export.h"
 #include "platform/testing/test_support.h"
 #include "program/fenetres_registre_test_support.h"
 #include "program/programme_consultation.h"
@@ -131,6 +134,8 @@ struct Execution {
   QList<QPair<QByteArray, QVariant>> valeurs;
   // The run draws its ids from the program's server module (started on the copy).
   bool serveur = false;
+  // The run reads the workstation's settings (the install folder: the scenario's).
+  bool reglages = false;
 };
 
 class DeuxExecutionsTest : public SchoolDbTest, public ::testing::WithParamInterface<Execution> {
@@ -143,6 +148,7 @@ protected:
     CJ::Ajouter(*db);
     Ecole::Fiches::Ajouter(*db);
     EJ::Ajouter(*db);
+    Ecole::OgilExport::Ajouter(*db);
     // The second copy starts where the first does.
     db->detach();
     db.reset();
@@ -207,13 +213,28 @@ public:
     // The passages export proposes its file in the folder it last wrote to.
     EcrireRegistreProgramme(true, U("ExportPassagesDir"), fichiers());
     sql.UseAttachment(&att);
-    std::unique_ptr<TServeurRDM> serveur;
-    if (c.serveur) {
+    // The program's connection (the server module, when a case starts it, takes its place).
+    SetGlobalConnection(&sql);
+    // The workstation's settings (the install folder: the scenario's) while the case runs.
+    struct Reglages {
+      std::unique_ptr<TVarnokeCSv2Ini> ini;
+      ~Reglages() {
+        if (ini) SetGlobalIni(nullptr);
+      }
+    } reglages;
+    if (c.serveur || c.reglages) {
       // The workstation's settings name the copy, as the program's do.
       EcrireLignesFichier(dossier_ + QStringLiteral("/VarnokeCSv2.ini"),
                           {QStringLiteral("[General]"), QStringLiteral("BaseName=") + chemin,
                            QStringLiteral("UserName=SYSDBA"), QStringLiteral("Password=masterkey")},
                           EncodageFichier::Utf8);
+      reglages.ini = std::make_unique<TVarnokeCSv2Ini>(nullptr, dossier_, true);
+      reglages.ini->NoSave = true;
+      reglages.ini->SetInstallPath(dossier_);
+      SetGlobalIni(reglages.ini.get());
+    }
+    std::unique_ptr<TServeurRDM> serveur;
+    if (c.serveur) {
       serveur = std::make_unique<TServeurRDM>(nullptr, [chemin](const ConnectionOptions&) {
         return Attachment::attach(TestDb::optionsFor(chemin));
       });
@@ -518,6 +539,28 @@ const std::vector<Execution>& Exports() {
          f.ButtonExporter->click();
          return ditsDepuis(t, dits) << U("-- fichier --") << LireFichierTexte(f.Fichier()).texte;
        }},
+      {"TFormOGILExport",
+       {U("OGIL_TRANSFERT_FTP")},
+       [](DeuxExecutionsTest& t, QWidget& w, int) {
+         auto& f = dynamic_cast<TFormOGILExport&>(w);
+         f.AssurerCreation();
+         f.CheckNePasEnvoyer->setChecked(true);
+         const qsizetype dits = t.ui.shown.size();
+         f.ButtonExporterEleves->click();
+         // The pupils' files of the day, each with its lines.
+         QStringList l = ditsDepuis(t, dits);
+         const QDir eleves(QDir(TFormOGILExport::DossierExport()).filePath(U("ELEVES")));
+         for (const QString& nom : eleves.entryList(QDir::Files, QDir::Name))
+           l << nom << LireFichierTexte(eleves.filePath(nom)).texte;
+         return l;
+       },
+       // An OGIL pupil's name corrected meanwhile: the second file says it.
+       [](DeuxExecutionsTest& t) {
+         t.ecrire(U("update INDIVIDU set NOM = 'OGIL-RENOMMÉE' where ID = ?"), {Ecole::OgilExport::Anne});
+       },
+       {},
+       false,
+       true},
       {"TExportTauxBoursesCollegeForm",
        {},
        [](DeuxExecutionsTest& t, QWidget& w, int) {
@@ -837,9 +880,6 @@ const std::map<QString, const char*>& Exclusions() {
       {U("TFVirementAuto"),
        "its second run in one window, the real run after a simulation, is checked by finance/lots_forms_test.cpp "
        "(TransfersDialogChoicesSimulationThenResult); the school has no wallet owed beside one in credit to transfer"},
-      {U("TFormOGILExport"),
-       "its log is the window's own by design, one file per opening (export_ogil_form.h:7-9); its files are numbered "
-       "per day, checked by exchange/export_ogil_form_test.cpp"},
       {U("TImportGrandEstForm"),
        "not run here; read sound: each run looks every row up in the database and starts its memo afresh, "
        "the file is read again by each loading"},
