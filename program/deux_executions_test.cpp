@@ -352,21 +352,27 @@ void choisirIndividus(SelectionIndividus& s, const QList<int>& ids) {
 
 // A pupils' import (APB, Libellule, Faste): the first run into a new
 // establishment "N", the second into the one it made; the report and its log.
-QStringList importEleves(DeuxExecutionsTest& t, TFormImportElevesBase& f, int n, const QStringList& premier,
-                         const QStringList& second) {
-  f.Dossier = t.dossier();
-  QStringList l;
-  f.AfficherRapport = [&l](const ResultTable& r, const QString& titre, const QString&, QStringList* log) {
-    l << titre << lignesResultat(r) << U("-- journal --") << *log;
+std::function<QStringList(DeuxExecutionsTest&, QWidget&, int)> importEleves(const QStringList& premier,
+                                                                            const QStringList& second) {
+  return [premier, second](DeuxExecutionsTest& t, QWidget& w, int n) {
+    auto& f = dynamic_cast<TFormImportElevesBase&>(w);
+    f.Dossier = t.dossier();
+    QStringList l;
+    f.AfficherRapport = [&l](const ResultTable& r, const QString& titre, const QString&, QStringList* log) {
+      l << titre << lignesResultat(r) << U("-- journal --") << *log;
+    };
+    if (n == 1) f.ComboEtablissement->SelectID(t.lire(U("select ID from ETABLISSEMENT where CODE = 'N'")).toString());
+    f.EditCodeEtab->setText(U("N"));
+    f.EditFichier->setText(t.entree(QStringLiteral("%1%2.txt").arg(f.objectName()).arg(n), n == 0 ? premier : second));
+    const qsizetype dits = t.ui.shown.size();
+    f.Valider->click();
+    f.AfficherRapport = nullptr;
+    return ditsDepuis(t, dits) << l;
   };
-  if (n == 1) f.ComboEtablissement->SelectID(t.lire(U("select ID from ETABLISSEMENT where CODE = 'N'")).toString());
-  f.EditCodeEtab->setText(U("N"));
-  f.EditFichier->setText(t.entree(QStringLiteral("%1%2.txt").arg(f.objectName()).arg(n), n == 0 ? premier : second));
-  const qsizetype dits = t.ui.shown.size();
-  f.Valider->click();
-  f.AfficherRapport = nullptr;
-  return ditsDepuis(t, dits) << l;
 }
+
+// What a pupils' import writes.
+const QStringList TablesEleves = {U("INDIVIDU"), U("ETABLISSEMENT"), U("DIVISION")};
 
 // Imports reading a file: the second run reads another file.
 const std::vector<Execution>& Imports() {
@@ -441,29 +447,17 @@ const std::vector<Execution>& Imports() {
                     << f.MemoNonImportes->toPlainText();
        }},
       // MARTIN Léa has namesakes: a line of the first run's report.
-      {"TFImportAPB",
-       {U("INDIVIDU"), U("ETABLISSEMENT"), U("DIVISION")},
-       [](DeuxExecutionsTest& t, QWidget& w, int n) {
-         return importEleves(t, dynamic_cast<TFormImportElevesBase&>(w), n,
-                             {U("X1;MARTIN;Léa;2NDE A;P"), U("M2;NOUVEL;Eleve;2NDE Z;E")},
-                             {U("M2;NOUVEL;Eleve;2NDE Z;E"), U("M3;SECOND;Eleve;2NDE Z;E")});
-       }},
-      {"TFImportLibellule",
-       {U("INDIVIDU"), U("ETABLISSEMENT"), U("DIVISION")},
-       [](DeuxExecutionsTest& t, QWidget& w, int n) {
-         return importEleves(t, dynamic_cast<TFormImportElevesBase&>(w), n,
-                             {U("MARTIN;Léa;;F;;2NDE A;;;1"), U("NOUVEL;Eleve;;M;;3A;;;2")},
-                             {U("NOUVEL;Eleve;;M;;3A;;;2"), U("SECOND;Eleve;;M;;3A;;;2")});
-       }},
-      {"TFImportFaste",
-       {U("INDIVIDU"), U("ETABLISSEMENT"), U("DIVISION")},
-       [](DeuxExecutionsTest& t, QWidget& w, int n) {
-         return importEleves(t, dynamic_cast<TFormImportElevesBase&>(w), n,
-                             {U("MARTIN;Léa;A;NDE;1;2;;1"), U("NOUVEL;Eleve;A;NDE;1;2;;2")},
-                             {U("NOUVEL;Eleve;A;NDE;1;2;;2"), U("SECOND;Eleve;A;NDE;1;2;;3")});
-       }},
+      {"TFImportAPB", TablesEleves,
+       importEleves({U("X1;MARTIN;Léa;2NDE A;P"), U("M2;NOUVEL;Eleve;2NDE Z;E")},
+                    {U("M2;NOUVEL;Eleve;2NDE Z;E"), U("M3;SECOND;Eleve;2NDE Z;E")})},
+      {"TFImportLibellule", TablesEleves,
+       importEleves({U("MARTIN;Léa;;F;;2NDE A;;;1"), U("NOUVEL;Eleve;;M;;3A;;;2")},
+                    {U("NOUVEL;Eleve;;M;;3A;;;2"), U("SECOND;Eleve;;M;;3A;;;2")})},
+      {"TFImportFaste", TablesEleves,
+       importEleves({U("MARTIN;Léa;A;NDE;1;2;;1"), U("NOUVEL;Eleve;A;NDE;1;2;;2")},
+                    {U("NOUVEL;Eleve;A;NDE;1;2;;2"), U("SECOND;Eleve;A;NDE;1;2;;3")})},
       {"TFormImportYPareo",
-       {U("INDIVIDU"), U("ETABLISSEMENT"), U("DIVISION")},
+       TablesEleves,
        [](DeuxExecutionsTest& t, QWidget& w, int n) {
          auto& f = dynamic_cast<TFormImportYPareo&>(w);
          f.Dossier = t.dossier();
