@@ -49,6 +49,7 @@
 #include "program/fenetres_registre_test_support.h"
 #include "program/programme_consultation.h"
 #include "aids/aides_collectives_form.h"
+#include "aids/data_module_ogil.h"
 #include "aids/dotation_form.h"
 #include "aids/fenetres_aides_lots.h"
 #include "foundation/ui/file_dialogs.h"
@@ -199,6 +200,7 @@ public:
   void liberer() {
     LibererDMConfig();
     TCorrespondanceColonneDM::Liberer();
+    if (TDataModuleOGIL::Existe()) TDataModuleOGIL::Liberer();
     sql.Close();
   }
 
@@ -553,7 +555,7 @@ const std::vector<Execution>& Exports() {
          t.ecrire(U("update INDIVIDU set NOM = 'OGIL-RENOMMÉE' where ID = ?"), {Ecole::OgilExport::Anne});
        },
        {},
-       false,
+       true,
        true},
       {"TExportTauxBoursesCollegeForm",
        {},
