@@ -337,6 +337,14 @@ void renommerAnne(DeuxExecutionsTest& t) {
   t.ecrire(U("update INDIVIDU set NOM = 'SIECLE-RENOMMÉE' where ID = ?"), {EJ::Anne});
 }
 
+// The run's result window (caption, message, lines) kept in `l`.
+template <class Run>
+void ecouter(Run& run, QStringList& l) {
+  run.AfficherLignes = [&l](const QStringList& r, const QString& legende, const QString& message) {
+    l << legende << message << r;
+  };
+}
+
 // Clicks `bouton` with every question answered yes; the messages shown.
 QStringList confirmer(DeuxExecutionsTest& t, QPushButton& bouton) {
   const qsizetype dits = t.ui.shown.size();
@@ -651,9 +659,7 @@ const std::vector<Execution>& Lots() {
        [](DeuxExecutionsTest& t, QWidget& w, int n) {
          auto& f = dynamic_cast<TAidesCollectivesForm&>(w);
          QStringList l;
-         f.Attribution().AfficherLignes = [&l](const QStringList& r, const QString& legende, const QString&) {
-           l << legende << r;
-         };
+         ecouter(f.Attribution(), l);
          f.ComboAide->setCurrentIndex(f.ComboAide->findData(1));  // "FONDS SOCIAL"
          f.ComboAideClick();
          f.EditMontant->setText(U("12,50"));
@@ -671,9 +677,7 @@ const std::vector<Execution>& Lots() {
        [](DeuxExecutionsTest& t, QWidget& w, int n) {
          auto& f = dynamic_cast<TFDotation&>(w);
          QStringList l;
-         f.Dotation().AfficherLignes = [&l](const QStringList& r, const QString& legende, const QString& message) {
-           l << legende << message << r;
-         };
+         ecouter(f.Dotation(), l);
          f.GroupeService->buttons().constFirst()->setChecked(true);
          f.EditMontant->setText(n == 0 ? U("10,00") : U("20,00"));
          f.EditReference->setText(n == 0 ? U("Dotation une") : U("Dotation deux"));
@@ -690,9 +694,7 @@ const std::vector<Execution>& Lots() {
        [](DeuxExecutionsTest& t, QWidget& w, int n) {
          auto& f = dynamic_cast<TProduitCollectifForm&>(w);
          QStringList l;
-         f.Attribution().AfficherLignes = [&l](const QStringList& r, const QString& legende, const QString&) {
-           l << legende << r;
-         };
+         ecouter(f.Attribution(), l);
          f.ComboProduits->setCurrentIndex(f.ComboProduits->findText(U("Carte de self")));
          if (!f.CheckBoxbadges->isChecked()) f.CheckBoxbadges->click();
          f.BadgeDebut->setValue(n == 0 ? 1001 : 1005);
@@ -708,9 +710,7 @@ const std::vector<Execution>& Lots() {
        [](DeuxExecutionsTest& t, QWidget& w, int n) {
          auto& f = dynamic_cast<TBoursesCollectivesForm&>(w);
          QStringList l;
-         f.Attribution().AfficherLignes = [&l](const QStringList& r, const QString& legende, const QString&) {
-           l << legende << r;
-         };
+         ecouter(f.Attribution(), l);
          f.comboBourse->setCurrentIndex(f.comboBourse->findData(13));  // "Bourse départementale"
          f.CheckBoxBoursiers->setChecked(false);
          choisirIndividus(f.FrameSelect->Selection(), n == 0 ? QList<int>{1, 2} : QList<int>{3, 4});
