@@ -874,8 +874,9 @@ const std::map<QString, const char*>& Exclusions() {
       {U("TExportPhotoForm"), "needs the photos database (TDataModPhotos::CheminBasePhotos), a second database"},
       {U("TFormImportPhotos"), "needs the photos database (TDataModPhotos::CheminBasePhotos), a second database"},
       {U("TFVirementAuto"),
-       "its second run in one window, the real run after a simulation, is checked by finance/lots_forms_test.cpp "
-       "(TransfersDialogChoicesSimulationThenResult); the school has no wallet owed beside one in credit to transfer"},
+       "its run needs the program's central module (\"le module central n'est pas créé\") and writes its logs in "
+       "the program's folder (virementsAuto/); its second run in one window, the real run after a simulation, is "
+       "checked by finance/lots_forms_test.cpp (TransfersDialogChoicesSimulationThenResult), which starts it"},
       {U("TImportGrandEstForm"),
        "not run here; read sound: each run looks every row up in the database and starts its memo afresh, "
        "the file is read again by each loading"},
