@@ -360,17 +360,23 @@ void choisirIndividus(SelectionIndividus& s, const QList<int>& ids) {
   for (int id : ids) s.Individus.Items().Add(QString::number(id), QString::number(id));
 }
 
+// A simple import's report window (its caption, rows and log) kept in `l`;
+// its logs go to the scenario's folder.
+void ecouterRapport(DeuxExecutionsTest& t, TFormImportSimpleBase& f, QStringList& l) {
+  f.Dossier = t.dossier();
+  f.AfficherRapport = [&l](const ResultTable& r, const QString& titre, const QString&, QStringList* log) {
+    l << titre << lignesResultat(r) << U("-- journal --") << *log;
+  };
+}
+
 // A pupils' import (APB, Libellule, Faste): the first run into a new
 // establishment "N", the second into the one it made; the report and its log.
 std::function<QStringList(DeuxExecutionsTest&, QWidget&, int)> importEleves(const QStringList& premier,
                                                                             const QStringList& second) {
   return [premier, second](DeuxExecutionsTest& t, QWidget& w, int n) {
     auto& f = dynamic_cast<TFormImportElevesBase&>(w);
-    f.Dossier = t.dossier();
     QStringList l;
-    f.AfficherRapport = [&l](const ResultTable& r, const QString& titre, const QString&, QStringList* log) {
-      l << titre << lignesResultat(r) << U("-- journal --") << *log;
-    };
+    ecouterRapport(t, f, l);
     if (n == 1) f.ComboEtablissement->SelectID(t.lire(U("select ID from ETABLISSEMENT where CODE = 'N'")).toString());
     f.EditCodeEtab->setText(U("N"));
     f.EditFichier->setText(t.entree(QStringLiteral("%1%2.txt").arg(f.objectName()).arg(n), n == 0 ? premier : second));
@@ -470,11 +476,8 @@ const std::vector<Execution>& Imports() {
        TablesEleves,
        [](DeuxExecutionsTest& t, QWidget& w, int n) {
          auto& f = dynamic_cast<TFormImportYPareo&>(w);
-         f.Dossier = t.dossier();
          QStringList l;
-         f.AfficherRapport = [&l](const ResultTable& r, const QString& titre, const QString&, QStringList* log) {
-           l << titre << lignesResultat(r) << U("-- journal --") << *log;
-         };
+         ecouterRapport(t, f, l);
          // The second run goes to the establishment the first one made.
          if (n == 1) f.ComboEtablissement->SelectID(t.lire(U("select ID from ETABLISSEMENT where CODE = 'Y'")).toString());
          f.EditCode->setText(U("Y"));
