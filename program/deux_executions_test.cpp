@@ -54,6 +54,7 @@
 #include "aids/fenetres_aides_lots.h"
 #include "foundation/ui/file_dialogs.h"
 #include "foundation/ui/currency_edit.h"
+#include "banking/sepa/sepa_virement_form.h"
 #include "terminals/badges/exports_badges_forms.h"
 #include "terminals/badges/renum_badge_civ_form.h"
 #include "terminals/badges/renum_badge_form.h"
@@ -161,6 +162,7 @@ protected:
     EnregistrerFenetresTerminaux();
     EnregistrerFenetresFinanceLots();
     EnregistrerFenetresAidesLots();
+    EnregistrerFenetresSEPA();
   }
   void TearDown() override {
     OublierClassesFenetres();
@@ -692,6 +694,15 @@ const std::vector<Execution>& Lots() {
        },
        {},
        true},
+      {"TRUMAutoForm",
+       {U("INDIVIDU")},
+       [](DeuxExecutionsTest& t, QWidget& w, int n) {
+         auto& f = dynamic_cast<TRUMAutoForm&>(w);
+         f.Reference = [](int id) { return U("RUM-") + QString::number(id); };
+         // MARTIN Hugo has his reference from the first run: the second leaves it.
+         choisirIndividus(f.FrameSelectIndiv->Selection(), n == 0 ? QList<int>{1, 2} : QList<int>{2, 3});
+         return confirmer(t, *f.Valider);
+       }},
       {"TProduitCollectifForm",
        {U("FRAIS_LIEN")},
        [](DeuxExecutionsTest& t, QWidget& w, int n) {
@@ -835,7 +846,6 @@ const std::map<QString, const char*>& Exclusions() {
       {U("TSEPAVirementForm"),
        "makes its run at each click (TSEPAVirement run, sepa_virement_form.cpp:325) and keeps only the day's file "
        "number that run gives back (:327)"},
-      {U("TRUMAutoForm"), "a static run at each click (TRUMAuto::Executer, sepa_virement_form.cpp:415)"},
       {U("TFRattrapageStylo"),
        "makes its import at each click over a copy of the window's context (TImportPassages imp(c, mode_), "
        "rattrapage_stylo_form.cpp:268-287)"},
