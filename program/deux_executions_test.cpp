@@ -78,6 +78,7 @@
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QTableWidget>
 #include <gtest/gtest.h>
+#include <deque>
 #include <map>
 #include <memory>
 
@@ -347,10 +348,11 @@ void ecouter(Run& run, QStringList& l) {
   };
 }
 
-// Clicks `bouton` with every question answered yes; the messages shown.
-QStringList confirmer(DeuxExecutionsTest& t, QPushButton& bouton) {
+// Clicks `bouton` with the questions answered (by default yes); the messages shown.
+QStringList confirmer(DeuxExecutionsTest& t, QPushButton& bouton,
+                      std::deque<int> reponses = {MsgButton::Oui, MsgButton::Oui, MsgButton::Oui}) {
   const qsizetype dits = t.ui.shown.size();
-  t.ui.answers = {MsgButton::Oui, MsgButton::Oui, MsgButton::Oui};
+  t.ui.answers = std::move(reponses);
   bouton.click();
   t.ui.answers.clear();
   return ditsDepuis(t, dits);
@@ -524,12 +526,9 @@ const std::vector<Execution>& Exports() {
          choisirIndividus(f.FrameSelection->Selection(), n == 0 ? QList<int>{1, 2} : QList<int>{2, 3});
          const QString fichier = QDir(t.fichiers()).filePath(n == 0 ? U("dialog1.csv") : U("dialog2.csv"));
          const auto avant = FileDialogs::setChooser([fichier](QWidget*, const FileDialogs::Request&) { return fichier; });
-         const qsizetype dits = t.ui.shown.size();
-         t.ui.answers = {MsgButton::Non};  // the folder is not opened
-         f.ButtonExporter->click();
-         t.ui.answers.clear();
+         const QStringList dits = confirmer(t, *f.ButtonExporter, {MsgButton::Non});  // the folder is not opened
          FileDialogs::setChooser(avant);
-         return ditsDepuis(t, dits);
+         return dits;
        },
        [](DeuxExecutionsTest& t) { t.ecrire(U("update INDIVIDU set NOM = ' ' where ID = 3")); }},
       {"TFormExportSTIDMobileID",
