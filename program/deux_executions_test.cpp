@@ -466,15 +466,15 @@ const std::vector<Execution>& Imports() {
          return log << U("-- importés --") << f.MemoImportes->toPlainText() << U("-- non importés --")
                     << f.MemoNonImportes->toPlainText();
        }},
-      // MARTIN Léa has namesakes: a line of the first run's report.
+      // DUPONT Léa has a namesake (6A, 2nde-B): a line of the first run's report.
       {"TFImportAPB", TablesEleves,
-       importEleves({U("X1;MARTIN;Léa;2NDE A;P"), U("M2;NOUVEL;Eleve;2NDE Z;E")},
+       importEleves({U("X1;DUPONT;Léa;2NDE A;P"), U("M2;NOUVEL;Eleve;2NDE Z;E")},
                     {U("M2;NOUVEL;Eleve;2NDE Z;E"), U("M3;SECOND;Eleve;2NDE Z;E")})},
       {"TFImportLibellule", TablesEleves,
-       importEleves({U("MARTIN;Léa;;F;;2NDE A;;;1"), U("NOUVEL;Eleve;;M;;3A;;;2")},
+       importEleves({U("DUPONT;Léa;;F;;2NDE A;;;1"), U("NOUVEL;Eleve;;M;;3A;;;2")},
                     {U("NOUVEL;Eleve;;M;;3A;;;2"), U("SECOND;Eleve;;M;;3A;;;2")})},
       {"TFImportFaste", TablesEleves,
-       importEleves({U("MARTIN;Léa;A;NDE;1;2;;1"), U("NOUVEL;Eleve;A;NDE;1;2;;2")},
+       importEleves({U("DUPONT;Léa;A;NDE;1;2;;1"), U("NOUVEL;Eleve;A;NDE;1;2;;2")},
                     {U("NOUVEL;Eleve;A;NDE;1;2;;2"), U("SECOND;Eleve;A;NDE;1;2;;3")})},
       {"TFormImportYPareo",
        TablesEleves,
@@ -486,8 +486,8 @@ const std::vector<Execution>& Imports() {
          if (n == 1) f.ComboEtablissement->SelectID(t.lire(U("select ID from ETABLISSEMENT where CODE = 'Y'")).toString());
          f.EditCode->setText(U("Y"));
          const QString entete = U("entête");
-         // MARTIN Léa has namesakes: a line of the first run's report.
-         f.EditFichier->setText(n == 0 ? t.entree(U("y1.csv"), {entete, U("NOUVEL;Ami;;;;;;;;;;NOUVDIV"), U("MARTIN;Léa;;;;;;;;;;")})
+         // DUPONT Léa has a namesake (6A, 2nde-B): a line of the first run's report.
+         f.EditFichier->setText(n == 0 ? t.entree(U("y1.csv"), {entete, U("NOUVEL;Ami;;;;;;;;;;NOUVDIV"), U("DUPONT;Léa;;;;;;;;;;")})
                                        : t.entree(U("y2.csv"), {entete, U("NOUVEL;Ami;;;;;;;;;;NOUVDIV"),
                                                                 U("SECOND;Béa;;;;;;;;;;NOUVDIV")}));
          const qsizetype dits = t.ui.shown.size();
