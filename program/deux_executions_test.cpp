@@ -869,7 +869,7 @@ const std::map<QString, const char*>& Exclusions() {
       {U("TImportSconetForm"),
        "once its run ends, done or stopped, the wizard offers only \"Fermer\" (assistant_import_form.cpp:726-731)"},
       {U("TImportAplonForm"),
-       "the SIECLE wizard's steps: once its run ends the wizard offers only \"Fermer\" (assistant_import_form.cpp:726-731)"},
+       "on the pupil import wizards' steps: once its run ends it offers only \"Fermer\" (assistant_import_form.cpp:726-731)"},
       // The program restarts before the run: one run per process. What the
       // window keeps from one run to the next is checked on its run object.
       {U("TFClotureAnnu"),
