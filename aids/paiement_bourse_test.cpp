@@ -412,6 +412,26 @@ TEST_F(PaiementBoursesRunTest, YesPaysEveryIndividualWithoutAnomaly) {
   EXPECT_EQ(scalar(U("select count(*) from RESPONSABLE where TIRE_BENEFICIAIRE is null")).toInt(), 0);
 }
 
+// The window keeps its run: a payment after a simulation over other pupils
+// (the window's usual second run) pays, lists and says what a payment alone
+// would, none of the simulation's pupils nor anomalies among them.
+TEST_F(PaiementBoursesRunTest, APaymentAfterASimulationInTheSameRunIsThePaymentsOwn) {
+  EXPECT_EQ(run->Executer(choix(true)), TPaiementBoursesRun::Issue::Simulation);
+  ASSERT_FALSE(run->Anomalies.isEmpty());
+  listes.clear();
+  lignesListe.clear();
+  TChoixPaiementBourses c = choix(false);
+  c.ConditionSelection = U("INDIVIDU.ID in (24000, 24004)");
+  ui.answers.push_back(MsgButton::Oui);
+  EXPECT_EQ(run->Executer(c), TPaiementBoursesRun::Issue::Termine);
+  EXPECT_EQ(run->Individus, (QList<int>{I::Especes, I::Iban}));
+  EXPECT_EQ(run->Payes, (QList<int>{I::Especes, I::Iban}));
+  EXPECT_TRUE(run->Anomalies.isEmpty()) << run->Anomalies.join(U("\n")).toStdString();
+  EXPECT_TRUE(listes.isEmpty()) << listes.join(U("\n")).toStdString();
+  EXPECT_EQ(ui.texts().last(), U("Le traitement des bourses est terminé"));
+  EXPECT_EQ(recus(I::Especes), U("5:30.00:2:PAYEUR ESPECES:-:-:-:-"));
+}
+
 // An older database may hold two scholarship records for one pupil: the run
 // takes him by the record his file shows and the payment computes with (the
 // first by ID), once. AIDE Toutes holds a scholarship only on his second

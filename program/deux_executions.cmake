@@ -5,5 +5,5 @@
 # process of its own to read the registry).
 varnoke_test(app_deux_executions_tests ui
   SOURCES deux_executions_test.cpp fenetres_registre_test_support.cpp
-  LIBS app_lancement Qt6::PrintSupport Qt6::Test
+  LIBS app_lancement foundation_modal_script Qt6::PrintSupport Qt6::Test
   ISOLATED "RunsDuRegistreTest.EveryRunWindowOfTheRegistryIsRunTwiceOrExcludedWithItsReason")

@@ -122,8 +122,9 @@ void TFRenumBadgeCIV::ExecuterClick() {
   p.Condition = Selection->Condition();
   p.CopierPlage = CheckPlage->isChecked();
   p.TrierParDivision = CheckTrierDivision->isChecked();
-  const QStringList journal = regles_->Executer(p);
-  if (!journal.isEmpty()) MemoLog->setPlainText(journal.join(QLatin1Char('\n')));
+  // The log shows this run's lines only: a run that numbered nobody, or
+  // that was not confirmed, leaves none of an earlier run's lines.
+  MemoLog->setPlainText(regles_->Executer(p).join(QLatin1Char('\n')));
   AfficherListe();
 }
 
