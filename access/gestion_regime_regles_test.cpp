@@ -1,8 +1,10 @@
 // The regime editor's rules without a screen: which controls an
 // installation shows, and the deletion of a regime on a copy of the school.
 #include "access/gestion_regime_regles.h"
+#include "access/gestion_regime_lectures.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/zyl_client_dataset.h"
+#include "platform/data/field.h"
 #include "platform/data/sql_connection.h"
 #include "platform/testing/school_db.h"
 #include "platform/testing/test_support.h"
@@ -183,6 +185,89 @@ TEST_F(SuppressionRegimeTest, ARefusedStepLeavesEverythingAsItWas) {
   EXPECT_EQ(nombre("select count(*) from FRAIS_LIEN where ID = 14300"), 1);
   EXPECT_EQ(nombre("select count(*) from TARIF where REGIME = 14300"), 4);
   EXPECT_EQ(nombre("select count(*) from ACCES where REGROUPEMENT = 3 and VALEUR = 14300"), 2);
+}
+
+// ------------------------------------------------------------- the editor's reads
+
+// What the editor reads to fill its pages, on the school.
+class LecturesRegimeTest : public SuppressionRegimeTest {};
+
+TEST_F(LecturesRegimeTest, SettingsReadAndTheirDefaults) {
+  exec(U("update PARAMETRES_GENERAUX set NJOURST1 = 61, NJOURST2 = 52, NJOURST3 = 43, ANNEECOURANTE = 2031, "
+         "POSTPAIEMENT_IF_PRELEV = 1, ISC = 1, USE_QUOTIENT_FAMILIAL_OGIL = 0, OGIL_2019 = 1"));
+  exec(U("update PARAM_APPLI set LIMITE_CONSO = 1, SUSPENSION_NOT_ACTIF = 0, QF_AIDE_DESIGNATION = 'Aide'"));
+  exec(U("update LECTEUR set ANTI_PASS_BACK_SEC = 0"));
+  const TOptionsTarif o = LecturesRegime::OptionsTarif(requete);
+  EXPECT_TRUE(o.PostpaiementSiPrelev);
+  EXPECT_EQ(o.NJoursTrimestre, (std::array<int, 3>{61, 52, 43}));
+  EXPECT_EQ(o.AnneeCourante, 2031);
+  TContexteRegime c;
+  LecturesRegime::LireParametres(requete, c);
+  EXPECT_TRUE(c.Isc);
+  EXPECT_FALSE(c.QuotientFamilialOgil);
+  EXPECT_TRUE(c.LimiteConso);
+  EXPECT_FALSE(c.SuspensionNotActif);
+  EXPECT_FALSE(c.AntiPassBack);
+  EXPECT_TRUE(LecturesRegime::Ogil2019(requete));
+  EXPECT_TRUE(LecturesRegime::AideQuotientNommee(requete));
+
+  exec(U("update PARAMETRES_GENERAUX set NJOURST1 = null, ANNEECOURANTE = null, POSTPAIEMENT_IF_PRELEV = null, "
+         "ISC = 0, USE_QUOTIENT_FAMILIAL_OGIL = 1, OGIL_2019 = null"));
+  exec(U("update PARAM_APPLI set LIMITE_CONSO = null, SUSPENSION_NOT_ACTIF = 1, QF_AIDE_DESIGNATION = '  '"));
+  exec(U("update LECTEUR set ANTI_PASS_BACK_SEC = 30 where ID = (select min(ID) from LECTEUR)"));
+  const TOptionsTarif d = LecturesRegime::OptionsTarif(requete);
+  EXPECT_FALSE(d.PostpaiementSiPrelev);
+  EXPECT_EQ(d.NJoursTrimestre[0], 0) << "a null setting reads as its default";
+  EXPECT_EQ(d.AnneeCourante, 0);
+  LecturesRegime::LireParametres(requete, c);
+  EXPECT_FALSE(c.Isc);
+  EXPECT_TRUE(c.QuotientFamilialOgil);
+  EXPECT_FALSE(c.LimiteConso);
+  EXPECT_TRUE(c.SuspensionNotActif);
+  EXPECT_TRUE(c.AntiPassBack);
+  EXPECT_FALSE(LecturesRegime::Ogil2019(requete));
+  EXPECT_FALSE(LecturesRegime::AideQuotientNommee(requete));
+}
+
+TEST_F(LecturesRegimeTest, ListsAndTheRegimesRows) {
+  const QList<LecturesRegime::TPrestation> restauration = LecturesRegime::Prestations({1});
+  EXPECT_EQ(restauration.size(), nombre("select count(*) from PRESTATION where SERVICE = 1"));
+  ASSERT_FALSE(restauration.isEmpty());
+  for (const auto& p : restauration) EXPECT_EQ(p.Service, 1) << p.Designation.toStdString();
+  for (int i = 1; i < restauration.size(); ++i)
+    EXPECT_LE(restauration[i - 1].Designation, restauration[i].Designation) << "by designation";
+  EXPECT_TRUE(LecturesRegime::Prestations({}).isEmpty()) << "no service in use: no prestation";
+
+  exec(U("delete from TAUX_TVA"));
+  exec(U("insert into TAUX_TVA (TAUX) values (20)"));
+  exec(U("insert into TAUX_TVA (TAUX) values (5.5)"));
+  QStringList taux;
+  for (const Money& t : LecturesRegime::TauxTva()) taux << t.toString(2);
+  EXPECT_EQ(taux, (QStringList{U("5.50"), U("20.00")})) << "ascending";
+
+  TZylClientDataSet ds;
+  BindToGlobalConnection(ds);
+  LecturesRegime::OuvrirTarifs(ds, Regimes::Pension);
+  EXPECT_EQ(ds.RecordCount(), 4);
+  LecturesRegime::OuvrirFrais(ds, Regimes::Pension);
+  EXPECT_EQ(ds.RecordCount(), nombre("select count(*) from FRAIS_LIEN where REGROUPEMENT = 3 and VALEUR = 14300"));
+  EXPECT_GT(ds.RecordCount(), 0);
+  LecturesRegime::OuvrirSuspensions(ds, Regimes::Pension);
+  EXPECT_EQ(ds.RecordCount(), nombre("select count(*) from SUSPENSION where REGROUPEMENT = 3 and VALEUR = 14300"));
+  EXPECT_GT(ds.RecordCount(), 0);
+  ds.OpenSQL(LecturesRegime::RequeteIndividus(Regimes::Pension));
+  EXPECT_EQ(ds.RecordCount(), 2);
+
+  const int prestation = nombre("select min(PRESTATION) from ACCES where REGROUPEMENT = 3 and VALEUR = 14300");
+  EXPECT_TRUE(LecturesRegime::AccesDefinis(requete, Regimes::Pension, prestation));
+  EXPECT_FALSE(LecturesRegime::AccesDefinis(requete, Regime::Externe, prestation));
+
+  const int avecCode = nombre("select count(*) from REGIME where REGIME_SCONET = 'DP5'");
+  ASSERT_GT(avecCode, 0);
+  EXPECT_EQ(LecturesRegime::RegimesAvecCode(requete, U("DP5"), Regime::Externe), avecCode);
+  EXPECT_EQ(LecturesRegime::RegimesAvecCode(requete, U("DP5"), Regimes::Pension), avecCode - 1)
+      << "its own code is no other's";
+  EXPECT_EQ(LecturesRegime::RegimesAvecCode(requete, U("D'P5"), Regime::Externe), 0) << "a quote is part of the code";
 }
 
 }  // namespace
