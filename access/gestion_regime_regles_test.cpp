@@ -192,42 +192,53 @@ TEST_F(SuppressionRegimeTest, ARefusedStepLeavesEverythingAsItWas) {
 // What the editor reads to fill its pages, on the school.
 class LecturesRegimeTest : public SuppressionRegimeTest {};
 
-TEST_F(LecturesRegimeTest, SettingsReadAndTheirDefaults) {
-  exec(U("update PARAMETRES_GENERAUX set NJOURST1 = 61, NJOURST2 = 52, NJOURST3 = 43, ANNEECOURANTE = 2031, "
-         "POSTPAIEMENT_IF_PRELEV = 1, ISC = 1, USE_QUOTIENT_FAMILIAL_OGIL = 0, OGIL_2019 = 1"));
-  exec(U("update PARAM_APPLI set LIMITE_CONSO = 1, SUSPENSION_NOT_ACTIF = 0, QF_AIDE_DESIGNATION = 'Aide'"));
+// The settings as the database holds them, and what the editor reads.
+struct CasParametres {
+  const char* nom;
+  const char* generaux;  // PARAMETRES_GENERAUX's values
+  const char* appli;     // PARAM_APPLI's values
+  const char* lecteur;   // the first reader's ANTI_PASS_BACK_SEC
+  bool postpaiement;
+  int jours1, anneeCourante;
+  bool isc, quotientOgil, limiteConso, suspensionNotActif, antiPassBack, ogil2019, aideNommee;
+};
+
+class LecturesParametres : public SuppressionRegimeTest, public ::testing::WithParamInterface<CasParametres> {};
+
+TEST_P(LecturesParametres, AreReadWithTheirDefaults) {
+  const CasParametres& k = GetParam();
   exec(U("update LECTEUR set ANTI_PASS_BACK_SEC = 0"));
+  exec(U("update PARAMETRES_GENERAUX set ") + U(k.generaux));
+  exec(U("update PARAM_APPLI set ") + U(k.appli));
+  exec(U("update LECTEUR set ANTI_PASS_BACK_SEC = ") + U(k.lecteur) + U(" where ID = (select min(ID) from LECTEUR)"));
   const TOptionsTarif o = LecturesRegime::OptionsTarif(requete);
-  EXPECT_TRUE(o.PostpaiementSiPrelev);
-  EXPECT_EQ(o.NJoursTrimestre, (std::array<int, 3>{61, 52, 43}));
-  EXPECT_EQ(o.AnneeCourante, 2031);
+  EXPECT_EQ(o.PostpaiementSiPrelev, k.postpaiement);
+  EXPECT_EQ(o.NJoursTrimestre, (std::array<int, 3>{k.jours1, 52, 43}));
+  EXPECT_EQ(o.AnneeCourante, k.anneeCourante);
   TContexteRegime c;
   LecturesRegime::LireParametres(requete, c);
-  EXPECT_TRUE(c.Isc);
-  EXPECT_FALSE(c.QuotientFamilialOgil);
-  EXPECT_TRUE(c.LimiteConso);
-  EXPECT_FALSE(c.SuspensionNotActif);
-  EXPECT_FALSE(c.AntiPassBack);
-  EXPECT_TRUE(LecturesRegime::Ogil2019(requete));
-  EXPECT_TRUE(LecturesRegime::AideQuotientNommee(requete));
-
-  exec(U("update PARAMETRES_GENERAUX set NJOURST1 = null, ANNEECOURANTE = null, POSTPAIEMENT_IF_PRELEV = null, "
-         "ISC = 0, USE_QUOTIENT_FAMILIAL_OGIL = 1, OGIL_2019 = null"));
-  exec(U("update PARAM_APPLI set LIMITE_CONSO = null, SUSPENSION_NOT_ACTIF = 1, QF_AIDE_DESIGNATION = '  '"));
-  exec(U("update LECTEUR set ANTI_PASS_BACK_SEC = 30 where ID = (select min(ID) from LECTEUR)"));
-  const TOptionsTarif d = LecturesRegime::OptionsTarif(requete);
-  EXPECT_FALSE(d.PostpaiementSiPrelev);
-  EXPECT_EQ(d.NJoursTrimestre[0], 0) << "a null setting reads as its default";
-  EXPECT_EQ(d.AnneeCourante, 0);
-  LecturesRegime::LireParametres(requete, c);
-  EXPECT_FALSE(c.Isc);
-  EXPECT_TRUE(c.QuotientFamilialOgil);
-  EXPECT_FALSE(c.LimiteConso);
-  EXPECT_TRUE(c.SuspensionNotActif);
-  EXPECT_TRUE(c.AntiPassBack);
-  EXPECT_FALSE(LecturesRegime::Ogil2019(requete));
-  EXPECT_FALSE(LecturesRegime::AideQuotientNommee(requete));
+  EXPECT_EQ(c.Isc, k.isc);
+  EXPECT_EQ(c.QuotientFamilialOgil, k.quotientOgil);
+  EXPECT_EQ(c.LimiteConso, k.limiteConso);
+  EXPECT_EQ(c.SuspensionNotActif, k.suspensionNotActif);
+  EXPECT_EQ(c.AntiPassBack, k.antiPassBack);
+  EXPECT_EQ(LecturesRegime::Ogil2019(requete), k.ogil2019);
+  EXPECT_EQ(LecturesRegime::AideQuotientNommee(requete), k.aideNommee);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Regime, LecturesParametres,
+    ::testing::Values(
+        CasParametres{"Set", "NJOURST1 = 61, NJOURST2 = 52, NJOURST3 = 43, ANNEECOURANTE = 2031, "
+                             "POSTPAIEMENT_IF_PRELEV = 1, ISC = 1, USE_QUOTIENT_FAMILIAL_OGIL = 0, OGIL_2019 = 1",
+                      "LIMITE_CONSO = 1, SUSPENSION_NOT_ACTIF = 0, QF_AIDE_DESIGNATION = 'Aide'", "0", true, 61, 2031,
+                      true, false, true, false, false, true, true},
+        // A null setting reads as its default; a blank aid has no name.
+        CasParametres{"NullOrOff", "NJOURST1 = null, NJOURST2 = 52, NJOURST3 = 43, ANNEECOURANTE = null, "
+                                   "POSTPAIEMENT_IF_PRELEV = null, ISC = 0, USE_QUOTIENT_FAMILIAL_OGIL = 1, OGIL_2019 = null",
+                      "LIMITE_CONSO = null, SUSPENSION_NOT_ACTIF = 1, QF_AIDE_DESIGNATION = '  '", "30", false, 0, 0,
+                      false, true, false, true, true, false, false}),
+    [](const auto& i) { return std::string(i.param.nom); });
 
 TEST_F(LecturesRegimeTest, ListsAndTheRegimesRows) {
   const QList<LecturesRegime::TPrestation> restauration = LecturesRegime::Prestations({1});
