@@ -7,7 +7,6 @@
 #include "app/gestion_form.h"
 #include "app/window_classes.h"
 #include "finance/cdm_monnaie.h"
-#include "finance/search_finances_form.h"
 #include "foundation/common/amount_routines.h"
 #include "foundation/common/constants.h"
 #include "foundation/common/messages.h"

@@ -1,6 +1,5 @@
 #include "finance/encaissement_form.h"
 #include "app/session/droits_actions.h"
-#include "finance/search_finances_form.h"
 #include "app/data/cdm.h"
 #include "app/data/cdm2.h"
 #include "app/data/finances_selection.h"

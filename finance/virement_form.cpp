@@ -5,7 +5,6 @@
 #include "app/data/finances_selection.h"
 #include "app/data/nav_frame.h"
 #include "app/window_classes.h"
-#include "finance/search_finances_form.h"
 #include "finance/solde_frame.h"
 #include "finance/ventilation_frame.h"
 #include "foundation/common/amount_routines.h"
