@@ -1,4 +1,5 @@
 #include "access/gestion_regime_form.h"
+#include "access/gestion_regime_lectures.h"
 #include "admin/references.h"
 #include "foundation/data/dataset_attachment.h"
 #include "foundation/data/interbase_utils.h"
@@ -72,16 +73,6 @@ QLabel* label(const QString& texte, QWidget* parent, int x, int y, int w, int h 
   auto* l = new QLabel(texte, parent);
   l->setGeometry(x, y, w, h);
   return l;
-}
-
-// A settings value; a missing column or table reads as the default.
-int entierParametre(TZylClientDataSet& q, const QString& sql, int defaut = 0) {
-  try {
-    const QVariant v = q.GetSQLValue(sql);
-    return v.isNull() ? defaut : v.toInt();
-  } catch (const std::exception&) {
-    return defaut;
-  }
 }
 
 const QStringList NoteCafetForfait = {S("-Il n'est autorisé qu'un seul passage pour le midi, "),
@@ -290,15 +281,7 @@ void TFGestionRegime::construire() {
 
 void TFGestionRegime::lireContexte() {
   TZylClientDataSet& q = requete_;
-  TOptionsTarif o;
-  o.PostpaiementSiPrelev = entierParametre(q, S("select POSTPAIEMENT_IF_PRELEV from PARAMETRES_GENERAUX ")) == 1;
-  o.CompteurMidiSoir =
-      entierParametre(q, S("select PARAMETRES_GENERAUX.COMPTEUR_MIDI_SOIR from PARAMETRES_GENERAUX ")) == 1;
-  o.CafetForfaitMidiLiee = entierParametre(q, S("select CAFET_FORFAIT_MIDI_LIEE from PARAMETRES_GENERAUX"));
-  o.NJoursTrimestre = {entierParametre(q, S("select NJOURST1 from PARAMETRES_GENERAUX")),
-                       entierParametre(q, S("select NJOURST2 from PARAMETRES_GENERAUX")),
-                       entierParametre(q, S("select NJOURST3 from PARAMETRES_GENERAUX"))};
-  o.AnneeCourante = entierParametre(q, S("select ANNEECOURANTE from PARAMETRES_GENERAUX"));
+  TOptionsTarif o = LecturesRegime::OptionsTarif(q);
   const TCDMMonnaie* monnaie = CDMMonnaie();
   o.QuotientFamilial = monnaie && monnaie->UseQuotientFamilial();
   o.BoissonAdd = cdm() && cdm()->BoissonAddActif();
@@ -308,24 +291,10 @@ void TFGestionRegime::lireContexte() {
   c.ServicesUtilises.clear();
   for (int s : {1, 2, 3, 4, 5, 7, 8, 9, 10})
     if (!monnaie || monnaie->IsServiceUtilise(s)) c.ServicesUtilises.insert(s);
-  c.Isc = entierParametre(q, S("select ISC from PARAMETRES_GENERAUX")) == 1;
-  c.QuotientFamilialOgil = entierParametre(q, S("select USE_QUOTIENT_FAMILIAL_OGIL from PARAMETRES_GENERAUX")) == 1;
-  c.TableSconet = false;
+  LecturesRegime::LireParametres(q, c);
   sconet_.Close();
-  if (c.QuotientFamilialOgil) {
-    try {
-      sconet_.OpenSQL(S("select CODE, LIBELLE from OGIL_REGIME_ELEVE order by LIBELLE"));
-      c.TableSconet = true;
-    } catch (const std::exception&) {
-    }
-  } else if (c.Isc) {
-    try {
-      sconet_.OpenSQL(S("select IDENT, DESIGNATION from REGIME_SCONET"));
-      c.TableSconet = true;
-    } catch (const std::exception&) {
-    }
-  }
-  c.LimiteConso = entierParametre(q, S("select LIMITE_CONSO from PARAM_APPLI")) == 1;
+  c.TableSconet = (c.QuotientFamilialOgil || c.Isc) &&
+                  LecturesRegime::OuvrirRegimesImportes(sconet_, c.QuotientFamilialOgil);
   c.QuotientFamilial = o.QuotientFamilial;
   try {
     c.ColonneQuotientAffiche = ColonneExiste(BoundAttachment(q), S("REGIME"), S("QUOTIENT_FAMILIAL_DISPLAYED"));
@@ -333,37 +302,19 @@ void TFGestionRegime::lireContexte() {
     c.ColonneQuotientAffiche = false;
   }
   c.BoissonAdd = o.BoissonAdd;
-  c.SuspensionNotActif = entierParametre(q, S("select SUSPENSION_NOT_ACTIF from PARAM_APPLI")) != 0;
   c.CompteurMidiSoir = o.CompteurMidiSoir;
-  c.AntiPassBack = entierParametre(q, S("select count(*) from LECTEUR where ANTI_PASS_BACK_SEC > 0")) > 0;
   remplirTva();
   c.TauxTva = ComboTva->count() > 1;
-  try {
-    aideQuotient_ = !q.GetSQLString(S("select QF_AIDE_DESIGNATION from PARAM_APPLI")).trimmed().isEmpty();
-  } catch (const std::exception&) {
-    aideQuotient_ = false;
-  }
+  aideQuotient_ = LecturesRegime::AideQuotientNommee(q);
   ticketOgil_.reset();
-  if (c.QuotientFamilialOgil) {
-    TZylClientDataSet t;
-    BindToGlobalConnection(t);
-    t.OpenSQL(S("select MONTANT_TICKET from QUOTIENT_FAMILIAL  where annee=(select ANNEECOURANTE from "
-                "PARAMETRES_GENERAUX) and id = 0 "));
-    if (!t.IsEmpty() && !t.Fields(0).IsNull()) ticketOgil_ = t.Fields(0).AsMoney();
-  }
+  if (c.QuotientFamilialOgil) ticketOgil_ = LecturesRegime::TicketQuotientOgil();
   Visibilite = VisibiliteRegime(c);
 }
 
 void TFGestionRegime::remplirTva() {
   ComboTva->clear();
   ComboTva->addItem(QString());
-  try {
-    TZylClientDataSet taux;
-    BindToGlobalConnection(taux);
-    taux.OpenSQL(S("select TAUX from TAUX_TVA order by TAUX"));
-    for (taux.First(); !taux.Eof(); taux.Next()) ComboTva->addItem(MontantToStr(taux.Fields(0).AsMoney()));
-  } catch (const std::exception&) {
-  }
+  for (const Money& taux : LecturesRegime::TauxTva()) ComboTva->addItem(MontantToStr(taux));
 }
 
 void TFGestionRegime::appliquerVisibilite() {
@@ -486,18 +437,10 @@ void TFGestionRegime::remplirPrestations() {
   prestations_.clear();
   servicesPrestations_.clear();
   ComboAllPrestation->clear();
-  QStringList in;
-  for (int s : Contexte.ServicesUtilises) in << IntToSQL(s);
-  if (in.isEmpty()) in << IntToSQL(0);
-  TZylClientDataSet p;
-  BindToGlobalConnection(p);
-  p.OpenSQL(S("select ID, DESIGNATION, SERVICE from PRESTATION where SERVICE in (") + in.join(QLatin1Char(',')) +
-            S(") order by DESIGNATION"));
-  for (p.First(); !p.Eof(); p.Next()) {
-    const int id = p.Fields(0).AsInteger();
-    prestations_ << std::pair{id, p.Fields(1).AsString()};
-    servicesPrestations_.insert(id, p.Fields(2).AsInteger());
-    ComboAllPrestation->addItem(p.Fields(1).AsString(), id);
+  for (const LecturesRegime::TPrestation& p : LecturesRegime::Prestations(Contexte.ServicesUtilises)) {
+    prestations_ << std::pair{p.Id, p.Designation};
+    servicesPrestations_.insert(p.Id, p.Service);
+    ComboAllPrestation->addItem(p.Designation, p.Id);
   }
   ComboAllPrestation->setCurrentIndex(-1);
 }
@@ -560,15 +503,10 @@ void TFGestionRegime::rechargerCourant() {
   plan_->SetOwnerFilter(QString(), QString::number(id), QString(), QString(), &ids);
   if (CDM2()) {
     TZylClientDataSet& frais = CDM2()->FraisLienSDS;
-    frais.Close();
-    frais.OpenSQL(S(" select * from FRAIS_LIEN where regroupement = ") + IntToSQL(3) + S(" and valeur = ") +
-                  IntToSQL(id) + S(" order by DATE_FRAIS, MONTANT_REEL"));
+    LecturesRegime::OuvrirFrais(frais, id);
     FraisFrame->Load(frais);
     TZylClientDataSet& suspensions = CDM2()->SuspensionCDS;
-    suspensions.Close();
-    suspensions.SetText(S(" select * from SUSPENSION where regroupement = ") + IntToSQL(3) + S(" and valeur = ") +
-                        IntToSQL(id));
-    suspensions.Open();
+    LecturesRegime::OuvrirSuspensions(suspensions, id);
     FSuspension->Charger(suspensions);
   }
   if (Visibilite.NPassagesSemaine) FrameNPassages->Charger(id);
@@ -576,8 +514,7 @@ void TFGestionRegime::rechargerCourant() {
 
 void TFGestionRegime::ChargerTarifs() {
   const int id = regimeCourant();
-  tarifsCDS_.Close();
-  tarifsCDS_.OpenSQL(S("select * from TARIF where REGIME = ") + IntToSQL(id));
+  LecturesRegime::OuvrirTarifs(tarifsCDS_, id);
   TZylClientDataSet lecture;
   BindToGlobalConnection(lecture);
   lecture.OpenSQL(TarifGridModel::SqlChargerTarifs(id, QList<int>(Contexte.ServicesUtilises.begin(),
@@ -841,9 +778,7 @@ void TFGestionRegime::ComboAllPrestationClick() {
   GridTarifSelectCell(ligne);
   // The regime gets the prestation's opening hours unless it has rules for it already.
   const int regime = regimeCourant();
-  if (regime && requete_.GetSQLInteger(S("select count(*) from ACCES where REGROUPEMENT = 3 and VALEUR = ") +
-                                       IntToSQL(regime) + S(" and PRESTATION = ") + IntToSQL(id)) == 0)
-    plan_->ImportOpeningHours(id);
+  if (regime && !LecturesRegime::AccesDefinis(requete_, regime, id)) plan_->ImportOpeningHours(id);
 }
 
 void TFGestionRegime::ComboForfaitClick() {
@@ -892,9 +827,7 @@ void TFGestionRegime::DbLookUpSconetChange() {
   const QString code = DbLookUpSconet->currentData().toString();
   if (code.isEmpty() || code.compare(QLatin1String("aucun"), Qt::CaseInsensitive) == 0) return;
   try {
-    const int n = requete_.GetSQLInteger(S("select count(REGIME_SCONET) from REGIME where REGIME_SCONET=") +
-                                         QuotedStr(code) + S(" and ID <> ") + IntToSQL(regimeCourant()));
-    if (n > 0) {
+    if (LecturesRegime::RegimesAvecCode(requete_, code, regimeCourant()) > 0) {
       AfficheMessage(S("Ce régime importé est déjà affecté à un régime"));
       DbLookUpSconet->setCurrentIndex(0);
     }
@@ -993,7 +926,7 @@ void TFGestionRegime::VerifierSaisie() {
     if (!limite.isEmpty() && !LireMontantTarif(limite))
       throw TSaisieException(EditLimiteConso, S("Montant invalide : ") + EditLimiteConso->text().trimmed());
   }
-  if (entierParametre(requete_, S("select OGIL_2019 from PARAMETRES_GENERAUX")) == 1 && aColonne("REGIME_OGIL") &&
+  if (LecturesRegime::Ogil2019(requete_) && aColonne("REGIME_OGIL") &&
       regimes_->FieldByName(QStringLiteral("REGIME_OGIL")).AsString().isEmpty())
     AfficheMessage(S("La propriété \"régime OGIL\" n'est pas renseignée. Vous devriez la renseigner"));
   try {
@@ -1081,7 +1014,7 @@ void TFGestionRegime::NavFrame1SupprimerClick() {
   if (!id || NavFrame1->Etat != 0) return;
   const QString designation = regimes_->FieldByName(QStringLiteral("DESIGNATION")).AsString();
   // Nothing but the regime's own rows and its individuals' may still name it.
-  const QString individus = S("select ID from INDIVIDU where REGIME = ") + IntToSQL(id);
+  const QString individus = LecturesRegime::RequeteIndividus(id);
   if (const QList<TReferenceUtilisee> refs = ReferencesUtilisees(requete_, S("REGIME"), id, {S("TARIF")}, individus);
       !refs.isEmpty()) {
     AfficheMessage(MessageSuppressionImpossible(designation, refs.first()));
@@ -1103,7 +1036,7 @@ void TFGestionRegime::NavFrame1SupprimerClick() {
   if (DemandeOuiNon(S("Sauvegarder les individus supprimés ?"), true)) {
     TZylClientDataSet individus;
     BindToGlobalConnection(individus);
-    individus.OpenSQL(S("select ID from INDIVIDU where REGIME = ") + IntToSQL(id));
+    individus.OpenSQL(LecturesRegime::RequeteIndividus(id));
     if (TDeleteIndividuDataMod::SauvegarderIndividus(individus) != 1) return;
     sauves = true;
   }

@@ -1,7 +1,7 @@
 # The regime editor: the tariff rows and the editor's rules (core, tested
 # without a screen), then the window, which also deletes the regime's
 # individuals through the deletion module (above individuals_core).
-target_sources(access_core PRIVATE tarif_grille.cpp gestion_regime_regles.cpp)
+target_sources(access_core PRIVATE tarif_grille.cpp gestion_regime_regles.cpp gestion_regime_lectures.cpp)
 
 varnoke_test(access_regime_tests core
   SOURCES tarif_grille_test.cpp gestion_regime_regles_test.cpp

@@ -7,7 +7,6 @@
 #include "app/gestion_form.h"
 #include "app/window_classes.h"
 #include "finance/cdm_monnaie.h"
-#include "finance/search_finances_form.h"
 #include "foundation/common/amount_routines.h"
 #include "foundation/common/constants.h"
 #include "foundation/common/messages.h"
@@ -34,43 +33,16 @@
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QVBoxLayout>
 
-namespace {
-// A '.' typed becomes the workstation's separator, the caret kept.
-void separateurLocal(QLineEdit* e) {
-  const QString avant = e->text();
-  QString apres = avant;
-  apres.replace(QLatin1Char('.'), QLocale().decimalPoint());
-  if (apres == avant) return;
-  const int position = e->cursorPosition();
-  e->setText(apres);
-  e->setCursorPosition(position);
-}
-}  // namespace
-
-TFRemiseOrdre::TFRemiseOrdre(const Creation& creation) : TFrmModele(creation) {
-  setObjectName(S("FRemiseOrdre"));
-  setWindowTitle(S("Remises d'ordre"));
-  HelpContext = 55;
+TFRemiseOrdre::TFRemiseOrdre(const Creation& creation)
+    : TFSaisieMouvement(creation, "FRemiseOrdre", S("Remises d'ordre"), 55, S("Recherche d'une remise d'ordre")) {
   auto* racine = new QVBoxLayout(this);
-  NavFrame1 = nomme(new TNavFrame(this), "NavFrame1");
   racine->addWidget(NavFrame1);
 
-  IdentP = nomme(new QFrame(this), "IdentP");
-  IdentP->setFrameShape(QFrame::StyledPanel);
-  auto* g = new QGridLayout(IdentP);
-  auto label = [this](const QString& texte, const char* nom) { return nomme(new QLabel(texte, IdentP), nom); };
-  g->addWidget(label(S("Badge"), "LabelBadge"), 0, 0);
-  Badge = nomme(new QLineEdit(IdentP), "Badge");
-  Badge->setMaximumWidth(100);
-  g->addWidget(Badge, 0, 1);
-  g->addWidget(label(S("Individu"), "LabelIndividu"), 0, 2);
-  NomPrenomLCB = nomme(new TDBLookupCombo(IdentP), "NomPrenomLCB");
-  NomPrenomLCB->setMinimumWidth(280);
-  g->addWidget(NomPrenomLCB, 0, 3, 1, 3);
+  QGridLayout* g = CreerIdentite(NomPrenomLCB, "NomPrenomLCB", 100, 280, nullptr);
+  auto label = [this](const QString& texte, const char* nom) { return Libelle(texte, nom); };
 
   g->addWidget(label(S("Date"), "LabelDate"), 1, 0);
-  DateE = nomme(new TDBEdit(IdentP), "DateE");
-  DateE->SetDataField(S("DATE_ENCAISSEMENT"));
+  DateE = ChampMouvement("DateE", "DATE_ENCAISSEMENT");
   DateE->setMaximumWidth(160);
   g->addWidget(DateE, 1, 1);
   g->addWidget(label(S("Trimestre"), "LabelTrimestre"), 1, 2);
@@ -80,9 +52,7 @@ TFRemiseOrdre::TFRemiseOrdre(const Creation& creation) : TFrmModele(creation) {
   EditTrimestre->setMaximumWidth(60);
   g->addWidget(EditTrimestre, 1, 3);
   g->addWidget(label(S("N° pièce"), "LabelPiece"), 1, 4);
-  Piece = nomme(new TDBEdit(IdentP), "Piece");
-  Piece->SetDataField(S("ID"));
-  Piece->setReadOnly(true);
+  Piece = CreerPiece("Piece");
   Piece->setMaximumWidth(100);
   g->addWidget(Piece, 1, 5);
 
@@ -136,13 +106,9 @@ TFRemiseOrdre::TFRemiseOrdre(const Creation& creation) : TFrmModele(creation) {
   g->addLayout(montant, 4, 4, 1, 2);
 
   g->addWidget(label(S("Motif"), "LabelMotif"), 5, 0);
-  MotifE = nomme(new TDBEdit(IdentP), "MotifE");
-  MotifE->SetDataField(S("REFERENCE"));
+  MotifE = ChampMouvement("MotifE", "REFERENCE");
   g->addWidget(MotifE, 5, 1, 1, 3);
-  DBEditUser_login = nomme(new TDBEdit(IdentP), "DBEditUser_login");
-  DBEditUser_login->SetDataField(S("user_login"));
-  DBEditUser_login->setReadOnly(true);
-  DBEditUser_login->setMaximumWidth(140);
+  CreerLogin()->setMaximumWidth(140);
   g->addWidget(DBEditUser_login, 5, 5);
   g->setColumnStretch(3, 1);
   racine->addWidget(IdentP);
@@ -179,35 +145,14 @@ TFRemiseOrdre::~TFRemiseOrdre() = default;
 void TFRemiseOrdre::FormCreate() {
   // No receipt nor transfer open beside it: its openers closed them
   // (FermerVoisines, the factory's Voisines below).
-  TCDM2* cdm2 = CDM2();
-  if (!cdm2) throw Error(S("Module central non créé"));
+  TCDM2& cdm2 = CentralCree();
   TCDMMonnaie* monnaie = CDMMonnaie();
   if (!monnaie) throw Error(S("Module des porte-monnaie non créé"));
-  int annee = 0, trimestre = 0;
-  if (Tcdm* central = cdm()) {
-    annee = central->GetAnneeCourante();
-    trimestre = central->GetTrimestreCourant();
-  }
-  controleur_ = std::make_unique<TRemiseOrdreControleur>(*cdm2, *monnaie, annee, trimestre);
+  const auto [annee, trimestre] = PeriodeCourante();
+  controleur_ = std::make_unique<TRemiseOrdreControleur>(cdm2, *monnaie, annee, trimestre);
   TFrmModele::FormCreate();
-  TZylClientDataSet& finances = cdm2->FinancesCDS;
-  NavFrame1->SetDataSet(&finances);
-  NavFrame1->AutoApply = false;
-  SetNavFrame(NavFrame1);
-  SetMasterDataSet(&finances);
-  NavFrame1->RelierBouton(NavFrame1->Ajouter, GuardedSlot([this] { NavFrame1AjouterClick(); }));
-  NavFrame1->RelierBouton(NavFrame1->Modifier, GuardedSlot([this] { NavFrame1ModifierClick(); }));
-  NavFrame1->RelierBouton(NavFrame1->Valider, GuardedSlot([this] { NavFrame1ValiderClick(); }));
-  NavFrame1->RelierBouton(NavFrame1->Annuler, GuardedSlot([this] { NavFrame1AnnulerClick(); }));
-  NavFrame1->RelierBouton(NavFrame1->Supprimer, GuardedSlot([this] { NavFrame1SupprimerClick(); }));
-  NavFrame1->RelierBouton(NavFrame1->Recherche, GuardedSlot([this] { NavFrame1RechercheClick(); }));
-  for (TDBEdit* e : findChildren<TDBEdit*>()) e->SetDataSet(&finances);
-  if (Tcdm* central = cdm()) {
-    if (!central->ListIndividuCDS.Active()) central->ListIndividuCDS.Open();
-    NomPrenomLCB->SetListSource(&central->ListIndividuCDS, S("ID"), S("NomPrenom"), S("<Aucun>"));
-  }
-  NomPrenomLCB->SetDataSet(&finances);
-  NomPrenomLCB->SetDataField(S("INDIVIDU"));
+  RelierNavigateur();
+  RelierIndividu(NomPrenomLCB);
   DBEditUser_login->setVisible(false);
 }
 
@@ -236,20 +181,14 @@ void TFRemiseOrdre::FormShow() {
 }
 
 void TFRemiseOrdre::FormClose(bool& fermer) {
-  TFrmModele::FormClose(fermer);
+  TFSaisieMouvement::FormClose(fermer);
   if (!fermer) return;
-  if (TCDM2* cdm2 = CDM2()) {
-    cdm2->FinancesCDS.Close();
-    if (individuRelocalise_ > 0 && cdm2->IndividuCDS.Active())
-      cdm2->IndividuCDS.Locate(S("ID"), individuRelocalise_);
-  }
+  // The individual's file finds its individual again.
+  if (TCDM2* cdm2 = CDM2(); cdm2 && individuRelocalise_ > 0 && cdm2->IndividuCDS.Active())
+    cdm2->IndividuCDS.Locate(S("ID"), individuRelocalise_);
 }
 
-void TFRemiseOrdre::MasterCDSChange(DataSet& dataSet) {
-  if (!controleur_ || controleur_->Saisie != 0 || NavFrame1->SynchroEnCours) return;
-  TFrmModele::MasterCDSChange(dataSet);
-  AfficherEnregistrement();
-}
+bool TFRemiseOrdre::EnNavigation() const { return controleur_ && controleur_->Saisie == 0; }
 
 // ------------------------------------------------------------------ showing
 
@@ -349,19 +288,14 @@ void TFRemiseOrdre::AfficherEnregistrement() {
   LabelNJourTrimestre->setText(n > 0 ? S("/ ") + QString::number(n) : QString());
   LabelNJourTrimestre->setVisible(n > 0);
   afficherMontants();
-  const Field* login = vide ? nullptr : finances.FindField(S("USER_LOGIN"));
-  DBEditUser_login->setVisible(cdm() && cdm()->AfficherLoginModifFinances() && login && !login->AsString().isEmpty());
+  AfficherLogin();
   if (!vide) NavFrame1->SynchroniserCombo(finances.FieldByName(S("ID")).Value());
   montre_ = avant;
 }
 
 void TFRemiseOrdre::ActiverSaisie(bool actif) {
-  for (QWidget* w : IdentP->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) ::ActiverControles(w, actif);
-  const bool ajout = controleur_->Saisie == 1;
   // The individual and the quarter of an order never change.
-  for (QWidget* w : {static_cast<QWidget*>(NomPrenomLCB), static_cast<QWidget*>(Badge),
-                     static_cast<QWidget*>(EditTrimestre)})
-    w->setEnabled(actif && ajout);
+  ActiverIdentite(actif, controleur_->Saisie == 1, {NomPrenomLCB, Badge, EditTrimestre});
   const bool montants = actif && !controleur_->AnneeAnterieure();
   NbJours->setEnabled(montants);
   MontantRemise->setEnabled(montants);
@@ -451,13 +385,6 @@ void TFRemiseOrdre::NavFrame1SupprimerClick() {
   AfficherEnregistrement();
 }
 
-void TFRemiseOrdre::NavFrame1RechercheClick() {
-  TFSearchFinances recherche(this);
-  recherche.setWindowTitle(S("Recherche d'une remise d'ordre"));
-  recherche.Rechercher(&CDM2()->FinancesCDS, S("ID"), true, 0);
-  AfficherEnregistrement();
-}
-
 // ------------------------------------------------------------------ the individual
 
 void TFRemiseOrdre::ChoisirIndividu(int individu) {
@@ -503,7 +430,8 @@ void TFRemiseOrdre::NbJoursChange() {
 
 void TFRemiseOrdre::MontantRemiseChange() {
   if (!montre_ || controleur_->Saisie == 0) return;
-  separateurLocal(MontantRemise);
+  // A '.' typed becomes the workstation's separator.
+  RemplacerSeparateur(MontantRemise, S("."), QLocale().decimalPoint().at(0));
   controleur_->MontantTexte = MontantRemise->text();
   const bool montant = !controleur_->MontantSaisi().isZero();
   NbJours->setVisible(!montant);
@@ -554,10 +482,7 @@ bool TFRemiseOrdre::ToucheFiche(int key) {
 // ------------------------------------------------------------------ registration
 
 void TFRemiseOrdre::Enregistrer() {
-  FabriqueFenetre f;
-  f.Genre = GenreFenetre::Editeur;
-  f.Creer = [](int mode, int id) -> QWidget* { return TFrmModele::CreateAvecId<TFRemiseOrdre>(quint8(mode), id); };
   // They write the same receipts and wallets.
-  f.Voisines = {QStringLiteral("TFEncaissement"), QStringLiteral("TFVirement")};
-  EnregistrerClasseFenetre(QStringLiteral("TFRemiseOrdre"), std::move(f));
+  EnregistrerClasseFenetre(QStringLiteral("TFRemiseOrdre"),
+                           Fabrique<TFRemiseOrdre>({QStringLiteral("TFEncaissement"), QStringLiteral("TFVirement")}));
 }

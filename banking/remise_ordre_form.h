@@ -6,12 +6,11 @@
 //   TFrmModele::CreateAvecId<TFRemiseOrdre>(0, -1);   // the menu: browse the orders
 //   TFrmModele::CreateAvecId<TFRemiseOrdre>(0, id);   // an order of the movement history
 //   TFrmModele::CreateAvecId<TFRemiseOrdre>(1, -1);   // a new one for the file's individual
-#include "app/data/modele_form.h"
 #include "banking/remise_ordre.h"
+#include "finance/saisie_mouvement_form.h"
 #include <memory>
 
 class QComboBox;
-class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -19,15 +18,12 @@ class QSpinBox;
 class TDBEdit;
 class TDBLookupCombo;
 
-class TFRemiseOrdre : public TFrmModele {
+class TFRemiseOrdre : public TFSaisieMouvement {
   Q_OBJECT
 public:
   explicit TFRemiseOrdre(const Creation& creation);
   ~TFRemiseOrdre() override;
 
-  TNavFrame* NavFrame1;
-  QFrame* IdentP;
-  QLineEdit* Badge;
   TDBLookupCombo* NomPrenomLCB;
   TDBEdit* DateE;
   QSpinBox* EditTrimestre;
@@ -43,7 +39,6 @@ public:
   TDBEdit* MotifE;
   QLabel* Forfait;
   TDBEdit* Piece;
-  TDBEdit* DBEditUser_login;
   QPushButton* ROCollective;
 
   TRemiseOrdreControleur& Controleur() { return *controleur_; }
@@ -52,13 +47,11 @@ public:
   void FormCreate() override;
   void FormShow() override;
   void FormClose(bool& fermer) override;
-  void NavFrame1AjouterClick();
-  void NavFrame1ModifierClick();
+  void NavFrame1AjouterClick() override;
+  void NavFrame1ModifierClick() override;
   void NavFrame1ValiderClick() override;
   void NavFrame1AnnulerClick() override;
-  void NavFrame1SupprimerClick();
-  void NavFrame1RechercheClick() override;
-  void MasterCDSChange(DataSet& dataSet) override;
+  void NavFrame1SupprimerClick() override;
   void NomPrenomLCBClick();
   void BadgeKeyUp();
   void NbJoursChange();
@@ -76,6 +69,8 @@ public:
 
 protected:
   bool ToucheFiche(int key) override;
+  void AfficherCourant() override { AfficherEnregistrement(); }
+  bool EnNavigation() const override;
 
 private:
   // The individual's data: reconstatation regimes, amounts, flat rate.

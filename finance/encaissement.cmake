@@ -1,5 +1,6 @@
-# The receipts window and the pre-receipt windows (ui).
-target_sources(finance_ui PRIVATE pre_encaissement_form.cpp encaissement_form.cpp)
+# The receipts window and the pre-receipt windows (ui), and what the money-entry
+# windows share (receipts, transfers, remittance orders of banking_ui).
+target_sources(finance_ui PRIVATE pre_encaissement_form.cpp encaissement_form.cpp saisie_mouvement_form.cpp)
 target_link_libraries(finance_ui PUBLIC finance_services banking_core)
 
 varnoke_test(finance_pre_encaissement_form_tests ui

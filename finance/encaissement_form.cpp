@@ -1,6 +1,5 @@
 #include "finance/encaissement_form.h"
 #include "app/session/droits_actions.h"
-#include "finance/search_finances_form.h"
 #include "app/data/cdm.h"
 #include "app/data/cdm2.h"
 #include "app/data/finances_selection.h"
@@ -58,13 +57,6 @@ QString montantTexte(Money m) {
   return t;
 }
 
-// The amount typed, with either separator, to the cent as it will be stored.
-Money montantTape(const QString& texte) {
-  if (texte.trimmed().isEmpty()) return Money();
-  const std::optional<Money> m = MontantSaisiVerifie(texte);
-  if (!m) throw Error(QStringLiteral("Montant incorrect"));
-  return *m;
-}
 }  // namespace
 
 // The frame as the rules see it.
@@ -104,25 +96,20 @@ std::function<ServicesEncaissement(TFEncaissement&)> TFEncaissement::Services = 
 };
 
 TFEncaissement::TFEncaissement(const Creation& creation, int typeEnreg)
-    : TFrmModele(creation), typeEnreg_(typeEnreg == 3 ? 3 : 1) {
-  setObjectName(QStringLiteral("FEncaissement"));
-  setWindowTitle(QStringLiteral("Encaissements"));
+    : TFSaisieMouvement(creation, "FEncaissement", QStringLiteral("Encaissements"), 0, QString()),
+      typeEnreg_(typeEnreg == 3 ? 3 : 1) {
   auto* racine = new QVBoxLayout(this);
 
   auto* haut = new QHBoxLayout;
-  NavFrame1 = nomme(new TNavFrame(this), "NavFrame1");
   ButtonAjouterIdentique = nomme(new QPushButton(QStringLiteral("     Ajouter identique"), this), "ButtonAjouterIdentique");
   haut->addWidget(NavFrame1, 1);
   haut->addWidget(ButtonAjouterIdentique, 0, Qt::AlignBottom);
   racine->addLayout(haut);
 
-  IdentP = nomme(new QFrame(this), "IdentP");
-  IdentP->setFrameShape(QFrame::StyledPanel);
-  auto* g = new QGridLayout(IdentP);
-  auto label = [this](const QString& texte, const char* nom) { return nomme(new QLabel(texte, IdentP), nom); };
+  QGridLayout* g = CreerIdentite(NomPrenomLCB, "NomPrenomLCB", 90, 260, &BtnSearch);
+  auto label = [this](const QString& texte, const char* nom) { return Libelle(texte, nom); };
   auto edit = [this](const char* nom, const char* champFinance, int largeur) {
-    auto* e = nomme(new TDBEdit(IdentP), nom);
-    e->SetDataField(QString::fromLatin1(champFinance));
+    TDBEdit* e = ChampMouvement(nom, champFinance);
     if (largeur > 0) e->setMinimumWidth(largeur);
     return e;
   };
@@ -131,20 +118,6 @@ TFEncaissement::TFEncaissement(const Creation& creation, int typeEnreg)
     c->setMinimumWidth(200);
     return c;
   };
-
-  g->addWidget(label(QStringLiteral("Badge"), "LabelBadge"), 0, 0);
-  Badge = nomme(new QLineEdit(IdentP), "Badge");
-  Badge->setMaximumWidth(90);
-  g->addWidget(Badge, 0, 1);
-  g->addWidget(label(QStringLiteral("Individu"), "LabelIndividu"), 0, 2);
-  auto* individu = new QHBoxLayout;
-  NomPrenomLCB = lookup("NomPrenomLCB");
-  NomPrenomLCB->setMinimumWidth(260);
-  BtnSearch = nomme(new QPushButton(QStringLiteral("..."), IdentP), "BtnSearch");
-  BtnSearch->setFixedWidth(30);
-  individu->addWidget(NomPrenomLCB, 1);
-  individu->addWidget(BtnSearch);
-  g->addLayout(individu, 0, 3, 1, 3);
 
   LabelMode = label(QStringLiteral("Mode"), "LabelMode");
   ModeLCB = lookup("Mode");
@@ -196,8 +169,8 @@ TFEncaissement::TFEncaissement(const Creation& creation, int typeEnreg)
   g->addWidget(DBEditBIC, 4, 4);
 
   LabelPiece = label(QStringLiteral("N° enregistrement"), "LabelPiece");
-  PieceE = edit("PieceE", "ID", 80);
-  PieceE->setReadOnly(true);
+  PieceE = CreerPiece("PieceE");
+  PieceE->setMinimumWidth(80);
   g->addWidget(LabelPiece, 5, 0);
   g->addWidget(PieceE, 5, 1);
   LabelRecu = label(QStringLiteral("N° de reçu"), "LabelRecu");
@@ -205,8 +178,7 @@ TFEncaissement::TFEncaissement(const Creation& creation, int typeEnreg)
   RecuE->setReadOnly(true);
   g->addWidget(LabelRecu, 5, 2);
   g->addWidget(RecuE, 5, 3);
-  DBEditUser_login = edit("DBEditUser_login", "user_login", 100);
-  DBEditUser_login->setReadOnly(true);
+  CreerLogin()->setMinimumWidth(100);
   g->addWidget(DBEditUser_login, 5, 4);
 
   auto* boutons = new QHBoxLayout;
@@ -264,8 +236,7 @@ TFEncaissement::~TFEncaissement() = default;
 void TFEncaissement::FormCreate() {
   // No remittance order nor transfer open beside it: its openers closed
   // them (FermerVoisines, the factory's Voisines below).
-  TCDM2* cdm2 = CDM2();
-  if (!cdm2) throw Error(QStringLiteral("Module central non créé"));
+  TCDM2* cdm2 = &CentralCree();
   ServicesEncaissement services = Services ? Services(*this) : ServicesEncaissement{};
   controleur_ = std::make_unique<TEncaissementControleur>(*cdm2, *adaptateur_, std::move(services));
   controleur_->TypeEnreg = typeEnreg_;
@@ -276,27 +247,14 @@ void TFEncaissement::FormCreate() {
   }
   TFrmModele::FormCreate();
   TZylClientDataSet& finances = cdm2->FinancesCDS;
-  NavFrame1->SetDataSet(&finances);
-  NavFrame1->AutoApply = false;
-  SetNavFrame(NavFrame1);
-  SetMasterDataSet(&finances);
-  NavFrame1->RelierBouton(NavFrame1->Ajouter, GuardedSlot([this] { NavFrame1AjouterClick(); }));
-  NavFrame1->RelierBouton(NavFrame1->Modifier, GuardedSlot([this] { NavFrame1ModifierClick(); }));
-  NavFrame1->RelierBouton(NavFrame1->Valider, GuardedSlot([this] { NavFrame1ValiderClick(); }));
-  NavFrame1->RelierBouton(NavFrame1->Annuler, GuardedSlot([this] { NavFrame1AnnulerClick(); }));
-  NavFrame1->RelierBouton(NavFrame1->Supprimer, GuardedSlot([this] { NavFrame1SupprimerClick(); }));
-  NavFrame1->RelierBouton(NavFrame1->Recherche, GuardedSlot([this] { NavFrame1RechercheClick(); }));
+  RelierNavigateur();
   NavFrame1->OnChangeEtat = [this](QObject*, bool) {
     ButtonAjouterIdentique->setVisible(NavFrame1->Ajouter->isVisibleTo(NavFrame1));
     ButtonAjouterIdentique->setEnabled(NavFrame1->Ajouter->isEnabled());
   };
   ApplySkinElement(ButtonAjouterIdentique, QStringLiteral("Button ajouter"));
 
-  for (TDBEdit* e : findChildren<TDBEdit*>()) e->SetDataSet(&finances);
-  if (Tcdm* central = cdm()) {
-    if (!central->ListIndividuCDS.Active()) central->ListIndividuCDS.Open();
-    NomPrenomLCB->SetListSource(&central->ListIndividuCDS, S("ID"), S("NomPrenom"), QStringLiteral("<Aucun>"));
-  }
+  RelierIndividu(NomPrenomLCB);
   auto ouvrir = [](TZylClientDataSet& ds) {
     if (!ds.Active()) ds.Open();
     return &ds;
@@ -304,8 +262,6 @@ void TFEncaissement::FormCreate() {
   ModeLCB->SetListSource(ouvrir(cdm2->ModeReglementCDS), S("ID"), S("DESIGNATION"), QStringLiteral("<Aucun>"));
   Organisme->SetListSource(ouvrir(cdm2->OrgBancCDS), S("ID"), S("DESIGNATION"), QString());
   CompensationLCB->SetListSource(ouvrir(cdm2->Ville1CDS), S("ID"), S("DESIGNATION"), QStringLiteral("<Aucune>"));
-  NomPrenomLCB->SetDataSet(&finances);
-  NomPrenomLCB->SetDataField(S("INDIVIDU"));
   ModeLCB->SetDataSet(&finances);
   ModeLCB->SetDataField(S("MODE"));
   Organisme->SetDataSet(&finances);
@@ -387,12 +343,7 @@ void TFEncaissement::FormShow() {
     // 1. One movement, for the deletion tool.
     if (SuppressionEnCours && id > 0 && cdm2.Selection && cdm2.Selection->ChargerId(id)) {
       typeEnreg_ = cdm2.FinancesCDS.FieldByName(S("TYPE_ENREG")).AsInteger() == 3 ? 3 : 1;
-      unMouvement_ = true;
-      DBEditUser_login->hide();
-      if (auto* l = qobject_cast<QHBoxLayout*>(NavFrame1->Supprimer->parentWidget()->layout())) {
-        l->removeWidget(NavFrame1->Supprimer);
-        l->insertWidget(0, NavFrame1->Supprimer);
-      }
+      MontrerUnMouvement();
     } else if (Mode == 0 && id > 0) {
       // A movement opened by its id is shown as what it is.
       TZylClientDataSet& lu = cdm2.SelectCDS;
@@ -455,16 +406,12 @@ void TFEncaissement::FormShow() {
   AppliquerDroits(1);
 }
 
-void TFEncaissement::MasterCDSChange(DataSet& dataSet) {
-  if (!navigation_ || NavFrame1->SynchroEnCours || !controleur_) return;
-  TFrmModele::MasterCDSChange(dataSet);
-  AfficherMouvement();
-}
+bool TFEncaissement::EnNavigation() const { return navigation_ && controleur_; }
 
 void TFEncaissement::AfficherMouvement() {
   TZylClientDataSet& finances = CDM2()->FinancesCDS;
   if (!finances.Active() || finances.IsEmpty()) {
-    afficherSolde(0);
+    AfficherSolde(SoldeFrame1, 0);
     FrameVentil1->Vider();
     EditMontant->clear();
     LabelFQENum->hide();
@@ -474,7 +421,7 @@ void TFEncaissement::AfficherMouvement() {
   }
   const int id = finances.FieldByName(S("ID")).AsInteger();
   const Money montant = finances.FieldByName(S("MONTANT")).AsMoney();
-  afficherSolde(finances.FieldByName(S("INDIVIDU")).AsInteger());
+  AfficherSolde(SoldeFrame1, finances.FieldByName(S("INDIVIDU")).AsInteger());
   try {
     FrameVentil1->AfficheDetail(id);
     FrameVentil1->SetMontant(montant);
@@ -491,23 +438,19 @@ void TFEncaissement::AfficherMouvement() {
   } else {
     LabelFQENum->hide();
   }
-  const Field* login = finances.FindField(S("USER_LOGIN"));
-  DBEditUser_login->setVisible(!unMouvement_ && cdm() && cdm()->AfficherLoginModifFinances() && login &&
-                               !login->AsString().isEmpty());
+  AfficherLogin();
 }
 
 void TFEncaissement::SetEdition(bool edition) {
   // The panel stays enabled: the print button and the rejected-debit box
   // live in it and work while browsing.
-  for (QWidget* w : IdentP->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) ::ActiverControles(w, edition);
-  IdentP->setEnabled(true);
-  ButtonPrintRecu->setEnabled(!edition);
   const bool ajout = controleur_->Saisie == 1;
   // Once a card charge was accepted for the entry, what it paid is fixed.
   const bool paye = edition && controleur_->MontantVerrouille();
+  ActiverIdentite(edition, ajout && !paye, {NomPrenomLCB, Badge, BtnSearch});
+  IdentP->setEnabled(true);
+  ButtonPrintRecu->setEnabled(!edition);
   FrameVentil1->SetEdition(edition && !paye, ajout);
-  for (QWidget* w : {static_cast<QWidget*>(NomPrenomLCB), static_cast<QWidget*>(Badge), static_cast<QWidget*>(BtnSearch)})
-    w->setEnabled(edition && ajout && !paye);
   if (paye) ModeLCB->setEnabled(false);
   EditMontant->setReadOnly(!edition || paye);
   majRejet();
@@ -623,42 +566,15 @@ void TFEncaissement::NavFrame1SupprimerClick() {
   ExigerDroit(DomaineEncaissements, ActionDroit::Supprimer);
   const bool supprime = controleur_->Supprimer();
   LabelFQENum->hide();
-  if (NonMDI) {
-    // The caller reads whether the movement is gone.
-    ResultatModal = supprime;
-    if (supprime) close();
-    return;
-  }
+  if (SuppressionNonMdi(supprime)) return;
   AfficherMouvement();
-}
-
-// F3 and the navigator's search: the movement search on the finances
-// selection; the movement chosen there is the current one afterwards.
-void TFEncaissement::NavFrame1RechercheClick() {
-  TFSearchFinances recherche(this);
-  recherche.Rechercher(&CDM2()->FinancesCDS, QStringLiteral("ID"), true, 0);
-  AfficherMouvement();
-}
-
-void TFEncaissement::FormClose(bool& fermer) {
-  TFrmModele::FormClose(fermer);
-  if (!fermer) return;
-  if (TCDM2* cdm2 = CDM2()) cdm2->FinancesCDS.Close();
 }
 
 // ------------------------------------------------------------------ payer
 
-void TFEncaissement::afficherSolde(int individu) {
-  // The strip is information: its errors never stop the receipt.
-  try {
-    SoldeFrame1->Afficher(individu);
-  } catch (const std::exception&) {
-  }
-}
-
 void TFEncaissement::ChoisirIndividu(int individu) {
   controleur_->ChargerPayeur(individu);
-  afficherSolde(CDM2()->FinancesCDS.FieldByName(S("INDIVIDU")).AsInteger());
+  AfficherSolde(SoldeFrame1, CDM2()->FinancesCDS.FieldByName(S("INDIVIDU")).AsInteger());
   majRejet();
   Badge->setText(CDM2()->FinancesCDS.FieldByName(S("BADGE")).AsString());
   const Field& montant = CDM2()->FinancesCDS.FieldByName(S("MONTANT"));
@@ -674,7 +590,7 @@ void TFEncaissement::NomPrenomLCBClick() {
 void TFEncaissement::BadgeKeyUp() {
   if (controleur_->Saisie != 1) return;
   controleur_->ChargerPayeurBadge(Badge->text());
-  afficherSolde(CDM2()->FinancesCDS.FieldByName(S("INDIVIDU")).AsInteger());
+  AfficherSolde(SoldeFrame1, CDM2()->FinancesCDS.FieldByName(S("INDIVIDU")).AsInteger());
   const Field& montant = CDM2()->FinancesCDS.FieldByName(S("MONTANT"));
   EditMontant->setText(montant.IsNull() ? QString() : montantTexte(montant.AsMoney()));
 }
@@ -696,19 +612,12 @@ void TFEncaissement::ModeClick() {
 
 void TFEncaissement::EditMontantChange() {
   if (navigation_ || controleur_->Saisie == 0 || !EditMontant->hasFocus()) return;
-  QString texte = EditMontant->text();
-  const QChar separateur = QLocale().decimalPoint().at(0);
-  const int position = EditMontant->cursorPosition();
-  QString remplace = texte;
-  remplace.replace(QLatin1Char('.'), separateur).replace(QLatin1Char(','), separateur);
-  if (remplace != texte) {
-    EditMontant->setText(remplace);
-    EditMontant->setCursorPosition(position);
-  }
+  RemplacerSeparateur(EditMontant, S(".,"), QLocale().decimalPoint().at(0));
+  const QString remplace = EditMontant->text();
   TZylClientDataSet& finances = CDM2()->FinancesCDS;
   Money montant;
   try {
-    montant = montantTape(remplace);
+    montant = MontantTape(remplace).value_or(Money());
   } catch (const std::exception&) {
     // Not an amount ("1e9", "NaN"): nothing of it is kept, neither the last
     // amount read nor its ventilation.
@@ -815,17 +724,11 @@ bool TFEncaissement::ToucheFiche(int key) {
 // ------------------------------------------------------------------ registration
 
 void TFEncaissement::Enregistrer() {
-  FabriqueFenetre f;
-  f.Genre = GenreFenetre::Editeur;
-  f.Creer = [](int mode, int id) -> QWidget* { return TFrmModele::CreateAvecId<TFEncaissement>(quint8(mode), id); };
+  // They write the same receipts and wallets.
+  FabriqueFenetre f = Fabrique<TFEncaissement>({QStringLiteral("TFRemiseOrdre"), QStringLiteral("TFVirement")});
   f.CreerGenre = [](int genre, int id) -> QWidget* {
     return TFrmModele::CreateAvecId<TFEncaissement>(quint8(0), id, genre == 3 ? 3 : 1);
   };
-  // They write the same receipts and wallets.
-  f.Voisines = {QStringLiteral("TFRemiseOrdre"), QStringLiteral("TFVirement")};
   EnregistrerClasseFenetre(QStringLiteral("TFEncaissement"), std::move(f));
-  EnregistrerSuppressionFenetre(QStringLiteral("TFEncaissement"), [](int id) {
-    std::unique_ptr<TFEncaissement> f(TFrmModele::CreateNonMDI<TFEncaissement>(id));
-    return f->ShowModal();
-  });
+  EnregistrerSuppression<TFEncaissement>(QStringLiteral("TFEncaissement"));
 }

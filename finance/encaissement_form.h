@@ -9,14 +9,13 @@
 //   TFrmModele::CreateAvecId<TFEncaissement>(3, -1);        // the current pre-receipt
 //   TFEncaissement::Ouvrir(3, id);                          // a refund, mode 0
 //   auto* d = TFrmModele::CreateNonMDI<TFEncaissement>(id); // deletion: d->ShowModal()
-#include "app/data/modele_form.h"
 #include "finance/encaissement_controleur.h"
 #include "finance/fenetre_encaissement.h"
+#include "finance/saisie_mouvement_form.h"
 #include <functional>
 #include <memory>
 
 class QCheckBox;
-class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -26,7 +25,7 @@ class TFrameVentil;
 class TSoldeFrame;
 class TZyldateEdit;
 
-class TFEncaissement : public TFrmModele, public IFenetreEncaissement {
+class TFEncaissement : public TFSaisieMouvement, public IFenetreEncaissement {
   Q_OBJECT
 public:
   // `typeEnreg`: 1 receipts, 3 refunds (mode 0 reads it from the movement given).
@@ -37,10 +36,7 @@ public:
   // tests give fakes.
   static std::function<ServicesEncaissement(TFEncaissement&)> Services;
 
-  TNavFrame* NavFrame1;
   QPushButton* ButtonAjouterIdentique;
-  QFrame* IdentP;
-  QLineEdit* Badge;
   TDBLookupCombo* NomPrenomLCB;
   QPushButton* BtnSearch;
   QLabel* LabelMode;
@@ -72,25 +68,19 @@ public:
   QCheckBox* CheckBoxPrelevementRejeter;
   TDBEdit* DBEditMONTANT_PRELEV_REJETER;
   QLabel* LabelFQENum;
-  TDBEdit* DBEditUser_login;
   TSoldeFrame* SoldeFrame1;
   TFrameVentil* FrameVentil1;
 
   TEncaissementControleur& Controleur() { return *controleur_; }
-  bool UnMouvement() const { return unMouvement_; }
-  bool Navigation() const { return navigation_; }
 
   // ------------------------------------------------------------ handlers
   void FormCreate() override;
   void FormShow() override;
-  void FormClose(bool& fermer) override;
   void NavFrame1AjouterClick() override;
-  void NavFrame1ModifierClick();
+  void NavFrame1ModifierClick() override;
   void NavFrame1ValiderClick() override;
   void NavFrame1AnnulerClick() override;
-  void NavFrame1SupprimerClick();
-  void NavFrame1RechercheClick() override;
-  void MasterCDSChange(DataSet& dataSet) override;
+  void NavFrame1SupprimerClick() override;
   void ButtonAjouterIdentiqueClick();
   void EditMontantChange();
   void BadgeKeyUp();
@@ -118,18 +108,17 @@ public:
 
 protected:
   bool ToucheFiche(int key) override;
+  void AfficherCourant() override { AfficherMouvement(); }
+  bool EnNavigation() const override;
 
 private:
   void majCarte();
   void majRejet();
   void afficherTypeEnreg();
-  void afficherSolde(int individu);
   void montrerListePreEncaissements();
 
   int typeEnreg_;
   bool modePreEncaissement_ = false;
-  bool navigation_ = true;
-  bool unMouvement_ = false;
   bool copieDetail_ = false;
   class AdaptateurVentilation;
   std::unique_ptr<AdaptateurVentilation> adaptateur_;

@@ -5,7 +5,6 @@
 #include "app/data/finances_selection.h"
 #include "app/data/nav_frame.h"
 #include "app/window_classes.h"
-#include "finance/search_finances_form.h"
 #include "finance/solde_frame.h"
 #include "finance/ventilation_frame.h"
 #include "foundation/common/amount_routines.h"
@@ -39,29 +38,8 @@
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
-
-// The amount typed, with either separator, to the cent as it will be
-// stored; empty: none. Raises on what is no amount.
-std::optional<Money> montantTape(const QString& texte) {
-  QString t = texte.trimmed();
-  t.remove(QLatin1Char(' '));
-  if (t.isEmpty()) return std::nullopt;
-  const std::optional<Money> m = MontantSaisiVerifie(t);
-  if (!m) throw Error(S("Montant incorrect"));
-  return m;
-}
-
-// A '.' typed becomes the decimal comma, whatever the workstation's
-// locale (the amount is read with either separator), the caret kept.
-void virgule(QLineEdit* e) {
-  const QString avant = e->text();
-  QString apres = avant;
-  apres.replace(QLatin1Char('.'), QLatin1Char(','));
-  if (apres == avant) return;
-  const int position = e->cursorPosition();
-  e->setText(apres);
-  e->setCursorPosition(position);
-}
+// A '.' typed becomes the decimal comma, whatever the workstation's locale.
+void virgule(QLineEdit* e) { TFSaisieMouvement::RemplacerSeparateur(e, S("."), QLatin1Char(',')); }
 }  // namespace
 
 // The frame as the rules see it.
@@ -80,51 +58,26 @@ private:
   TFrameVentil& f_;
 };
 
-TFVirement::TFVirement(const Creation& creation) : TFrmModele(creation) {
-  setObjectName(S("FVirement"));
-  setWindowTitle(S("Virement"));
-  HelpContext = 59;
+TFVirement::TFVirement(const Creation& creation)
+    : TFSaisieMouvement(creation, "FVirement", S("Virement"), 59, S("Recherche d'un virement")) {
   auto* racine = new QVBoxLayout(this);
-  NavFrame1 = nomme(new TNavFrame(this), "NavFrame1");
   racine->addWidget(NavFrame1);
 
-  IdentP = nomme(new QFrame(this), "IdentP");
-  IdentP->setFrameShape(QFrame::StyledPanel);
-  auto* g = new QGridLayout(IdentP);
-  auto label = [this](const QString& texte, const char* nom) { return nomme(new QLabel(texte, IdentP), nom); };
-  g->addWidget(label(S("Badge"), "LabelBadge"), 0, 0);
-  Badge = nomme(new QLineEdit(IdentP), "Badge");
-  Badge->setMaximumWidth(90);
-  g->addWidget(Badge, 0, 1);
-  g->addWidget(label(S("Individu"), "LabelIndividu"), 0, 2);
-  auto* individu = new QHBoxLayout;
-  NomPrenomEncaiss = nomme(new TDBLookupCombo(IdentP), "NomPrenomEncaiss");
-  NomPrenomEncaiss->setMinimumWidth(260);
-  BtnSearch = nomme(new QPushButton(S("..."), IdentP), "BtnSearch");
-  BtnSearch->setFixedWidth(30);
-  individu->addWidget(NomPrenomEncaiss, 1);
-  individu->addWidget(BtnSearch);
-  g->addLayout(individu, 0, 3, 1, 3);
-  g->addWidget(label(S("Montant"), "LabelMontant"), 1, 0);
+  QGridLayout* g = CreerIdentite(NomPrenomEncaiss, "NomPrenomEncaiss", 90, 260, &BtnSearch);
+  g->addWidget(Libelle(S("Montant"), "LabelMontant"), 1, 0);
   dbedit2 = nomme(new QLineEdit(IdentP), "dbedit2");
   dbedit2->setAlignment(Qt::AlignRight);
   dbedit2->setMaximumWidth(110);
   g->addWidget(dbedit2, 1, 1);
-  g->addWidget(label(S("Date"), "LabelDate"), 1, 2);
-  DBDateEdit1 = nomme(new TDBEdit(IdentP), "DBDateEdit1");
-  DBDateEdit1->SetDataField(S("DATE_ENCAISSEMENT"));
+  g->addWidget(Libelle(S("Date"), "LabelDate"), 1, 2);
+  DBDateEdit1 = ChampMouvement("DBDateEdit1", "DATE_ENCAISSEMENT");
   DBDateEdit1->setMaximumWidth(160);
   g->addWidget(DBDateEdit1, 1, 3);
-  g->addWidget(label(S("N° enregistrement"), "LabelPiece"), 1, 4);
-  PieceE = nomme(new TDBEdit(IdentP), "PieceE");
-  PieceE->SetDataField(S("ID"));
-  PieceE->setReadOnly(true);
+  g->addWidget(Libelle(S("N° enregistrement"), "LabelPiece"), 1, 4);
+  PieceE = CreerPiece("PieceE");
   PieceE->setMaximumWidth(90);
   g->addWidget(PieceE, 1, 5);
-  DBEditUser_login = nomme(new TDBEdit(IdentP), "DBEditUser_login");
-  DBEditUser_login->SetDataField(S("user_login"));
-  DBEditUser_login->setReadOnly(true);
-  DBEditUser_login->setMaximumWidth(120);
+  CreerLogin()->setMaximumWidth(120);
   g->addWidget(DBEditUser_login, 1, 6);
   g->setColumnStretch(3, 1);
   racine->addWidget(IdentP);
@@ -225,35 +178,14 @@ void TFVirement::acte(const std::function<void()>& f) {
 // ------------------------------------------------------------------ creation
 
 void TFVirement::FormCreate() {
-  TCDM2* cdm2 = CDM2();
-  if (!cdm2) throw Error(QStringLiteral("Module central non créé"));
-  int annee = 0, trimestre = 0;
-  if (Tcdm* central = cdm()) {
-    annee = central->GetAnneeCourante();
-    trimestre = central->GetTrimestreCourant();
-  }
+  TCDM2* cdm2 = &CentralCree();
+  const auto [annee, trimestre] = PeriodeCourante();
   controleur_ = std::make_unique<TVirementControleur>(*cdm2, *adaptateur_, annee, trimestre);
   TPrelevementsVirement& p = controleur_->Prelevements();
   p.OnChange = [this] { afficherPrelevements(); };
   TFrmModele::FormCreate();
-  TZylClientDataSet& finances = cdm2->FinancesCDS;
-  NavFrame1->SetDataSet(&finances);
-  NavFrame1->AutoApply = false;
-  SetNavFrame(NavFrame1);
-  SetMasterDataSet(&finances);
-  NavFrame1->RelierBouton(NavFrame1->Ajouter, GuardedSlot([this] { NavFrame1AjouterClick(); }));
-  NavFrame1->RelierBouton(NavFrame1->Modifier, GuardedSlot([this] { NavFrame1ModifierClick(); }));
-  NavFrame1->RelierBouton(NavFrame1->Valider, GuardedSlot([this] { NavFrame1ValiderClick(); }));
-  NavFrame1->RelierBouton(NavFrame1->Annuler, GuardedSlot([this] { NavFrame1AnnulerClick(); }));
-  NavFrame1->RelierBouton(NavFrame1->Supprimer, GuardedSlot([this] { NavFrame1SupprimerClick(); }));
-  NavFrame1->RelierBouton(NavFrame1->Recherche, GuardedSlot([this] { NavFrame1RechercheClick(); }));
-  for (TDBEdit* e : findChildren<TDBEdit*>()) e->SetDataSet(&finances);
-  if (Tcdm* central = cdm()) {
-    if (!central->ListIndividuCDS.Active()) central->ListIndividuCDS.Open();
-    NomPrenomEncaiss->SetListSource(&central->ListIndividuCDS, S("ID"), S("NomPrenom"), S("<Aucun>"));
-  }
-  NomPrenomEncaiss->SetDataSet(&finances);
-  NomPrenomEncaiss->SetDataField(S("INDIVIDU"));
+  RelierNavigateur();
+  RelierIndividu(NomPrenomEncaiss);
 
   FrameVentil1->Initialiser(4);
   if (FrameVentil1->VentilationsL) FrameVentil1->VentilationsL->setText(S("Ventilations"));
@@ -295,12 +227,7 @@ void TFVirement::FormShow() {
   const int id = IdEnregistrement;
   // One transfer, for the deletion tool.
   if (SuppressionEnCours && id > 0 && cdm2.Selection && cdm2.Selection->ChargerId(id)) {
-    unMouvement_ = true;
-    DBEditUser_login->hide();
-    if (auto* l = qobject_cast<QHBoxLayout*>(NavFrame1->Supprimer->parentWidget()->layout())) {
-      l->removeWidget(NavFrame1->Supprimer);
-      l->insertWidget(0, NavFrame1->Supprimer);
-    }
+    MontrerUnMouvement();
   } else if (cdm2.Selection) {
     cdm2.Selection->SetTypeEnreg(4);
     if (Mode == 0 && id > 0) cdm2.Selection->LocaliserId(id);
@@ -319,35 +246,21 @@ void TFVirement::FormShow() {
   AppliquerDroits(1);
 }
 
-void TFVirement::MasterCDSChange(DataSet& dataSet) {
-  if (!navigation_ || NavFrame1->SynchroEnCours || !controleur_) return;
-  TFrmModele::MasterCDSChange(dataSet);
-  AfficherEnregistrement();
-}
+bool TFVirement::EnNavigation() const { return navigation_ && controleur_; }
 
 void TFVirement::AfficherEnregistrement() {
   TZylClientDataSet& finances = CDM2()->FinancesCDS;
   const bool vide = !finances.Active() || finances.IsEmpty();
-  afficherSolde(vide ? 0 : finances.FieldByName(S("INDIVIDU")).AsInteger());
+  AfficherSolde(SoldeFrame1, vide ? 0 : finances.FieldByName(S("INDIVIDU")).AsInteger());
   controleur_->Afficher();
   afficherMontant();
   Badge->setText(vide ? QString() : finances.FieldByName(S("BADGE")).AsString());
-  const Field* login = vide ? nullptr : finances.FindField(S("USER_LOGIN"));
-  DBEditUser_login->setVisible(!unMouvement_ && cdm() && cdm()->AfficherLoginModifFinances() && login &&
-                               !login->AsString().isEmpty());
+  AfficherLogin();
 }
 
 void TFVirement::afficherMontant() {
   const std::optional<Money> m = controleur_->Montant();
   dbedit2->setText(m ? MontantToStr(*m) : QString());
-}
-
-void TFVirement::afficherSolde(int individu) {
-  // The strip is information: its errors never stop the transfer.
-  try {
-    SoldeFrame1->Afficher(individu);
-  } catch (const std::exception&) {
-  }
 }
 
 void TFVirement::afficherPrelevements() {
@@ -381,10 +294,8 @@ void TFVirement::afficherPrelevements() {
 }
 
 void TFVirement::ActiverSaisie(bool actif) {
-  for (QWidget* w : IdentP->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) ::ActiverControles(w, actif);
   const bool ajout = controleur_->Saisie == 1;
-  for (QWidget* w : {static_cast<QWidget*>(NomPrenomEncaiss), static_cast<QWidget*>(Badge), static_cast<QWidget*>(BtnSearch)})
-    w->setEnabled(actif && ajout);
+  ActiverIdentite(actif, ajout, {NomPrenomEncaiss, Badge, BtnSearch});
   PieceE->setReadOnly(true);
   dbedit2->setReadOnly(!actif);
   ::ActiverControles(PanelPrelevement, actif);
@@ -432,29 +343,8 @@ void TFVirement::NavFrame1AnnulerClick() {
 
 void TFVirement::NavFrame1SupprimerClick() {
   ExigerDroit(DomaineEncaissements, ActionDroit::Supprimer);
-  const bool supprime = controleur_->Supprimer();
-  if (NonMDI) {
-    // The caller reads whether the transfer is gone.
-    ResultatModal = supprime;
-    if (supprime) close();
-    return;
-  }
+  if (SuppressionNonMdi(controleur_->Supprimer())) return;
   AfficherEnregistrement();
-}
-
-// F3 and the navigator's search: the movement search on the finances
-// selection; the transfer chosen there is the current one afterwards.
-void TFVirement::NavFrame1RechercheClick() {
-  TFSearchFinances recherche(this);
-  recherche.setWindowTitle(S("Recherche d'un virement"));
-  recherche.Rechercher(&CDM2()->FinancesCDS, S("ID"), true, 0);
-  AfficherEnregistrement();
-}
-
-void TFVirement::FormClose(bool& fermer) {
-  TFrmModele::FormClose(fermer);
-  if (!fermer) return;
-  if (TCDM2* cdm2 = CDM2()) cdm2->FinancesCDS.Close();
 }
 
 // ------------------------------------------------------------------ the individual
@@ -463,7 +353,7 @@ void TFVirement::ChoisirIndividu(int individu) {
   if (controleur_->Saisie != 1) return;
   controleur_->ChargerIndividu(individu);
   const int choisi = CDM2()->FinancesCDS.FieldByName(S("INDIVIDU")).AsInteger();
-  afficherSolde(choisi);
+  AfficherSolde(SoldeFrame1, choisi);
   if (!Badge->hasFocus()) Badge->setText(CDM2()->FinancesCDS.FieldByName(S("BADGE")).AsString());
   afficherMontant();
 }
@@ -478,7 +368,7 @@ void TFVirement::NomPrenomEncaissClick() {
 void TFVirement::BadgeKeyUp() {
   if (controleur_->Saisie != 1 || Badge->text().trimmed().isEmpty()) return;
   controleur_->ChargerIndividuBadge(Badge->text());
-  afficherSolde(CDM2()->FinancesCDS.FieldByName(S("INDIVIDU")).AsInteger());
+  AfficherSolde(SoldeFrame1, CDM2()->FinancesCDS.FieldByName(S("INDIVIDU")).AsInteger());
   afficherMontant();
 }
 
@@ -492,7 +382,7 @@ void TFVirement::dbedit2Change() {
   virgule(dbedit2);
   std::optional<Money> montant;
   try {
-    montant = montantTape(dbedit2->text());
+    montant = MontantTape(dbedit2->text());
   } catch (const std::exception&) {
     return;
   }
@@ -526,7 +416,7 @@ void TFVirement::MontantPrChange() {
     virgule(MontantPr);
     std::optional<Money> montant;
     try {
-      montant = montantTape(MontantPr->text());
+      montant = MontantTape(MontantPr->text());
     } catch (const std::exception&) {
       return;
     }
@@ -580,12 +470,6 @@ bool TFVirement::ToucheFiche(int key) {
 // ------------------------------------------------------------------ registration
 
 void TFVirement::Enregistrer() {
-  FabriqueFenetre f;
-  f.Genre = GenreFenetre::Editeur;
-  f.Creer = [](int mode, int id) -> QWidget* { return TFrmModele::CreateAvecId<TFVirement>(quint8(mode), id); };
-  EnregistrerClasseFenetre(QStringLiteral("TFVirement"), std::move(f));
-  EnregistrerSuppressionFenetre(QStringLiteral("TFVirement"), [](int id) {
-    std::unique_ptr<TFVirement> f(TFrmModele::CreateNonMDI<TFVirement>(id));
-    return f->ShowModal();
-  });
+  EnregistrerClasseFenetre(QStringLiteral("TFVirement"), Fabrique<TFVirement>());
+  EnregistrerSuppression<TFVirement>(QStringLiteral("TFVirement"));
 }

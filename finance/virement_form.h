@@ -8,12 +8,11 @@
 //   TFrmModele::CreateAvecId<TFVirement>(0, id);          // a transfer found elsewhere
 //   TFrmModele::CreateAvecId<TFVirement>(1, -1);          // a new one for the file's individual
 //   auto* d = TFrmModele::CreateNonMDI<TFVirement>(id);   // deletion: d->ShowModal()
-#include "app/data/modele_form.h"
+#include "finance/saisie_mouvement_form.h"
 #include "finance/virement_controleur.h"
 #include <memory>
 
 class QComboBox;
-class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -23,21 +22,17 @@ class TFrameVentil;
 class TGridZyl;
 class TSoldeFrame;
 
-class TFVirement : public TFrmModele {
+class TFVirement : public TFSaisieMouvement {
   Q_OBJECT
 public:
   explicit TFVirement(const Creation& creation);
   ~TFVirement() override;
 
-  TNavFrame* NavFrame1;
-  QFrame* IdentP;
-  QLineEdit* Badge;
   TDBLookupCombo* NomPrenomEncaiss;
   QPushButton* BtnSearch;
   QLineEdit* dbedit2;
   TDBEdit* DBDateEdit1;
   TDBEdit* PieceE;
-  TDBEdit* DBEditUser_login;
   TSoldeFrame* SoldeFrame1;
   QLabel* PrelevementsL;
   TGridZyl* PrelevementGrid;
@@ -53,20 +48,15 @@ public:
 
   TVirementControleur& Controleur() { return *controleur_; }
   TPrelevementsVirement& Prelevements() { return controleur_->Prelevements(); }
-  bool UnMouvement() const { return unMouvement_; }
-  bool Navigation() const { return navigation_; }
 
   // ------------------------------------------------------------ handlers
   void FormCreate() override;
   void FormShow() override;
-  void FormClose(bool& fermer) override;
-  void NavFrame1AjouterClick();
-  void NavFrame1ModifierClick();
+  void NavFrame1AjouterClick() override;
+  void NavFrame1ModifierClick() override;
   void NavFrame1ValiderClick() override;
   void NavFrame1AnnulerClick() override;
-  void NavFrame1SupprimerClick();
-  void NavFrame1RechercheClick() override;
-  void MasterCDSChange(DataSet& dataSet) override;
+  void NavFrame1SupprimerClick() override;
   void NomPrenomEncaissClick();
   void BadgeKeyUp();
   void BtnSearchClick();
@@ -92,16 +82,15 @@ public:
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   bool ToucheFiche(int key) override;
+  void AfficherCourant() override { AfficherEnregistrement(); }
+  bool EnNavigation() const override;
 
 private:
   void afficherPrelevements();
-  void afficherSolde(int individu);
   void afficherMontant();
   // Runs an act of the user unless the form is filling its editors.
   void acte(const std::function<void()>& f);
 
-  bool navigation_ = true;
-  bool unMouvement_ = false;
   bool remplissage_ = false;
   bool saisieMontant_ = false;
   class AdaptateurVentilation;
