@@ -467,6 +467,7 @@ void TFEncaissement::AfficherMouvement() {
     afficherSolde(0);
     FrameVentil1->Vider();
     EditMontant->clear();
+    Badge->clear();
     LabelFQENum->hide();
     majCarte();
     majRejet();
