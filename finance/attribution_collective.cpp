@@ -31,6 +31,15 @@ QList<TElementCatalogue> catalogue(const QString& sql) {
 
 QString texteDate(DateTime date) { return DateToStrVide(date); }
 
+// A negative amount would give the families a credit where a product is
+// charged, and take back what a scholarship pays: refused, as the
+// individual's product lines refuse it.
+bool montantPositif(Money montant) {
+  if (montant >= Money()) return true;
+  AfficheMessage(QStringLiteral("Le montant doit être positif !"));
+  return false;
+}
+
 }  // namespace
 
 // ------------------------------------------------------------------ shared
@@ -136,6 +145,7 @@ bool TProduitCollectif::Executer(SelectionIndividus* selection) {
     AfficheMessage(QStringLiteral("Vous devez renseigner un montant"));
     return false;
   }
+  if (!montantPositif(Montant)) return false;
   if (ParBadges && BadgeDebut >= BadgeFin) {
     AfficheMessage(QStringLiteral("Renseigner un badge de début et un badge de fin"));
     return false;
@@ -231,6 +241,7 @@ bool TBoursesCollectives::Executer(SelectionIndividus& selection) {
     AfficheMessage(QStringLiteral("Vous devez choisir une bourse"));
     return false;
   }
+  if (!montantPositif(Montant)) return false;
   const QString label = selection.GetSelectionLabel(QString());
   if (selection.IsAllSelected() &&
       !Confirmer(QStringLiteral("Vous n'avez rien sélectionné, la bourse sera affecté à tous les individus. \r\r Confirmer ?")))

@@ -83,6 +83,9 @@ INSTANTIATE_TEST_SUITE_P(
     Messages, RefusProduit,
     ::testing::Values(CasRefus{"SansProduit", 0, "5.00", false, 0, 0, "Vous devez choisir un produit"},
                       CasRefus{"SansMontant", 1, "0", false, 0, 0, "Vous devez renseigner un montant"},
+                      CasRefus{"MontantNegatif", 1, "-5.00", false, 0, 0, "Le montant doit être positif !"},
+                      CasRefus{"MontantNegatifParBadges", 1, "-0.01", true, 14000, 14002,
+                               "Le montant doit être positif !"},
                       CasRefus{"BadgesEgaux", 1, "5.00", true, 100, 100, "Renseigner un badge de début et un badge de fin"},
                       CasRefus{"BadgesInverses", 1, "5.00", true, 14002, 14000,
                                "Renseigner un badge de début et un badge de fin"}),
@@ -96,6 +99,25 @@ TEST_F(AttributionTest, AScholarshipMustBeChosenAndExist) {
     b.Montant = M("10.00");
     EXPECT_FALSE(b.Executer(*selection));
     EXPECT_EQ(ui.texts(), QStringList{U("Vous devez choisir une bourse")});
+  }
+}
+
+// A negative scholarship would take from the families what "Verser" pays and
+// add to what "Déduire" deducts: refused before any question, as a product's.
+TEST_F(AttributionTest, ANegativeScholarshipIsRefusedBeforeAnything) {
+  choisirLots();
+  const QString avant = etat();
+  for (bool verser : {true, false}) {
+    ui.shown.clear();
+    TBoursesCollectives b;
+    b.Bourse = 13;
+    b.Designation = U("Bourse départementale");
+    b.Montant = M("-10.00");
+    b.Verser = verser;
+    b.BoursiersSeulement = false;
+    EXPECT_FALSE(b.Executer(*selection));
+    EXPECT_EQ(ui.texts(), QStringList{U("Le montant doit être positif !")});
+    EXPECT_EQ(etat(), avant);
   }
 }
 

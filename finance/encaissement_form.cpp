@@ -414,6 +414,7 @@ void TFEncaissement::AfficherMouvement() {
     AfficherSolde(SoldeFrame1, 0);
     FrameVentil1->Vider();
     EditMontant->clear();
+    Badge->clear();
     LabelFQENum->hide();
     majCarte();
     majRejet();

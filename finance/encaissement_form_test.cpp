@@ -1,6 +1,7 @@
 // The receipts window on a copy of the school, opened by the main window:
 // its modes, keys and the receipt it stores.
 #include "finance/encaissement_form.h"
+#include "app/data/finances_selection.h"
 #include "app/session/installation_settings.h"
 #include "app/client_main_test_support.h"
 #include "app/data/cdm.h"
@@ -171,6 +172,23 @@ TEST_F(EncaissementFormTest, ModeZeroShowsTheMovementGiven) {
   ASSERT_TRUE(cdm2->FinancesCDS.Locate(U("ID"), Finances::ChequeMartin));
   EXPECT_TRUE(f->LabelFQENum->isVisibleTo(f));
   EXPECT_TRUE(f->LabelFQENum->text().startsWith(U("Encaissement validé sur la FQE n°"))) << f->LabelFQENum->text().toStdString();
+}
+
+// A list left without movements (another kind chosen, none of it in the
+// period) shows no badge, amount or balances of the movement shown before.
+TEST_F(EncaissementFormTest, AnEmptiedListShowsNothingOfTheLastMovement) {
+  exec(U("update FINANCES set BADGE = 1003 where ID = ?"), {Finances::EspecesDupont});
+  QPointer<TFEncaissement> f = ouvrir(0, Finances::EspecesDupont);
+  ASSERT_TRUE(f);
+  ASSERT_FALSE(f->Badge->text().isEmpty());
+  ASSERT_FALSE(f->EditMontant->text().isEmpty());
+  cdm2->Selection->SetTypeEnreg(99);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(cdm2->FinancesCDS.RecordCount(), 0);
+  EXPECT_EQ(f->Badge->text(), QString());
+  EXPECT_EQ(f->EditMontant->text(), QString());
+  EXPECT_EQ(f->SoldeFrame1->Montant(f->SoldeFrame1->Ticket), MontantToStr(Money()));
+  fermer(f);
 }
 
 // "Imprimer le reçu" on a stored movement without a receipt number gives it

@@ -8,6 +8,7 @@
 #include "platform/base/errors.h"
 #include "platform/data/field.h"
 #include "terminals/badges/unicite_badges.h"
+#include <limits>
 
 namespace {
 
@@ -51,7 +52,8 @@ void TCreationFichesAuto::creerPorteMonnaie(int individu, int sousService, int t
 }
 
 QStringList TCreationFichesAuto::Executer(const ParametresCreationFiches& p) {
-  if (p.Nom.isEmpty()) throw TSaisieException(QStringLiteral("EditNom"), QStringLiteral("Le nom doit être renseigné"));
+  // A name of blanks is no name: the individual's file refuses it too.
+  if (p.Nom.trimmed().isEmpty()) throw TSaisieException(QStringLiteral("EditNom"), QStringLiteral("Le nom doit être renseigné"));
   if (p.Nombre <= 0)
     throw TSaisieException(QStringLiteral("SpinNombre"), QStringLiteral("Le nombre de badge doit être renseigné"));
 
@@ -71,12 +73,23 @@ QStringList TCreationFichesAuto::Executer(const ParametresCreationFiches& p) {
   // The badges first, so that a name too long for its column is refused
   // before anything is written: the first name ends with the badge number,
   // the longest with the last one.
+  // A badge is an integer: numbers past the largest one are refused before
+  // anything is written, never wrapped round to negative badges.
+  constexpr qint64 BadgeMaximum = std::numeric_limits<int>::max();
+  const auto auDela = [&] {
+    return TSaisieException(QStringLiteral("SpinBadge"),
+                            QStringLiteral("Les badges à créer iraient au-delà du badge %1").arg(BadgeMaximum));
+  };
+  if (qint64(p.BadgeDebut) + p.Nombre - 1 > BadgeMaximum) throw auDela();
   QList<int> numeros;
-  for (int n = 1, candidat = p.BadgeDebut; n <= p.Nombre; ++n) {
-    int badge = candidat;
-    while (badges.Locate(QStringLiteral("BADGE"), badge) || temporaires.contains(badge)) ++badge;
+  for (qint64 n = 1, candidat = p.BadgeDebut; n <= p.Nombre; ++n) {
+    qint64 badge = candidat;
+    while (badge <= BadgeMaximum &&
+           (badges.Locate(QStringLiteral("BADGE"), int(badge)) || temporaires.contains(int(badge))))
+      ++badge;
+    if (badge > BadgeMaximum) throw auDela();
     candidat = badge + 1;
-    numeros << badge;
+    numeros << int(badge);
   }
   const int largeurNom = nouvelles.FieldByName(QStringLiteral("NOM")).Size();
   if (p.Nom.size() > largeurNom)

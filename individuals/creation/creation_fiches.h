@@ -38,7 +38,7 @@ public:
   // The highest badge in use plus one.
   int BadgeDebutPropose();
 
-  // Checks the input (TSaisieException "EditNom" / "SpinNombre", nothing
+  // Checks the input (TSaisieException "EditNom" / "SpinNombre" / "SpinBadge", nothing
   // written), then creates the records under the progress window. Each
   // record and its wallets are written in a transaction of their own: a
   // failing record stops the run and raises, the earlier ones stay; a

@@ -95,14 +95,20 @@ TEST_F(CreationFichesTest, InputErrorsWriteNothing) {
     int nombre;
     const char* controle;
     const char* message;
+    int badgeDebut = 100;
   } cas[] = {{"", 3, "EditNom", "Le nom doit être renseigné"},
-             {"VISITEUR", 0, "SpinNombre", "Le nombre de badge doit être renseigné"}};
+             {"   ", 3, "EditNom", "Le nom doit être renseigné"},
+             {"VISITEUR", 0, "SpinNombre", "Le nombre de badge doit être renseigné"},
+             // The last numbers a badge can carry: the second would be past them.
+             {"VISITEUR", 2, "SpinBadge", "Les badges à créer iraient au-delà du badge 2147483647", 2147483647},
+             {"VISITEUR", 3, "SpinBadge", "Les badges à créer iraient au-delà du badge 2147483647", 2147483646}};
   const int avant = compte(U("select count(*) from INDIVIDU"));
   TCreationFichesAuto creation;
   for (const Cas& c : cas) {
     SCOPED_TRACE(c.message);
     ParametresCreationFiches p = parametres(c.nombre);
     p.Nom = U(c.nom);
+    p.BadgeDebut = c.badgeDebut;
     try {
       creation.Executer(p);
       ADD_FAILURE() << "no error";
