@@ -270,19 +270,12 @@ TEST_F(AidesCollectivesTest, AKilledRunsLeftoversCostTheNextRunAtMostTwiceAClean
   }
   const QString tuee = TestDb::copyDatabase(propre, tmp.path(), U("tuee.fdb"));
   // The killed run's rows: aids at the ids right past the generator.
-  ASSERT_EQ(TuerPosteEnEcriture(tuee, U("set term ^;\n"
-                                        "execute block as declare i integer = 1; declare g integer; declare p integer;\n"
-                                        "begin\n"
-                                        "  select gen_id(AIDE_INDIV, 0) from RDB$DATABASE into :g;\n"
-                                        "  select min(ID) from INDIVIDU where NOM starting with 'GENERE' into :p;\n"
-                                        "  while (i <= %1) do begin\n"
-                                        "    insert into AIDE_INDIV (ID, AIDE, INDIVIDU, MONTANT, TRIMESTRE, ANNEE)\n"
-                                        "      values (:g + :i, 1, :p + mod(:i, %2), 10, 2, 2024); i = i + 1;\n"
-                                        "  end\n"
-                                        "end^\n"
-                                        "set term ;^")
-                                          .arg(morts)
-                                          .arg(individus)),
+  ASSERT_EQ(TuerPosteEnEcriture(
+                tuee, LignesApresGenerateur(U("AIDE_INDIV"), morts,
+                                            U("insert into AIDE_INDIV (ID, AIDE, INDIVIDU, MONTANT, TRIMESTRE, ANNEE) "
+                                              "values (:g + :i, 1, :p + mod(:i, %1), 10, 2, 2024);")
+                                                .arg(individus),
+                                            {U("p")}, U("select min(ID) from INDIVIDU where NOM starting with 'GENERE' into :p;"))),
             QString());
 
   struct Tour {

@@ -34,18 +34,23 @@
 
 namespace {
 
-void mesurer(int nombre) {
-  RecordingUserInteraction ui;
-  EcoleGeneree ecole;
-  if (!ecole.Preparer(nombre)) return;
-
+// The modules the start-up creates, on the database of the published settings.
+struct Demarrage {
   TDataModModule modules;
   TServeurRDM serveur;
   TCDMMonnaie monnaie;
   TBourseDM bourses;
   TDM dm;
   Tcdm central;
-  Attachment& att = serveur.Database()->attachment();
+};
+
+void mesurer(int nombre) {
+  RecordingUserInteraction ui;
+  EcoleGeneree ecole;
+  if (!ecole.Preparer(nombre)) return;
+
+  Demarrage demarrage;
+  Attachment& att = demarrage.serveur.Database()->attachment();
   const QString generes = QStringLiteral("INDIVIDU.BADGE >= 100000");
   const int individus = std::max(1, nombre);
 
@@ -107,13 +112,8 @@ struct Passage {
 // individual of `ecole`, as the window does: the modules of the start-up,
 // the selection, the aid's run.
 Passage fondsSocial(RecordingUserInteraction& ui) {
-  TDataModModule modules;
-  TServeurRDM serveur;
-  TCDMMonnaie monnaie;
-  TBourseDM bourses;
-  TDM dm;
-  Tcdm central;
-  Attachment& att = serveur.Database()->attachment();
+  Demarrage demarrage;
+  Attachment& att = demarrage.serveur.Database()->attachment();
   SelectionIndividus selection;
   selection.Charger();
   selection.ClauseSQL = QStringLiteral("INDIVIDU.BADGE >= 100000");
@@ -155,17 +155,13 @@ void apresTue(int nombre) {
     if (morts > 0) {
       const QString erreur = TuerPosteEnEcriture(
           ecole.Chemin,
-          QStringLiteral("set term ^;\nexecute block as declare i integer = 1; declare g integer; declare p integer; begin\n"
-                         "  select gen_id(AIDE_INDIV, 0) from RDB$DATABASE into :g;\n"
-                         "  select min(ID) from INDIVIDU where BADGE between 100000 and %2 into :p;\n"
-                         "  while (i <= %1) do begin\n"
-                         "    insert into AIDE_INDIV (ID, AIDE, INDIVIDU, MONTANT, TRIMESTRE, ANNEE)\n"
-                         "      values (:g + :i, 1, :p + mod(:i, %3), 10, 2, 2024);\n"
-                         "    i = i + 1;\n"
-                         "  end\nend^\nset term ;^")
-              .arg(morts)
-              .arg(100000 + nombre - 1)
-              .arg(nombre));
+          LignesApresGenerateur(QStringLiteral("AIDE_INDIV"), morts,
+                                QStringLiteral("insert into AIDE_INDIV (ID, AIDE, INDIVIDU, MONTANT, TRIMESTRE, ANNEE) "
+                                               "values (:g + :i, 1, :p + mod(:i, %1), 10, 2, 2024);")
+                                    .arg(nombre),
+                                {QStringLiteral("p")},
+                                QStringLiteral("select min(ID) from INDIVIDU where BADGE between 100000 and %1 into :p;")
+                                    .arg(100000 + nombre - 1)));
       if (!erreur.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(erreur));
         return Passage{};

@@ -8,12 +8,12 @@
 #include "platform/db/statement.h"
 #include "platform/data/sql_connection.h"
 #include "platform/db/transaction.h"
+#include "platform/testing/postes_simultanes.h"
 #include "platform/testing/school_fiches.h"
 #include "platform/testing/test_support.h"
 #include <QtCore/QFile>
 #include <atomic>
 #include <chrono>
-#include <latch>
 #include <thread>
 #include <gtest/gtest.h>
 
@@ -265,32 +265,19 @@ TEST_F(FichesTest, TwoImportsRunningTogetherMakeOneRowPerNewReference) {
                            .arg(i % 5);
   }
   const QString fichiers[2] = {ecrire(lignes[0]), ecrire(lignes[1])};
-  QString erreurs[2], arrets[2];
-  std::latch depart(2);
-  auto importer = [&](int poste) {
-    try {
-      auto att = attachAgain();
-      {
-        SqlConnection connexion;
-        connexion.UseAttachment(att.get());
-        TImportFiches imp(&connexion);
-        imp.progression = [](const QString&, int, int) { return true; };
-        imp.CreerPorteMonnaies = [] {};
-        depart.arrive_and_wait();
-        imp.Importer(fichiers[poste], OptionsFiches{});
-        arrets[poste] = imp.Arret + imp.Log.filter(U("Erreur")).join(U("\n"));
-        connexion.Close();
-      }
-      att->detach();
-    } catch (const std::exception& e) {
-      erreurs[poste] = QString::fromUtf8(e.what());
-    }
-  };
-  std::thread premier(importer, 0), second(importer, 1);
-  premier.join();
-  second.join();
+  QString arrets[2];
+  const auto erreurs = DeuxPostesEnMemeTemps([&] { return attachAgain(); }, [&](Attachment& att, int poste) {
+    SqlConnection connexion;
+    connexion.UseAttachment(&att);
+    TImportFiches imp(&connexion);
+    imp.progression = [](const QString&, int, int) { return true; };
+    imp.CreerPorteMonnaies = [] {};
+    imp.Importer(fichiers[poste], OptionsFiches{});
+    arrets[poste] = imp.Arret + imp.Log.filter(U("Erreur")).join(U("\n"));
+    connexion.Close();
+  });
   for (int poste = 0; poste < 2; ++poste) {
-    EXPECT_EQ(erreurs[poste], QString()) << poste;
+    EXPECT_EQ(erreurs[size_t(poste)], QString()) << poste;
     EXPECT_EQ(arrets[poste], QString()) << poste;
   }
   EXPECT_EQ(compte(U("select count(*) from DIVISION where DESIGNATION starting with 'DIVT'")), 10);

@@ -6,8 +6,7 @@
 #include "platform/base/win1252.h"
 #include "platform/data/sql_connection.h"
 #include "platform/db/statement.h"
-#include <latch>
-#include <thread>
+#include "platform/testing/postes_simultanes.h"
 #include <gtest/gtest.h>
 
 namespace S = Ecole::Siecle;
@@ -413,32 +412,18 @@ TEST_F(ImportSiecleTest, TwoImportsRunningTogetherMakeOneRowPerNewDivision) {
     charger(lignes);
     fichiers[poste] = std::move(fichier);
   }
-  QString erreurs[2];
   ResultatImportSiecle resultats[2];
-  std::latch depart(2);
-  auto importer = [&](int poste) {
-    try {
-      auto att = attachAgain();
-      {
-        SqlConnection connexion;
-        connexion.UseAttachment(att.get());
-        OptionsImportSiecle o = options();
-        o.premierBadge = 700000 + 10000 * poste;
-        TImportSiecle import(*fichiers[poste], &connexion);
-        depart.arrive_and_wait();
-        resultats[poste] = import.Importer(o);
-        connexion.Close();
-      }
-      att->detach();
-    } catch (const std::exception& e) {
-      erreurs[poste] = QString::fromUtf8(e.what());
-    }
-  };
-  std::thread premier(importer, 0), second(importer, 1);
-  premier.join();
-  second.join();
+  const auto erreurs = DeuxPostesEnMemeTemps([&] { return attachAgain(); }, [&](Attachment& att, int poste) {
+    SqlConnection connexion;
+    connexion.UseAttachment(&att);
+    OptionsImportSiecle o = options();
+    o.premierBadge = 700000 + 10000 * poste;
+    TImportSiecle import(*fichiers[poste], &connexion);
+    resultats[poste] = import.Importer(o);
+    connexion.Close();
+  });
   for (int poste = 0; poste < 2; ++poste) {
-    EXPECT_EQ(erreurs[poste], QString()) << poste;
+    EXPECT_EQ(erreurs[size_t(poste)], QString()) << poste;
     EXPECT_EQ(resultats[poste].crees, 30) << poste;
     EXPECT_EQ(resultats[poste].problemes, 0) << poste;
   }
