@@ -4,7 +4,12 @@
 #include "aids/aides_collectives.h"
 #include "aids/aides_test_support.h"
 #include "individuals/selection/selection_individus.h"
+#include "foundation/data/global_connection.h"
 #include "platform/base/user_interaction.h"
+#include "platform/data/sql_connection.h"
+#include "platform/testing/db_fixture.h"
+#include "platform/testing/poste_tue.h"
+#include <cstdio>
 #include <gtest/gtest.h>
 
 namespace {
@@ -243,6 +248,103 @@ TEST_F(AidesCollectivesTest, AFailureMidRunKeepsNothing) {
   EXPECT_FALSE(a.ResultatVisible());
   EXPECT_TRUE(legendes.isEmpty());
   EXPECT_TRUE(a.Etat().isEmpty());
+}
+
+// A workstation killed while it granted "FONDS SOCIAL" left index entries
+// past AIDE_INDIV's generator that no record answers: the next collective
+// aid walks them once, not once per individual, and costs at most twice
+// the pages a run on a clean copy does. Each copy of the school holds the
+// same generated individuals; the run is the program's, on its connection.
+TEST_F(AidesCollectivesTest, AKilledRunsLeftoversCostTheNextRunAtMostTwiceACleanOne) {
+  const int individus = 1000, morts = 6000;
+  const QString propre = TestDb::copyDatabase(TestDb::schoolPath(), tmp.path(), U("propre.fdb"));
+  {
+    std::unique_ptr<Attachment> att = Attachment::attach(TestDb::optionsFor(propre));
+    Transaction tr(*att);
+    executeSql(tr, U("execute block as declare i integer = 0; begin while (i < %1) do begin "
+                     "insert into INDIVIDU (ID, NOM, PRENOM, BADGE, STATUT, ETABLISSEMENT) values "
+                     "(gen_id(INDIVIDU, 1), 'GENERE' || :i, 'Eleve', 100000 + :i, 1, 1); i = i + 1; end end")
+                       .arg(individus));
+    tr.commit();
+    att->detach();
+  }
+  const QString tuee = TestDb::copyDatabase(propre, tmp.path(), U("tuee.fdb"));
+  // The killed run's rows: aids at the ids right past the generator.
+  ASSERT_EQ(TuerPosteEnEcriture(
+                tuee, LignesApresGenerateur(U("AIDE_INDIV"), morts,
+                                            U("insert into AIDE_INDIV (ID, AIDE, INDIVIDU, MONTANT, TRIMESTRE, ANNEE) "
+                                              "values (:g + :i, 1, :p + mod(:i, %1), 10, 2, 2024);")
+                                                .arg(individus),
+                                            {U("p")}, U("select min(ID) from INDIVIDU where NOM starting with 'GENERE' into :p;"))),
+            QString());
+
+  struct Tour {
+    qint64 pages = 0, sonde = 0, generateur = 0;
+    int aides = 0, ids = 0;
+    qint64 premier = 0;
+  };
+  SqlConnection* programme = GlobalSQLConnection();
+  const auto tour = [&](const QString& base) {
+    Tour t;
+    std::unique_ptr<Attachment> att = Attachment::attach(TestDb::optionsFor(base));
+    {
+      Transaction tr(*att, Isolation::ReadCommitted);
+      t.premier = selectValue(tr, U("select gen_id(AIDE_INDIV, 0) from RDB$DATABASE")).toLongLong() + 1;
+      tr.commit();
+    }
+    {
+      SqlConnection connexion;
+      connexion.UseAttachment(att.get());
+      SetGlobalConnection(&connexion);
+      {
+        SelectionIndividus s;
+        s.Charger();
+        s.ClauseSQL = U("INDIVIDU.NOM starting with 'GENERE'");
+        TAidesCollectives a(1);
+        a.AfficherLignes = [](const QStringList&, const QString&, const QString&) {};
+        a.Aide = 1;
+        a.Montant = M("13");
+        a.Trimestre = 2;
+        // "Nothing selected" (the lists restrict nothing), then the confirmation.
+        ui.answers = {MsgButton::Oui, MsgButton::Oui};
+        const qint64 avant = PagesLues(*att);
+        EXPECT_TRUE(a.Executer(s)) << ui.texts().join(U("\n")).toStdString();
+        t.pages = PagesLues(*att) - avant;
+      }
+      SetGlobalConnection(programme);
+      Transaction tr(*att, Isolation::ReadCommitted);
+      t.aides = selectValue(tr, U("select count(*) from AIDE_INDIV where AIDE = 1 and MONTANT = 13")).toInt();
+      t.ids = selectValue(tr, U("select count(distinct ID) from AIDE_INDIV where AIDE = 1 and MONTANT = 13")).toInt();
+      t.premier = selectValue(tr, U("select min(ID) from AIDE_INDIV where AIDE = 1 and MONTANT = 13")).toLongLong() - t.premier;
+      t.generateur = selectValue(tr, U("select gen_id(AIDE_INDIV, 0) - max(ID) from AIDE_INDIV")).toLongLong();
+      const qint64 dernier = selectValue(tr, U("select max(ID) from AIDE_INDIV")).toLongLong();
+      tr.commit();
+      // One look past the run's last id: what the killed run left there.
+      const qint64 avant = PagesLues(*att);
+      Transaction tr2(*att, Isolation::ReadCommitted);
+      EXPECT_FALSE(selectValue(tr2, U("select first 1 1 from AIDE_INDIV where ID > ?"), {dernier}).isValid());
+      tr2.commit();
+      t.sonde = PagesLues(*att) - avant;
+      connexion.Close();
+    }
+    att->detach();
+    return t;
+  };
+  const Tour apresTue = tour(tuee);
+  const Tour sansMorts = tour(propre);
+  std::printf("%d individuals: %lld pages on a clean copy, %lld after a killed run (a look past its last id: "
+              "%lld)\n",
+              individus, static_cast<long long>(sansMorts.pages), static_cast<long long>(apresTue.pages),
+              static_cast<long long>(apresTue.sonde));
+  ASSERT_GT(apresTue.sonde, (morts - individus) / 10) << "the killed run left no entry past the generator";
+  EXPECT_LE(apresTue.pages, 2 * sansMorts.pages);
+  for (const Tour& t : {apresTue, sansMorts}) {
+    EXPECT_EQ(t.aides, individus);
+    EXPECT_EQ(t.ids, individus);
+    // The ids from the generator on, the dead ones taken again, the generator left at the last.
+    EXPECT_EQ(t.premier, 0);
+    EXPECT_EQ(t.generateur, 0);
+  }
 }
 
 }  // namespace

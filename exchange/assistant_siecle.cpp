@@ -1,4 +1,5 @@
 #include "exchange/assistant_siecle.h"
+#include "exchange/references_import.h"
 #include "foundation/data/global_connection.h"
 #include "foundation/data/interbase_utils.h"
 #include "platform/base/errors.h"
@@ -92,12 +93,11 @@ bool AssistantSiecle::EnregistrerRegimes(std::vector<TFichierSiecle::RegimeScone
       } else if (const Regime* meme = chercher(l.ident)) {
         rids[i] = {meme->id, meme->designation};
       } else {
-        const int id = selectValue(tr, QStringLiteral("select GEN_ID(REGIME,1) as ID from rdb$database")).toInt();
-        if (enregistrables)
-          executeSql(tr, QStringLiteral("insert into REGIME (ID, DESIGNATION, %1) values (?, ?, ?)").arg(colonne),
-                     {id, l.ident, l.ident});
-        else
-          executeSql(tr, QStringLiteral("insert into REGIME (ID, DESIGNATION) values (?, ?)"), {id, l.ident});
+        ReferenceNommee r;
+        r.table = QStringLiteral("REGIME");
+        r.designation = l.ident;
+        if (enregistrables) r.autres = {{colonne, l.ident}};
+        const int id = ReferenceTrouveeOuCreee(tr.attachment(), r);
         regimes.push_back({id, l.ident});
         rids[i] = {id, l.ident};
       }

@@ -1,4 +1,5 @@
 #include "exchange/execution_siecle.h"
+#include "exchange/references_import.h"
 #include "platform/base/fichier_prive.h"
 #include "exchange/responsables_siecle.h"
 #include "foundation/common/messages.h"
@@ -105,16 +106,14 @@ void TExecutionImportSiecle::CopierFichierImporte(const QDateTime& maintenant) {
 // ---------------------------------------------------------------- the run
 
 int TExecutionImportSiecle::CreerEtablissement(Transaction& tr, const QString& code, int typeEtablissement) {
-  const int id = selectValue(tr, QStringLiteral("select GEN_ID(etablissement,1) as ID from rdb$database")).toInt();
-  const bool avecType =
-      ColonneExiste(tr, QStringLiteral("ETABLISSEMENT"), QStringLiteral("Type_Etablissement"));
-  if (avecType)
-    executeSql(tr, QStringLiteral("insert into ETABLISSEMENT (ID, DESIGNATION, CODE, TYPE_ETABLISSEMENT) values (?, ?, ?, ?)"),
-               {id, QStringLiteral("Etablissement ") + code, code, typeEtablissement});
-  else
-    executeSql(tr, QStringLiteral("insert into ETABLISSEMENT (ID, DESIGNATION, CODE) values (?, ?, ?)"),
-               {id, QStringLiteral("Etablissement ") + code, code});
-  return id;
+  ReferenceNommee r;
+  r.table = QStringLiteral("ETABLISSEMENT");
+  r.designation = QStringLiteral("Etablissement ") + code;
+  r.colonne = QStringLiteral("CODE");
+  r.valeur = code;
+  if (ColonneExiste(tr, QStringLiteral("ETABLISSEMENT"), QStringLiteral("Type_Etablissement")))
+    r.autres = {{QStringLiteral("TYPE_ETABLISSEMENT"), typeEtablissement}};
+  return ReferenceTrouveeOuCreee(tr.attachment(), r);
 }
 
 int TExecutionImportSiecle::CreerPortesMonnaie(Transaction& tr) {

@@ -1,6 +1,7 @@
 #include "exchange/execution_siecle.h"
 #include "exchange/siecle_test_support.h"
 #include "foundation/data/logger.h"
+#include "platform/testing/lignes_tables.h"
 #include "platform/base/errors.h"
 #include "platform/db/statement.h"
 #include <QtCore/QDir>
@@ -191,8 +192,10 @@ TEST_F(ExecutionSiecleTest, ProvisionalEstablishmentCreatedAtTheRun) {
   EXPECT_EQ(scalar(U("select ETABLISSEMENT from DIVISION where DESIGNATION = '6EME Z'")).toInt(), id);
 }
 
-// A wallet the database refuses, or a stop: nothing written at all, the
-// log and the message say so; the database copy was made first.
+// A wallet the database refuses, or a stop: nothing written at all but the
+// establishment and the division the run made (committed at once, for the
+// other workstations), the log and the message say so; the database copy
+// was made first.
 TEST_F(ExecutionSiecleTest, FailingWalletOrStopLeavesTheDatabaseAsItWas) {
   exec(U("create exception E_PM_REFUS 'Porte monnaie refusé'"));
   exec(U("create trigger T_PM_REFUS for PORTE_MONNAIE before insert as begin if (exists (select 1 from INDIVIDU "
@@ -219,7 +222,13 @@ TEST_F(ExecutionSiecleTest, FailingWalletOrStopLeavesTheDatabaseAsItWas) {
       }
     }
     EXPECT_TRUE(copie);
-    EXPECT_EQ(dump(), avant);
+    const QStringList gardees{U("|5EME 9|"), U("|Etablissement Y|Y|")};
+    EXPECT_EQ(LignesSauf(dump(), gardees), LignesSauf(avant, gardees));
+    EXPECT_EQ(scalar(U("select count(*) from ETABLISSEMENT where CODE = 'Y'")).toInt(), 1);
+    EXPECT_EQ(scalar(U("select count(*) from DIVISION d join ETABLISSEMENT e on e.ID = d.ETABLISSEMENT "
+                       "where e.CODE = 'Y' and d.DESIGNATION = '5EME 9'"))
+                  .toInt(),
+              1);
     EXPECT_TRUE(run->Problemes().contains(U("Aucune donnée n'a été enregistrée")));
     EXPECT_TRUE(log().contains(U("Aucune donnée n'a été enregistrée")));
   }

@@ -1,7 +1,8 @@
 # The records window: the record and SIECLE exports, the records import and
 # the mails, logins, registrations and aids imports (services), the portal
-# accounts of the guardians (services), their windows (ui).
-target_sources(exchange_services PRIVATE fiches.cpp responsables_web.cpp)
+# accounts of the guardians (services), their windows (ui); the references
+# every import finds or makes, and the ids of a run (services).
+target_sources(exchange_services PRIVATE fiches.cpp references_import.cpp responsables_web.cpp)
 target_link_libraries(exchange_services PUBLIC letters_core)
 varnoke_test(exchange_fiches_tests core
   SOURCES fiches_test.cpp fiches_pannes_test.cpp responsables_web_test.cpp

@@ -1,4 +1,5 @@
 #include "exchange/fiches.h"
+#include "exchange/references_import.h"
 #include "foundation/common/montant_saisi.h"
 #include "app/data/cdm.h"
 #include "app/session/login_vrk.h"
@@ -51,27 +52,6 @@ QString texteValeur(const QVariant& v) {
   if (v.userType() == QMetaType::Double || v.userType() == QMetaType::Float)
     return QString::number(v.toDouble(), 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
   return v.toString();
-}
-
-// A new id from the table's generator, moved past the highest ID when it
-// lags behind the table. The run's first id of a table looks along the
-// primary key from the generator on: a row there means the generator lags.
-// The next ones look at their own key only: a look past the generator walks
-// every index entry lying there, and the entries a dead transaction left (a
-// workstation killed mid-import writes them past the generator, and no sweep
-// takes them away) would be walked again for every row. `verifiees` holds
-// the tables looked along in this run.
-int nouvelId(Transaction& tr, const QString& table, QSet<QString>& verifiees) {
-  qint64 g = selectValue(tr, QStringLiteral("select gen_id(%1, 1) from RDB$DATABASE").arg(table)).toLongLong();
-  const bool premier = !verifiees.contains(table);
-  const QString sonde = premier ? QStringLiteral("select first 1 1 from %1 where ID >= ?")
-                                : QStringLiteral("select first 1 1 from %1 where ID = ?");
-  if (selectValue(tr, sonde.arg(table), {g}).isValid()) {
-    const qint64 max = selectValue(tr, QStringLiteral("select max(ID) from %1").arg(table)).toLongLong();
-    g = selectValue(tr, QStringLiteral("select gen_id(%1, %2) from RDB$DATABASE").arg(table).arg(max + 1 - g)).toLongLong();
-  }
-  verifiees.insert(table);
-  return int(g);
 }
 
 // The end of a run a database error stopped: the error, then the lines
@@ -289,93 +269,19 @@ TImportFiches::TImportFiches(SqlConnection* connexion) : connexion_(connexion) {
   };
 }
 
-namespace {
-// A reference's key as the import compares names: the establishment's id
-// for a division, the designation without its outer blanks, in capitals.
-QString cleReference(int etablissement, const QString& designation) {
-  return (etablissement ? QString::number(etablissement) + QLatin1Char('|') : QString()) + designation.trimmed().toUpper();
-}
-
-// Runs `etape` in a transaction of its own, committed at once, as one step
-// serialised between workstations for the table's references: a row of
-// LOCK, inserted and deleted in it (never left behind, even by a killed
-// run), keeps a second workstation's insert of it waiting until this one's
-// transaction ends; one that the engine refuses once the other ended (the
-// row's key, a conflict) tries again, a few times.
-template <typename Etape>
-auto sousVerrouReferences(Attachment& att, const QString& table, Etape etape) {
-  for (int essai = 0;; ++essai) {
-    Transaction tr(att, Isolation::ReadCommitted, 60);
-    try {
-      executeSql(tr, S("insert into LOCK (LOCK_NAME, LOCK_TABLE, LOCK_VALUE, DATE_LOCK) "
-                       "values ('Création des références', 'REFERENCE', ?, current_timestamp)"),
-                 {table});
-    } catch (const DbError& e) {
-      if ((e.is(DbError::Kind::UniqueViolation) || e.is(DbError::Kind::LockConflict)) && essai < 10) continue;
-      throw;
-    }
-    auto resultat = etape(tr);
-    executeSql(tr, S("delete from LOCK where LOCK_TABLE = 'REFERENCE' and LOCK_VALUE = ?"), {table});
-    tr.commit();
-    return resultat;
-  }
-}
-}  // namespace
-
-int ReferenceTrouveeOuCreee(Attachment& att, const QString& table, const QString& designation, int etablissement,
-                            QSet<QString>& idsVerifies, bool* creee) {
-  const bool division = table == S("DIVISION");
-  const QString cle = cleReference(division ? etablissement : 0, designation);
-  return sousVerrouReferences(att, table, [&](Transaction& tr) {
-    // Looked for again: another workstation may have made it since this
-    // run read the lists.
-    int id = 0;
-    {
-      Statement st(tr, division ? S("select ID, DESIGNATION from DIVISION where ETABLISSEMENT = ? order by ID")
-                                : S("select ID, DESIGNATION from %1 order by ID").arg(table));
-      if (division) st.setParam(0, etablissement);
-      st.open();
-      while (!id && st.next())
-        if (cleReference(division ? etablissement : 0, st.value(1).toString()) == cle) id = st.value(0).toInt();
-    }
-    if (creee) *creee = !id;
-    if (!id) {
-      id = nouvelId(tr, table, idsVerifies);
-      if (division)
-        executeSql(tr, S("insert into DIVISION (ID, DESIGNATION, ETABLISSEMENT) values (?, ?, ?)"),
-                   {id, designation, etablissement});
-      else
-        executeSql(tr, S("insert into %1 (ID, DESIGNATION) values (?, ?)").arg(table), {id, designation});
-    }
-    return id;
-  });
-}
-
-void ReferenceDefaite(Attachment& att, const QString& table, int id) {
-  // INDIVIDU's columns are named after the tables; an establishment is
-  // kept for its divisions too.
-  const QString divisions =
-      table == S("ETABLISSEMENT") ? S(" and not exists (select 1 from DIVISION where ETABLISSEMENT = ?)") : QString();
-  try {
-    sousVerrouReferences(att, table, [&](Transaction& tr) {
-      executeSql(tr, S("delete from %1 where ID = ? and not exists (select 1 from INDIVIDU where %1 = ?)").arg(table) + divisions,
-                 divisions.isEmpty() ? QVariantList{id, id} : QVariantList{id, id, id});
-      return true;
-    });
-  } catch (const DbError&) {
-    // Referred to elsewhere meanwhile: kept.
-  }
-}
-
 int TImportFiches::reference(Transaction& tr, const QString& table, QHash<QString, int>& liste,
                              const QString& designation, const QString& journal, int etablissement) {
-  const QString cle = cleReference(etablissement, designation);
+  const QString cle = CleReference(etablissement, designation);
   if (const auto it = liste.constFind(cle); it != liste.constEnd()) return it.value();
   bool creee = false;
-  const int id = ReferenceTrouveeOuCreee(tr.attachment(), table, designation, etablissement, idsVerifies_, &creee);
+  ReferenceNommee r;
+  r.table = table;
+  r.designation = designation;
+  r.etablissement = etablissement;
+  const int id = ReferenceTrouveeOuCreee(tr.attachment(), r, idsVerifies_, &creee);
   if (creee) {
     Log << journal + designation;
-    creeesLigne_ << qMakePair(table, id);
+    creeesLigne_ << journal + designation;
   }
   liste.insert(cle, id);
   return id;
@@ -473,7 +379,6 @@ void TImportFiches::Importer(const QString& fichier, const OptionsFiches& option
     Ligne& l = Lignes[n];
     if (l.nom.isEmpty()) continue;
     const qsizetype avant = Log.size();
-    const auto regimes = regimes_, etablissements = etablissements_, divisions = divisions_, groupes = groupes_;
     creeesLigne_.clear();
     try {
       bool faite = false;
@@ -483,16 +388,11 @@ void TImportFiches::Importer(const QString& fichier, const OptionsFiches& option
       });
       if (faite) ++Enregistrees;
     } catch (const std::exception& e) {
-      // The row is undone: so are its log lines and the references it created.
+      // The row is undone, and its log lines, but for the references it
+      // made: committed at once, they stay (another workstation may have
+      // found one meanwhile and written pupils with it).
       Log.resize(avant);
-      regimes_ = regimes;
-      etablissements_ = etablissements;
-      divisions_ = divisions;
-      groupes_ = groupes;
-      // Made in transactions of their own, they are taken away unless
-      // something uses them already (another workstation's pupil).
-      for (qsizetype i = creeesLigne_.size() - 1; i >= 0; --i)
-        ReferenceDefaite(tr.attachment(), creeesLigne_[i].first, creeesLigne_[i].second);
+      Log << creeesLigne_;
       Log << S("Erreur individu : ") + l.nom + QLatin1Char(' ') + l.prenom + S(" : ") + MessageException(e);
       // The database itself failed (a full disk): the next rows would fail
       // alike, the run stops here and keeps the rows written before.
@@ -653,7 +553,7 @@ bool TImportFiches::importerLigne(Transaction& tr, Ligne& l) {
       Log << S("-Attention : le badge de l'individu : ") + l.description() + S(" existe déjà. Il n'est pas renseigné. Badge : ") + b;
       b.clear();
     }
-    const int id = nouvelId(tr, S("INDIVIDU"), idsVerifies_);
+    const int id = NouvelIdDuRun(tr, S("INDIVIDU"), idsVerifies_);
     auto ouNull = [](int v) { return v ? QVariant(v) : QVariant(); };
     executeSql(tr,
                S("insert into INDIVIDU (id,badge,nom,prenom,division,regime,etablissement,statut,groupe,date_naissance,"
@@ -667,7 +567,7 @@ bool TImportFiches::importerLigne(Transaction& tr, Ligne& l) {
         executeSql(tr,
                    S("insert into PORTE_MONNAIE (ID, INDIVIDU, SERVICE, SOUS_SERVICE, TRIMESTRE, ANNEE, RESPECT_REGIME, "
                      "PREPAIEMENT) values (?, ?, 1, ?, ?, ?, 1, 1)"),
-                   {nouvelId(tr, S("PORTE_MONNAIE"), idsVerifies_), id, sousService, trimestre_, annee_});
+                   {NouvelIdDuRun(tr, S("PORTE_MONNAIE"), idsVerifies_), id, sousService, trimestre_, annee_});
     Log << S("-Création de l'individu : ") + l.description();
   } else {
     Log << S("-Individu en doublon non traité : ") + l.description();
@@ -1089,7 +989,7 @@ void TImportDonneesIndividus::aides(Transaction& tr, const QString& fichier, con
         executeSql(t,
                    S("insert into AIDE_INDIV (id,individu,aide,montant,DATE_ATTRIBUTION,trimestre,annee) "
                      "values (?,?,?,?,CURRENT_TIMESTAMP,?,?)"),
-                   {nouvelId(t, S("AIDE_INDIV"), idsVerifies_), ids.first(), o.aide, QVariant::fromValue(montant), trimestre, annee});
+                   {NouvelIdDuRun(t, S("AIDE_INDIV"), idsVerifies_), ids.first(), o.aide, QVariant::fromValue(montant), trimestre, annee});
         journal << S("- Ajout d'une aide à l'individu : ") + qui + S(" - Montant : ") + FloatToSQL(montant) + S(" €");
         return true;
       });

@@ -75,20 +75,6 @@ struct OptionsFiches {
   int etablissementCourant = 0;
 };
 
-// The id of the reference (DIVISION within `etablissement`, REGIME,
-// GROUPE, ETABLISSEMENT) of that designation, compared without outer
-// blanks and case, made when there is none. Finding and making are one
-// step serialised between workstations, in a transaction of its own
-// committed at once: two imports naming a new division at the same time
-// make one. The designations are not unique keys (homonyms exist): the
-// lowest id is taken. `creee` tells whether it was made.
-int ReferenceTrouveeOuCreee(Attachment& att, const QString& table, const QString& designation, int etablissement,
-                            QSet<QString>& idsVerifies, bool* creee = nullptr);
-// Takes away a reference made by ReferenceTrouveeOuCreee for a line that
-// then failed, in the same serialised step, unless an individual refers to
-// it (another workstation found it meanwhile); nothing raises.
-void ReferenceDefaite(Attachment& att, const QString& table, int id);
-
 class TImportFiches {
 public:
   struct Ligne {
@@ -126,8 +112,8 @@ private:
   int etablissementDefaut_ = 0;
   int annee_ = 0, trimestre_ = 0;
   QSet<QString> idsVerifies_;
-  // The references the current line made (table, id).
-  QList<QPair<QString, int>> creeesLigne_;
+  // The log lines of the references the current line made.
+  QStringList creeesLigne_;
 };
 
 // ------------------------------------------------------------------ one value per individual

@@ -8,10 +8,12 @@
 #include "platform/db/statement.h"
 #include "platform/data/sql_connection.h"
 #include "platform/db/transaction.h"
+#include "platform/testing/postes_simultanes.h"
 #include "platform/testing/school_fiches.h"
 #include "platform/testing/test_support.h"
 #include <QtCore/QFile>
-#include <latch>
+#include <atomic>
+#include <chrono>
 #include <thread>
 #include <gtest/gtest.h>
 
@@ -263,32 +265,19 @@ TEST_F(FichesTest, TwoImportsRunningTogetherMakeOneRowPerNewReference) {
                            .arg(i % 5);
   }
   const QString fichiers[2] = {ecrire(lignes[0]), ecrire(lignes[1])};
-  QString erreurs[2], arrets[2];
-  std::latch depart(2);
-  auto importer = [&](int poste) {
-    try {
-      auto att = attachAgain();
-      {
-        SqlConnection connexion;
-        connexion.UseAttachment(att.get());
-        TImportFiches imp(&connexion);
-        imp.progression = [](const QString&, int, int) { return true; };
-        imp.CreerPorteMonnaies = [] {};
-        depart.arrive_and_wait();
-        imp.Importer(fichiers[poste], OptionsFiches{});
-        arrets[poste] = imp.Arret + imp.Log.filter(U("Erreur")).join(U("\n"));
-        connexion.Close();
-      }
-      att->detach();
-    } catch (const std::exception& e) {
-      erreurs[poste] = QString::fromUtf8(e.what());
-    }
-  };
-  std::thread premier(importer, 0), second(importer, 1);
-  premier.join();
-  second.join();
+  QString arrets[2];
+  const auto erreurs = DeuxPostesEnMemeTemps([&] { return attachAgain(); }, [&](Attachment& att, int poste) {
+    SqlConnection connexion;
+    connexion.UseAttachment(&att);
+    TImportFiches imp(&connexion);
+    imp.progression = [](const QString&, int, int) { return true; };
+    imp.CreerPorteMonnaies = [] {};
+    imp.Importer(fichiers[poste], OptionsFiches{});
+    arrets[poste] = imp.Arret + imp.Log.filter(U("Erreur")).join(U("\n"));
+    connexion.Close();
+  });
   for (int poste = 0; poste < 2; ++poste) {
-    EXPECT_EQ(erreurs[poste], QString()) << poste;
+    EXPECT_EQ(erreurs[size_t(poste)], QString()) << poste;
     EXPECT_EQ(arrets[poste], QString()) << poste;
   }
   EXPECT_EQ(compte(U("select count(*) from DIVISION where DESIGNATION starting with 'DIVT'")), 10);
@@ -296,6 +285,86 @@ TEST_F(FichesTest, TwoImportsRunningTogetherMakeOneRowPerNewReference) {
   EXPECT_EQ(compte(U("select count(*) from REGIME where DESIGNATION starting with 'REGIMET'")), 5);
   EXPECT_EQ(compte(U("select count(*) from INDIVIDU where NOM starting with 'POSTE'")), 80);
   EXPECT_EQ(compte(U("select count(distinct DIVISION) from INDIVIDU where NOM starting with 'POSTE'")), 10);
+  EXPECT_EQ(compte(U("select count(*) from LOCK")), 0);
+}
+
+// A reference made for a line that then fails is kept: a second
+// workstation found it meanwhile and has written its pupil with it, not
+// yet committed (its whole import is one transaction), which no look from
+// the first one can see. The first workstation's line is held between the
+// division it made and its failure by a row the test keeps locked.
+TEST_F(FichesTest, AReferenceMadeForAFailingLineStaysForTheWorkstationThatFoundIt) {
+  exec("create table T_TEST_PORTE (ID integer not null primary key, N integer)");
+  exec("insert into T_TEST_PORTE values (1, 0)");
+  exec("create exception E_TEST_REFUS 'refusé par le test'");
+  exec("create trigger T_TEST_REFUS for INDIVIDU before insert as begin if (new.NOM = 'REFUSE') then begin "
+       "update T_TEST_PORTE set N = N + 1 where ID = 1; exception E_TEST_REFUS; end end");
+  auto porte = std::make_unique<Transaction>(*db);
+  executeSql(*porte, U("update T_TEST_PORTE set N = N + 1 where ID = 1"));
+
+  const QString fichierPremier = ecrire({U("t"), U(";REFUSE;Paul;DIVCOURSE;;;;;")});
+  QStringList logPremier;
+  QString erreurPremier;
+  std::atomic<bool> premierFini = false;
+  std::thread premier([&] {
+    try {
+      auto att = attachAgain();
+      {
+        SqlConnection connexion;
+        connexion.UseAttachment(att.get());
+        connexion.SetLockTimeout(120);
+        TImportFiches imp(&connexion);
+        imp.progression = [](const QString&, int, int) { return true; };
+        imp.CreerPorteMonnaies = [] {};
+        imp.Importer(fichierPremier, OptionsFiches{});
+        logPremier = imp.Log;
+        connexion.Close();
+      }
+      att->detach();
+    } catch (const std::exception& e) {
+      erreurPremier = QString::fromUtf8(e.what());
+    }
+    premierFini = true;
+  });
+  // The first workstation has made the division: its line now waits on the row.
+  const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (compte(U("select count(*) from DIVISION where DESIGNATION = 'DIVCOURSE'")) == 0 && !premierFini &&
+         std::chrono::steady_clock::now() < limite)
+    std::this_thread::yield();
+  const int division = compte(U("select ID from DIVISION where DESIGNATION = 'DIVCOURSE'"));
+
+  // The second one finds it, writes its pupil, and lets the first line fail
+  // before committing.
+  auto att = attachAgain();
+  {
+    SqlConnection connexion;
+    connexion.UseAttachment(att.get());
+    TImportFiches second(&connexion);
+    second.progression = [](const QString&, int, int) { return true; };
+    second.CreerPorteMonnaies = [&] {
+      porte->rollback();
+      premier.join();
+    };
+    try {
+      second.Importer(ecrire({U("t"), U(";TROUVE;Jean;DIVCOURSE;;;;;")}), OptionsFiches{});
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << e.what();
+    }
+    EXPECT_EQ(second.Enregistrees, 1) << second.Log.join(U("\n")).toStdString();
+    connexion.Close();
+  }
+  att->detach();
+  if (premier.joinable()) {
+    porte->rollback();
+    premier.join();
+  }
+  ASSERT_GT(division, 0) << "the first workstation made no division";
+  EXPECT_EQ(erreurPremier, QString());
+  EXPECT_TRUE(logPremier.join(U("\n")).contains(U("Erreur individu : REFUSE PAUL : "))) << logPremier.join(U("\n")).toStdString();
+  EXPECT_EQ(compte(U("select DIVISION from INDIVIDU where NOM = 'TROUVE'")), division);
+  EXPECT_EQ(compte(U("select count(*) from DIVISION where ID = ?"), {division}), 1);
+  // Kept, the division's making stays in the first workstation's log.
+  EXPECT_TRUE(logPremier.contains(U("-Création de la division :DIVCOURSE")));
   EXPECT_EQ(compte(U("select count(*) from LOCK")), 0);
 }
 
@@ -309,9 +378,9 @@ TEST_F(FichesTest, RecordsImportLogsAFailingRowAndWritesTheOthers) {
                OptionsFiches{});
   EXPECT_EQ(compte(U("select count(*) from INDIVIDU where NOM in ('ACCEPTE')")), 1);
   EXPECT_EQ(compte(U("select count(*) from INDIVIDU where NOM in ('REFUSE', 'BADDATE')")), 0);
-  // The refused row's division is undone with it.
-  EXPECT_EQ(compte(U("select count(*) from DIVISION where DESIGNATION = 'NOUVELLE DIV'")), 0);
-  EXPECT_FALSE(imp.Log.contains(U("-Création de la division :NOUVELLE DIV")));
+  // The refused row's division, committed at once, stays, and the log says it was made.
+  EXPECT_EQ(compte(U("select count(*) from DIVISION where DESIGNATION = 'NOUVELLE DIV'")), 1);
+  EXPECT_TRUE(imp.Log.contains(U("-Création de la division :NOUVELLE DIV")));
   const QString log = imp.Log.join(U("\n"));
   EXPECT_TRUE(log.contains(U("Erreur individu : REFUSE PAUL : "))) << log.toStdString();
   EXPECT_TRUE(log.contains(U("Erreur individu : BADDATE PAUL : Date de naissance incorrecte : 31/31/2000")));

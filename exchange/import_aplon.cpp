@@ -1,4 +1,5 @@
 #include "exchange/import_aplon.h"
+#include "exchange/references_import.h"
 #include "banking/bic_data_module.h"
 #include "exchange/execution_siecle.h"
 #include "exchange/import_siecle.h"
@@ -337,11 +338,11 @@ TImportAplon::Effets TImportAplon::importerLigne(Transaction& tr, int ligne) {
       e.divisions << d;
     }
   } else {
-    d = {nouvelId(tr, "DIVISION"), classe.toUpper(), options_.typeEtablissement};
-    executeSql(tr, S("insert into DIVISION (ID, DESIGNATION, ETABLISSEMENT, CYCLE) values (?, ?, ?, ?)"),
-               {d.id, d.designation, options_.etablissement, d.cycle});
+    bool creee = false;
+    d = {0, classe.toUpper(), options_.typeEtablissement};
+    d.id = DivisionDuCycle(tr, d.designation, options_.etablissement, d.cycle, creee);
     e.divisions << d;
-    ++e.divisionsCreees;
+    if (creee) ++e.divisionsCreees;
   }
   if (options_.division || entier(c.value(S("DIVISION"))) == 0) c[S("DIVISION")] = d.id;
 

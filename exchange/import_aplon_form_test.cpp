@@ -368,9 +368,11 @@ TEST_F(ImportAplonFormTest, RegimeAndDivisionChoicesFilterTheRun) {
   }
 }
 
-// "Stop" after three lines: the message, nothing written, "Fermer"; a
-// failing wallet: the same.
+// "Stop" after three lines: the message, nothing written but the division
+// the run made (committed at once, for the other workstations), "Fermer";
+// a failing wallet: the same.
 TEST_F(ImportAplonFormTest, AStopOrAFailureWritesNothing) {
+  const QStringList gardee{U("|NOUVDIV|")};
   {
     auto f = fenetre();
     jusquEtape3(*f);
@@ -383,7 +385,7 @@ TEST_F(ImportAplonFormTest, AStopOrAFailureWritesNothing) {
     f->ButtonImport->click();
     EXPECT_EQ(ui.lastText(), U("Importation stoppée : aucune donnée n'a été enregistrée"));
     EXPECT_EQ(f->ButtonPrecedent->text(), U("Fermer"));
-    EXPECT_EQ(dump(), regimes);
+    EXPECT_EQ(LignesSauf(dump(), gardee), LignesSauf(regimes, gardee));
     for (const auto& l : f->Fichier().SconetCDS()) EXPECT_EQ(l.ImportCode, 0);
   }
   {
@@ -398,8 +400,9 @@ TEST_F(ImportAplonFormTest, AStopOrAFailureWritesNothing) {
     EXPECT_TRUE(ui.lastText().startsWith(U("Impossible de créer le Porte monnaies forfait pour individu num ")))
         << ui.lastText().toStdString();
     EXPECT_EQ(f->ButtonPrecedent->text(), U("Fermer"));
-    EXPECT_EQ(dump(), regimes);
+    EXPECT_EQ(LignesSauf(dump(), gardee), LignesSauf(regimes, gardee));
   }
+  EXPECT_EQ(scalar(U("select count(*) from DIVISION where DESIGNATION = 'NOUVDIV'")).toInt(), 1);
 }
 
 // Step 1's refusals: a file without "Code appellation", a one-sheet

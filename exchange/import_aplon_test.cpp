@@ -344,6 +344,9 @@ TEST_F(ImportAplonTest, AStopOrAFailedWalletWritesNothing) {
   auto f = charger({U("1,NEUF,Un,TAPL,DEX,,,,,,,,,,,"), U("2,NEUF,Deux,TAPL,DEX,,,,,,,,,,,"),
                     U("3,NEUF,Trois,TAPL,DEX,,,,,,,,,,,"), U("4,NEUF,Quatre,NOUVDIV,DEX,,,,,,,,,,,")});
   const QStringList avant = dump();
+  // But for the division a run makes: committed at once, for the other
+  // workstations, it stays.
+  const QStringList gardee{U("|NOUVDIV|")};
   {
     OptionsImportAplon o = options();
     o.progression = [](int position, int) { return position <= 3; };
@@ -354,7 +357,7 @@ TEST_F(ImportAplonTest, AStopOrAFailedWalletWritesNothing) {
     } catch (const Error& e) {
       EXPECT_EQ(e.message(), TImportAplon::MessageStop());
     }
-    EXPECT_EQ(dump(), avant);
+    EXPECT_EQ(LignesSauf(dump(), gardee), LignesSauf(avant, gardee));
     EXPECT_TRUE(f->SconetCDS()[0].ImportStatut.isEmpty());
   }
   exec(U("create exception E_TEST_REFUS 'refusé par le test'"));
@@ -362,7 +365,8 @@ TEST_F(ImportAplonTest, AStopOrAFailedWalletWritesNothing) {
   TImportAplon import(*f, &sql);
   EXPECT_THROW(import.Importer(options()), Error);
   EXPECT_TRUE(import.Journal.last().startsWith(U("Impossible de créer le Porte monnaies forfait pour individu num ")));
-  EXPECT_EQ(dump(), avant);
+  EXPECT_EQ(LignesSauf(dump(), gardee), LignesSauf(avant, gardee));
+  EXPECT_EQ(scalar(U("select count(*) from DIVISION where DESIGNATION = 'NOUVDIV'")).toInt(), 1);
 }
 
 TEST(ImportAplonRegles, PremierMot) {

@@ -1,4 +1,5 @@
 #include "exchange/import_gep.h"
+#include "exchange/references_import.h"
 #include "exchange/import_gep_interne.h"
 #include "app/data/cdm.h"
 #include "app/data/cdm2.h"
@@ -342,9 +343,12 @@ void TImportGep::ChoisirEtablissement(Transaction& tr, const QString& code) {
     etablissement_ = id.toInt();
     return;
   }
-  etablissement_ = nouvelId(tr, "ETABLISSEMENT");
-  executeSql(tr, QStringLiteral("insert into ETABLISSEMENT (ID, DESIGNATION, CODE) values (?, ?, ?)"),
-             {etablissement_, QStringLiteral("Etablissement ") + lettre, lettre});
+  ReferenceNommee r;
+  r.table = QStringLiteral("ETABLISSEMENT");
+  r.designation = QStringLiteral("Etablissement ") + lettre;
+  r.colonne = QStringLiteral("CODE");
+  r.valeur = lettre;
+  etablissement_ = ReferenceTrouveeOuCreee(tr.attachment(), r);
 }
 
 void TImportGep::lireDonnees(Transaction& tr) {
@@ -518,13 +522,12 @@ bool TImportGep::RegimeGEP(Transaction& tr) {
     eleve_.regime = it.value();
     return true;
   }
-  const QVariant id = selectValue(tr, QStringLiteral("select first 1 ID from REGIME where GEP = ?"), {code});
-  if (!id.isNull() && id.isValid()) {
-    eleve_.regime = id.toInt();
-  } else {
-    eleve_.regime = nouvelId(tr, "REGIME");
-    executeSql(tr, QStringLiteral("insert into REGIME (ID, DESIGNATION, GEP) values (?, ?, ?)"), {eleve_.regime, nom, code});
-  }
+  ReferenceNommee r;
+  r.table = QStringLiteral("REGIME");
+  r.designation = nom;
+  r.colonne = QStringLiteral("GEP");
+  r.valeur = code;
+  eleve_.regime = ReferenceTrouveeOuCreee(tr.attachment(), r);
   regimes_.insert(code, eleve_.regime);
   return true;
 }
@@ -540,14 +543,13 @@ void TImportGep::DivisionGEP(Transaction& tr) {
     eleve_.division = it.value();
     return;
   }
-  const QVariant id = selectValue(tr, QStringLiteral("select first 1 ID from DIVISION where GEP = ?"), {code});
-  if (!id.isNull() && id.isValid()) {
-    eleve_.division = id.toInt();
-  } else {
-    eleve_.division = nouvelId(tr, "DIVISION");
-    executeSql(tr, QStringLiteral("insert into DIVISION (ID, DESIGNATION, ETABLISSEMENT, GEP) values (?, ?, ?, ?)"),
-               {eleve_.division, code, etablissement_, code});
-  }
+  ReferenceNommee r;
+  r.table = QStringLiteral("DIVISION");
+  r.designation = code;
+  r.etablissement = etablissement_;
+  r.colonne = QStringLiteral("GEP");
+  r.valeur = code;
+  eleve_.division = ReferenceTrouveeOuCreee(tr.attachment(), r);
   divisions_.insert(code, eleve_.division);
 }
 

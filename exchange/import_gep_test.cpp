@@ -5,6 +5,7 @@
 #include "foundation/data/logger.h"
 #include "foundation/data/varnoke_ini.h"
 #include "foundation/common/valeur_trop_longue.h"
+#include "platform/testing/lignes_tables.h"
 #include "platform/base/errors.h"
 #include "platform/data/dataset.h"
 #include "platform/data/field.h"
@@ -378,8 +379,9 @@ TEST_F(ImportGepTest, FailedCopyAsksWhetherToGoOn) {
 }
 
 // A failure at the 150th pupil (a trigger of the test) leaves every row as
-// it was, regimes and divisions created before included; the copy is not
-// put back; the INI keys and the end message follow.
+// it was but the regimes and divisions created before (committed at once,
+// for the other workstations, they stay); the copy is not put back; the
+// INI keys and the end message follow.
 TEST_F(ImportGepTest, FailureRollsBackTheWholeRun) {
   exec(U("create exception GEP_TEST 'refus du test'"));
   exec(U("create trigger GEP_TEST_REFUS for INDIVIDU before insert as begin "
@@ -392,7 +394,10 @@ TEST_F(ImportGepTest, FailureRollsBackTheWholeRun) {
   o.majRegime = o.majDivision = true;
   const QStringList avant = dumpTout();
   ASSERT_EQ(importer(eleves, o), TImportGep::Fin::Terminee);
-  EXPECT_EQ(dumpTout(), avant);
+  const QStringList gardees{U("|25B|"), U("|6B|"), U("|NOUVDIV|")};
+  EXPECT_EQ(LignesSauf(dumpTout(), gardees), LignesSauf(avant, gardees));
+  EXPECT_EQ(scalar(U("select count(*) from REGIME where GEP in ('25B', '6B')")).toInt(), 2);
+  EXPECT_EQ(scalar(U("select count(*) from DIVISION where GEP = 'NOUVDIV'")).toInt(), 1);
   ASSERT_EQ(messages.size(), 3) << messages.join(U("\n")).toStdString();
   EXPECT_TRUE(messages[0].startsWith(U("Erreur à l'importation :"))) << messages[0].toStdString();
   EXPECT_TRUE(messages[0].contains(U("ECHEC150"))) << messages[0].toStdString();

@@ -1,4 +1,5 @@
 #include "exchange/import_siecle.h"
+#include "exchange/references_import.h"
 #include "app/session/login_vrk.h"
 #include "foundation/common/text_routines.h"
 #include "foundation/data/global_connection.h"
@@ -484,13 +485,12 @@ void TImportSiecle::divisionDeLaLigne(Transaction& tr, int ligne, QHash<QString,
       effets.divisions << d;
     }
   } else {
-    d.id = NouvelId(tr, QStringLiteral("division"));
+    bool creee = false;
     d.designation = division.toUpper();
     d.cycle = options_.typeEtablissement;
-    executeSql(tr, QStringLiteral("insert into DIVISION (ID, DESIGNATION, ETABLISSEMENT, CYCLE) values (?, ?, ?, ?)"),
-               {d.id, d.designation, options_.etablissement, d.cycle});
+    d.id = DivisionDuCycle(tr, d.designation, options_.etablissement, d.cycle, creee);
     effets.divisions << d;
-    ++effets.divisionsCreees;
+    if (creee) ++effets.divisionsCreees;
   }
   if (options_.division || zero(c.value(QStringLiteral("DIVISION")))) c[QStringLiteral("DIVISION")] = d.id;
 }

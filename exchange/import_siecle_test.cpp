@@ -1,9 +1,12 @@
 #include "exchange/import_siecle.h"
 #include "exchange/siecle_test_support.h"
+#include "platform/testing/lignes_tables.h"
 #include "platform/base/date_time.h"
 #include "platform/base/errors.h"
 #include "platform/base/win1252.h"
+#include "platform/data/sql_connection.h"
 #include "platform/db/statement.h"
+#include "platform/testing/postes_simultanes.h"
 #include <gtest/gtest.h>
 
 namespace S = Ecole::Siecle;
@@ -393,6 +396,49 @@ TEST_F(ImportSiecleTest, DivisionsCreatedAndCycleCorrected) {
   EXPECT_EQ(col(idDe("CLASSE", "Jade"), "REGIME").toInt(), Ecole::Regime::Forfait4);
 }
 
+// Two workstations importing at once, each on an attachment of its own,
+// naming the same new divisions: one row per division, each class whole.
+TEST_F(ImportSiecleTest, TwoImportsRunningTogetherMakeOneRowPerNewDivision) {
+  std::unique_ptr<TFichierSiecle> fichiers[2];
+  for (int poste = 0; poste < 2; ++poste) {
+    QStringList lignes;
+    for (int i = 0; i < 30; ++i)
+      lignes << U("%1AA;POSTE%2;Eleve%3%4;;DIVC%5;DP4;F;;;;;;;")
+                    .arg(72000000 + 100 * poste + i, 9, 10, QLatin1Char('0'))
+                    .arg(QChar(u'A' + poste))
+                    .arg(QChar(u'A' + i / 26))
+                    .arg(QChar(u'A' + i % 26))
+                    .arg(i % 10);
+    charger(lignes);
+    fichiers[poste] = std::move(fichier);
+  }
+  ResultatImportSiecle resultats[2];
+  const auto erreurs = DeuxPostesEnMemeTemps([&] { return attachAgain(); }, [&](Attachment& att, int poste) {
+    SqlConnection connexion;
+    connexion.UseAttachment(&att);
+    OptionsImportSiecle o = options();
+    o.premierBadge = 700000 + 10000 * poste;
+    TImportSiecle import(*fichiers[poste], &connexion);
+    resultats[poste] = import.Importer(o);
+    connexion.Close();
+  });
+  for (int poste = 0; poste < 2; ++poste) {
+    EXPECT_EQ(erreurs[size_t(poste)], QString()) << poste;
+    EXPECT_EQ(resultats[poste].crees, 30) << poste;
+    EXPECT_EQ(resultats[poste].problemes, 0) << poste;
+  }
+  EXPECT_EQ(resultats[0].divisionsCreees + resultats[1].divisionsCreees, 10);
+  EXPECT_EQ(scalar(U("select count(*) from DIVISION where DESIGNATION starting with 'DIVC'")).toInt(), 10);
+  EXPECT_EQ(scalar(U("select count(*) from DIVISION where DESIGNATION starting with 'DIVC' and ETABLISSEMENT = ? and "
+                     "CYCLE = 1"),
+                   {S::Etablissement})
+                .toInt(),
+            10);
+  EXPECT_EQ(scalar(U("select count(*) from INDIVIDU where NOM starting with 'POSTE'")).toInt(), 60);
+  EXPECT_EQ(scalar(U("select count(distinct DIVISION) from INDIVIDU where NOM starting with 'POSTE'")).toInt(), 10);
+  EXPECT_EQ(scalar(U("select count(*) from LOCK")).toInt(), 0);
+}
+
 // A regime code or a division longer than its field (20) is the same
 // value wherever it goes: listed, ticked, recorded in REGIME_SCONET and
 // compared, at the width the line keeps; its pupils are imported with it
@@ -576,7 +622,8 @@ TEST_F(ImportSiecleTest, RefusedRowIsLoggedAndTheOtherLinesWritten) {
   EXPECT_EQ(fichier->SconetCDS()[1].idIndividu, 0);
 }
 
-// A stop, or an error outside a line, leaves the database as it was.
+// A stop, or an error outside a line, leaves the database as it was but
+// for the divisions made.
 TEST_F(ImportSiecleTest, StopOrErrorOutsideALineWritesNothing) {
   for (const bool arret : {true, false}) {
     SCOPED_TRACE(arret);
@@ -595,7 +642,10 @@ TEST_F(ImportSiecleTest, StopOrErrorOutsideALineWritesNothing) {
     } catch (const Error& e) {
       EXPECT_EQ(e.message(), arret ? U("Importation stoppée") : U("Panne"));
     }
-    EXPECT_EQ(dump(), avant);
+    // But for the division the run made: committed at once, for the other
+    // workstations, it stays.
+    EXPECT_EQ(LignesSauf(dump(), {U("|5EME 7|")}), LignesSauf(avant, {U("|5EME 7|")}));
+    EXPECT_EQ(scalar(U("select count(*) from DIVISION where DESIGNATION = '5EME 7'")).toInt(), 1);
     if (arret) {
       EXPECT_EQ(import->Journal.last(), U("Importation stoppée : aucune donnée n'a été enregistrée"));
     }

@@ -77,16 +77,8 @@ TEST_F(IdentifiersTest, AKilledRunsLeftoversAreWalkedOncePerTableAndRun) {
     att->detach();
   }
   const QString propre = TestDb::copyDatabase(tuee, tmp.path(), U("propre.fdb"));
-  ASSERT_EQ(TuerPosteEnEcriture(tuee, U("set term ^;\n"
-                                        "execute block as declare i integer = 1; declare g integer;\n"
-                                        "begin\n"
-                                        "  select gen_id(T_RUN, 0) from RDB$DATABASE into :g;\n"
-                                        "  while (i <= %1) do begin\n"
-                                        "    insert into T_RUN (ID, NOM) values (:g + :i, 'TUE'); i = i + 1;\n"
-                                        "  end\n"
-                                        "end^\n"
-                                        "set term ;^")
-                                          .arg(morts)),
+  ASSERT_EQ(TuerPosteEnEcriture(tuee, LignesApresGenerateur(U("T_RUN"), morts,
+                                                          U("insert into T_RUN (ID, NOM) values (:g + :i, 'TUE');"))),
             QString());
   // A run: `ids` new ids taken in one transaction of the caller's, each row
   // written; the pages it fetched.

@@ -53,3 +53,13 @@ inline QStringList LignesTables(Attachment& att, std::initializer_list<const cha
   for (const char* table : tables) noms << QString::fromUtf8(table);
   return LignesTables(att, noms);
 }
+
+// The rows but those holding one of `gardees`: what a run that failed or
+// was stopped keeps on purpose (a reference it made, committed at once for
+// the other workstations), the rest compared with the rows before the run.
+inline QStringList LignesSauf(QStringList lignes, const QStringList& gardees) {
+  lignes.removeIf([&](const QString& ligne) {
+    return std::any_of(gardees.begin(), gardees.end(), [&](const QString& g) { return ligne.contains(g); });
+  });
+  return lignes;
+}

@@ -13,6 +13,8 @@
 // page. `base` must have no attachment open in this process (the embedded
 // engine holds the file alone). Returns an empty text, or what failed.
 //
+// `LignesApresGenerateur(table, nombre, insertion)`: the script of such rows.
+//
 // `PagesLues(att)`: the pages the attachment has fetched since it was
 // opened (its monitoring row, read in a transaction of its own: the
 // snapshot is the transaction's).
@@ -22,6 +24,7 @@
 #include <QtCore/QProcess>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 inline QString TuerPosteEnEcriture(const QString& base, const QString& sql) {
   const QString isql = QStandardPaths::findExecutable(QStringLiteral("isql-fb"));
@@ -42,6 +45,31 @@ inline QString TuerPosteEnEcriture(const QString& base, const QString& sql) {
   p.kill();  // SIGKILL: the transaction is never ended
   if (!p.waitForFinished(10000)) return QStringLiteral("isql-fb ne s'arrête pas");
   return QString();
+}
+
+// The script of a workstation writing `nombre` rows at the ids right past
+// `table`'s generator, never drawn from it, for TuerPosteEnEcriture:
+// `insertion` inserts one row, naming :g (the generator's value) and :i
+// (the row's number, from 1); `avant` runs first, into the integers named
+// in `variables` (e.g. "p", "select min(ID) from INDIVIDU into :p;").
+inline QString LignesApresGenerateur(const QString& table, int nombre, const QString& insertion,
+                                     const QStringList& variables = {}, const QString& avant = {}) {
+  QString declarations;
+  for (const QString& v : variables) declarations += QStringLiteral(" declare %1 integer;").arg(v);
+  return QStringLiteral("set term ^;\n"
+                        "execute block as declare i integer = 1; declare g integer;%1\n"
+                        "begin\n"
+                        "  select gen_id(%2, 0) from RDB$DATABASE into :g;\n"
+                        "  %3\n"
+                        "  while (i <= %4) do begin\n"
+                        "    %5\n"
+                        "    i = i + 1;\n"
+                        "  end\n"
+                        "end^\n"
+                        "set term ;^")
+      .arg(declarations, table, avant)
+      .arg(nombre)
+      .arg(insertion);
 }
 
 inline qint64 PagesLues(Attachment& att) {
