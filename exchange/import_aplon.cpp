@@ -342,7 +342,10 @@ TImportAplon::Effets TImportAplon::importerLigne(Transaction& tr, int ligne) {
     d = {0, classe.toUpper(), options_.typeEtablissement};
     d.id = DivisionDuCycle(tr, d.designation, options_.etablissement, d.cycle, creee);
     e.divisions << d;
-    if (creee) ++e.divisionsCreees;
+    if (creee) {
+      ++e.divisionsCreees;
+      ++divisionsFaites_;
+    }
   }
   if (options_.division || entier(c.value(S("DIVISION"))) == 0) c[S("DIVISION")] = d.id;
 
@@ -380,6 +383,7 @@ void TImportAplon::appliquer(const Effets& e) {
 ResultatImportAplon TImportAplon::Importer(const OptionsImportAplon& options) {
   options_ = options;
   resultat_ = ResultatImportAplon();
+  divisionsFaites_ = 0;
   compteurBadge_ = options.premierBadge;
   pairesBIC_.clear();
   auto effacerStatuts = [this] {
@@ -427,8 +431,8 @@ ResultatImportAplon TImportAplon::Importer(const OptionsImportAplon& options) {
     guard.commit();
   } catch (const ImportStoppe&) {
     effacerStatuts();
-    Journaliser(MessageStop());
-    throw Error(MessageStop());
+    Journaliser(MessageImportStoppe(divisionsFaites_));
+    throw Error(MessageImportStoppe(divisionsFaites_));
   } catch (...) {
     // Nothing of the run was kept: no line has a state.
     effacerStatuts();

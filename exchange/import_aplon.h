@@ -13,6 +13,7 @@
 // the log, and the run goes on. The BIC pairs met are learnt after the
 // commit, only when unknown.
 #include "exchange/fichier_aplon.h"
+#include "exchange/references_import.h"
 #include <QtCore/QHash>
 #include <QtCore/QSet>
 #include <QtCore/QString>
@@ -65,7 +66,7 @@ public:
   void Journaliser(const QString& texte);
 
   ResultatImportAplon Importer(const OptionsImportAplon& options);
-  static QString MessageStop() { return QStringLiteral("Importation stoppée : aucune donnée n'a été enregistrée"); }
+  static QString MessageStop() { return MessageImportStoppe(0); }
 
   // The first given name in capitals without accents (before a blank or '-').
   static QString PremierMot(const QString& texte);
@@ -104,6 +105,8 @@ private:
   SqlConnection* connexion_ = nullptr;
   OptionsImportAplon options_;
   ResultatImportAplon resultat_;
+  // The divisions this run made, kept whatever becomes of its lines.
+  int divisionsFaites_ = 0;
   int compteurBadge_ = 1;
   bool avecBIC_ = false;
   QSet<int> badgesPris_;

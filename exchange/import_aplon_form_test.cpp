@@ -383,7 +383,8 @@ TEST_F(ImportAplonFormTest, AStopOrAFailureWritesNothing) {
       if (v == 3 && f->ButtonPrecedent->text() == U("Stop")) f->ButtonPrecedent->click();
     });
     f->ButtonImport->click();
-    EXPECT_EQ(ui.lastText(), U("Importation stoppée : aucune donnée n'a été enregistrée"));
+    EXPECT_EQ(ui.lastText(),
+              U("Importation stoppée : aucun élève n'a été enregistré ; la division créée pendant l'importation est conservée"));
     EXPECT_EQ(f->ButtonPrecedent->text(), U("Fermer"));
     EXPECT_EQ(LignesSauf(dump(), gardee), LignesSauf(regimes, gardee));
     for (const auto& l : f->Fichier().SconetCDS()) EXPECT_EQ(l.ImportCode, 0);

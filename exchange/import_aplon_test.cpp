@@ -355,7 +355,8 @@ TEST_F(ImportAplonTest, AStopOrAFailedWalletWritesNothing) {
       import.Importer(o);
       ADD_FAILURE() << "the stop was not raised";
     } catch (const Error& e) {
-      EXPECT_EQ(e.message(), TImportAplon::MessageStop());
+      EXPECT_EQ(e.message(),
+                U("Importation stoppée : aucun élève n'a été enregistré ; la division créée pendant l'importation est conservée"));
     }
     EXPECT_EQ(LignesSauf(dump(), gardee), LignesSauf(avant, gardee));
     EXPECT_TRUE(f->SconetCDS()[0].ImportStatut.isEmpty());

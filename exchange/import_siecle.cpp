@@ -490,7 +490,10 @@ void TImportSiecle::divisionDeLaLigne(Transaction& tr, int ligne, QHash<QString,
     d.cycle = options_.typeEtablissement;
     d.id = DivisionDuCycle(tr, d.designation, options_.etablissement, d.cycle, creee);
     effets.divisions << d;
-    if (creee) ++effets.divisionsCreees;
+    if (creee) {
+      ++effets.divisionsCreees;
+      ++divisionsFaites_;
+    }
   }
   if (options_.division || zero(c.value(QStringLiteral("DIVISION")))) c[QStringLiteral("DIVISION")] = d.id;
 }
@@ -587,6 +590,7 @@ void TImportSiecle::appliquer(const Effets& e) {
 ResultatImportSiecle TImportSiecle::Importer(const OptionsImportSiecle& options) {
   options_ = options;
   resultat_ = ResultatImportSiecle();
+  divisionsFaites_ = 0;
   inePrecedent_.clear();
   nomsParIne_.clear();
   compteurBadge_ = options.premierBadge;
@@ -647,7 +651,7 @@ ResultatImportSiecle TImportSiecle::Importer(const OptionsImportSiecle& options)
     }
     guard.commit();
   } catch (const ImportStoppe&) {
-    Journaliser(QStringLiteral("Importation stoppée : aucune donnée n'a été enregistrée"));
+    Journaliser(MessageImportStoppe(divisionsFaites_));
     throw Error(QStringLiteral("Importation stoppée"));
   }
   return resultat_;

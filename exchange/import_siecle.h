@@ -192,6 +192,8 @@ private:
   SqlConnection* connexion_ = nullptr;
   OptionsImportSiecle options_;
   ResultatImportSiecle resultat_;
+  // The divisions this run made, kept whatever becomes of its lines.
+  int divisionsFaites_ = 0;
   QString inePrecedent_;
   QHash<QString, QString> nomsParIne_;  // upper-case INE -> the name of the first line of this run that gave it
   int compteurBadge_ = 1;

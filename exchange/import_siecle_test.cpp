@@ -647,7 +647,8 @@ TEST_F(ImportSiecleTest, StopOrErrorOutsideALineWritesNothing) {
     EXPECT_EQ(LignesSauf(dump(), {U("|5EME 7|")}), LignesSauf(avant, {U("|5EME 7|")}));
     EXPECT_EQ(scalar(U("select count(*) from DIVISION where DESIGNATION = '5EME 7'")).toInt(), 1);
     if (arret) {
-      EXPECT_EQ(import->Journal.last(), U("Importation stoppée : aucune donnée n'a été enregistrée"));
+      EXPECT_EQ(import->Journal.last(),
+                U("Importation stoppée : aucun élève n'a été enregistré ; la division créée pendant l'importation est conservée"));
     }
   }
 }

@@ -114,3 +114,13 @@ int DivisionDuCycle(Transaction& tr, const QString& designation, int etablisseme
                {cycle, id, cycle});
   return id;
 }
+
+QString MessageImportStoppe(int divisionsGardees) {
+  if (divisionsGardees <= 0) return QStringLiteral("Importation stoppée : aucune donnée n'a été enregistrée");
+  return divisionsGardees == 1
+             ? QStringLiteral("Importation stoppée : aucun élève n'a été enregistré ; la division créée pendant "
+                              "l'importation est conservée")
+             : QStringLiteral("Importation stoppée : aucun élève n'a été enregistré ; les %1 divisions créées pendant "
+                              "l'importation sont conservées")
+                   .arg(divisionsGardees);
+}

@@ -54,6 +54,11 @@ int ReferenceTrouveeOuCreee(Attachment& att, const ReferenceNommee& reference, Q
                             bool* creee = nullptr);
 int ReferenceTrouveeOuCreee(Attachment& att, const ReferenceNommee& reference, bool* creee = nullptr);
 
+// What a stopped SIECLE or Aplon run says: nothing of its pupils is kept,
+// and the divisions it made, committed at once for the other workstations,
+// are (said when there are some).
+QString MessageImportStoppe(int divisionsGardees);
+
 // A division a SIECLE or Aplon line names that the run's lists lack, found
 // or made with its cycle as ReferenceTrouveeOuCreee does; one found with
 // another cycle is given this one in `tr`, the run's transaction.
