@@ -524,6 +524,29 @@ TEST_F(BourseCalculTest, OneRecordPerIndividualWhateverMakesIt) {
   EXPECT_EQ(parts(), S("4"));
 }
 
+// A record missing when read and saved with a new record's values (a file
+// saved untouched) is not made; a value changed makes it.
+TEST_F(BourseCalculTest, AMissingRecordSavedWithItsDefaultsIsNotMade) {
+  namespace Ind = Ecole::Individu;
+  const auto compte = [&] {
+    return scalar(S("select count(*) from BOURSE_INDIV where INDIVIDU = ?"), {Ind::DupontChloe}).toInt();
+  };
+  ASSERT_EQ(compte(), 0);
+  TBourseDM m(nullptr, nullptr, false);
+  m.LectureSansEcriture = true;
+  m.ChargerIndividu(Ind::DupontChloe);
+  m.LectureSansEcriture = false;
+  ASSERT_TRUE(m.BourseIndiv.Existe);
+  ASSERT_EQ(m.BourseIndiv.Id, 0);
+  m.EnregistrerBourseIndiv();
+  EXPECT_EQ(compte(), 0);
+  EXPECT_EQ(m.BourseIndiv.Id, 0);
+  m.BourseIndiv.Redoublant = true;
+  m.EnregistrerBourseIndiv();
+  EXPECT_EQ(compte(), 1);
+  EXPECT_NE(m.BourseIndiv.Id, 0);
+}
+
 // One stored line per individual and computed kind: a line of his kind
 // stored since his lines were computed (a payment run, another
 // workstation) is the one saved, or, processed, the one kept; never a
