@@ -305,8 +305,8 @@ TEST_F(CacheDecisionTest, APupilWithoutScholarshipNorAidIsReadAgainOnceHeHasOne)
 
 // A reader's decision reads the balances through the program's scholarship
 // module, which makes a missing record when a file is edited: the decision
-// writes none, the pupil's defaults are read; saved from his file, they
-// become his record.
+// writes none, the pupil's defaults are read; saved from his file as they
+// are, they make none either; saved changed, they become his record.
 TEST_F(CacheDecisionTest, TheDecisionWritesNoScholarshipRecord) {
   semer({RepasPayes});
   const int tom = Ecole::Recherche::VidalTom;
@@ -337,12 +337,16 @@ TEST_F(CacheDecisionTest, TheDecisionWritesNoScholarshipRecord) {
   EXPECT_TRUE(bourse.BourseIndiv.PayeExcedant);
   EXPECT_EQ(bourse.BourseIndiv.Jours, 90);
   bourse.EnregistrerBourseIndiv();
+  EXPECT_EQ(bourse.BourseIndiv.Id, 0);
+  EXPECT_EQ(scalar(U("select count(*) from BOURSE_INDIV")).toInt(), avant);
+  bourse.BourseIndiv.Part = 2;
+  bourse.EnregistrerBourseIndiv();
   EXPECT_GT(bourse.BourseIndiv.Id, 0);
   EXPECT_EQ(scalar(U("select PART || TAUX || coalesce(ECHELON, 0) || '/' || JOURS || '/' || PAYE_EXCEDANT"
                      " from BOURSE_INDIV where INDIVIDU = ?"),
                    {tom})
                 .toString(),
-            U("000/90/1"));
+            U("200/90/1"));
 }
 
 }  // namespace

@@ -204,7 +204,11 @@ void TFGestionFrais::ApresModification() {
 }
 
 void TFGestionFrais::Verifier() {
-  if (EditDesignation->text().length() > LongueurMaxDesignationFrais)
+  // A designation typed is held to 40 characters; a longer one stored before
+  // is kept as it is while left untouched.
+  const QString texte = EditDesignation->text();
+  if (texte.length() > LongueurMaxDesignationFrais &&
+      texte != donnees_->FieldByName(QStringLiteral("DESIGNATION")).OldValue().toString())
     throw TSaisieException(EditDesignation, S("La désignation du produit ne doit pas faire plus de 40 caractères"));
 }
 

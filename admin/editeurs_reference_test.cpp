@@ -198,6 +198,22 @@ TEST_F(EditeursTest, FeeAmountChangedRewritesTheLinesOnlyWhenAsked) {
   EXPECT_EQ(scalar(U("select DESIGNATION from FRAIS where ID = 800000")).toString(), QString(40, QLatin1Char('x')));
 }
 
+TEST_F(EditeursTest, FeeDesignationStoredLongerIsKeptWhenLeftUntouched) {
+  exec(U("update FRAIS set DESIGNATION = ? where ID = 800000"), {QString(45, QLatin1Char('y'))});
+  auto* f = ouvrir<TFGestionFrais>();
+  aller(f, E::FraisFoyer);
+  f->NavFrame1->Modifier->click();
+  f->NavFrame1->Valider->click();
+  EXPECT_EQ(f->NavFrame1->Etat, 0) << (prompts.shown.isEmpty() ? std::string() : prompts.shown.last().text.toStdString());
+  EXPECT_EQ(scalar(U("select DESIGNATION from FRAIS where ID = 800000")).toString(), QString(45, QLatin1Char('y')));
+  // Changed, it is held to 40 characters.
+  f->NavFrame1->Modifier->click();
+  taper(f->EditDesignation, QString(44, QLatin1Char('y')));
+  f->NavFrame1->Valider->click();
+  EXPECT_EQ(f->NavFrame1->Etat, 2);
+  EXPECT_EQ(scalar(U("select DESIGNATION from FRAIS where ID = 800000")).toString(), QString(45, QLatin1Char('y')));
+}
+
 // ---------------------------------------------------------------- payment modes
 
 TEST_F(EditeursTest, DirectDebitModeIsNeitherDeletedNorRenamedNorTyped) {

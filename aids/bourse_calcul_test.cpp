@@ -45,6 +45,15 @@ protected:
     module_->ChargerIndividu(individu);
     return *module_;
   }
+  // The individual loaded as a balances read loads him: a missing record's defaults in memory.
+  static void lireSansEcriture(TBourseDM& m, int individu) {
+    m.LectureSansEcriture = true;
+    m.ChargerIndividu(individu);
+    m.LectureSansEcriture = false;
+  }
+  int fichesBourse(int individu) {
+    return scalar(S("select count(*) from BOURSE_INDIV where INDIVIDU = ?"), {individu}).toInt();
+  }
   // The computed lines: "code=amount" with V (paid) or D (deducted), T when processed, - when inactive.
   static QString lignes(const TBourseDM& m) {
     QStringList l;
@@ -482,18 +491,14 @@ TEST_F(BourseCalculTest, MissingRecordCreatedWithTheDefaults) {
 // values are saved, never lost nor doubled.
 TEST_F(BourseCalculTest, OneRecordPerIndividualWhateverMakesIt) {
   namespace Ind = Ecole::Individu;
-  const auto compte = [&] {
-    return scalar(S("select count(*) from BOURSE_INDIV where INDIVIDU = ?"), {Ind::DupontChloe}).toInt();
-  };
+  const auto compte = [&] { return fichesBourse(Ind::DupontChloe); };
   const auto parts = [&] {
     return scalar(S("select list(PART) from BOURSE_INDIV where INDIVIDU = ?"), {Ind::DupontChloe}).toString();
   };
   ASSERT_EQ(compte(), 0);
   // A balances read keeps his defaults in memory; another module makes the record meanwhile.
   TBourseDM lecture(nullptr, nullptr, false);
-  lecture.LectureSansEcriture = true;
-  lecture.ChargerIndividu(Ind::DupontChloe);
-  lecture.LectureSansEcriture = false;
+  lireSansEcriture(lecture, Ind::DupontChloe);
   ASSERT_EQ(lecture.BourseIndiv.Id, 0);
   TBourseDM autre(nullptr, nullptr, false);
   autre.ChargerIndividu(Ind::DupontChloe);
@@ -507,9 +512,7 @@ TEST_F(BourseCalculTest, OneRecordPerIndividualWhateverMakesIt) {
   // The making rolled back with the validation that ran it: saved again, it is made again.
   exec(S("delete from BOURSE_INDIV where INDIVIDU = ?"), {Ind::DupontChloe});
   TBourseDM m(nullptr, nullptr, false);
-  m.LectureSansEcriture = true;
-  m.ChargerIndividu(Ind::DupontChloe);
-  m.LectureSansEcriture = false;
+  lireSansEcriture(m, Ind::DupontChloe);
   m.BourseIndiv.Part = 2;
   EXPECT_THROW(WriteGuard::run(sql,
                                [&] {
@@ -522,6 +525,24 @@ TEST_F(BourseCalculTest, OneRecordPerIndividualWhateverMakesIt) {
   m.EnregistrerBourseIndiv();
   EXPECT_EQ(compte(), 1);
   EXPECT_EQ(parts(), S("4"));
+}
+
+// A record missing when read and saved with a new record's values (a file
+// saved untouched) is not made; a value changed makes it.
+TEST_F(BourseCalculTest, AMissingRecordSavedWithItsDefaultsIsNotMade) {
+  const int chloe = Ecole::Individu::DupontChloe;
+  ASSERT_EQ(fichesBourse(chloe), 0);
+  TBourseDM m(nullptr, nullptr, false);
+  lireSansEcriture(m, chloe);
+  ASSERT_TRUE(m.BourseIndiv.Existe);
+  ASSERT_EQ(m.BourseIndiv.Id, 0);
+  m.EnregistrerBourseIndiv();
+  EXPECT_EQ(fichesBourse(chloe), 0);
+  EXPECT_EQ(m.BourseIndiv.Id, 0);
+  m.BourseIndiv.Redoublant = true;
+  m.EnregistrerBourseIndiv();
+  EXPECT_EQ(fichesBourse(chloe), 1);
+  EXPECT_NE(m.BourseIndiv.Id, 0);
 }
 
 // One stored line per individual and computed kind: a line of his kind

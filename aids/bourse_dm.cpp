@@ -13,6 +13,7 @@
 #include "platform/base/errors.h"
 #include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
+#include "platform/data/field_value.h"
 #include "platform/data/params.h"
 #include "platform/data/sql_connection.h"
 #include "platform/data/write_guard.h"
@@ -641,32 +642,48 @@ int TBourseDM::creerBourseIndiv(int individu) {
 void TBourseDM::EnregistrerBourseIndiv() {
   if (!BourseIndiv.Existe) return;
   if (BourseIndiv.Id == 0 && Individu == 0) return;
-  const TBourseIndivValeurs& b = BourseIndiv;
-  QStringList colonnes;
-  QList<QPair<QString, QVariant>> valeurs;
-  const auto mettre = [&](const char* colonne, const QVariant& v) {
-    const QString c = QString::fromLatin1(colonne);
-    if (!ColonnesBourseIndiv.isEmpty() && !ColonnesBourseIndiv.contains(c)) return;
-    colonnes << c + QStringLiteral(" = :") + c;
-    valeurs << qMakePair(c, v);
+  // The stored columns of a record's values, in their order.
+  const auto colonnesDe = [this](const TBourseIndivValeurs& b) {
+    QList<QPair<QString, QVariant>> valeurs;
+    const auto mettre = [&](const char* colonne, const QVariant& v) {
+      const QString c = QString::fromLatin1(colonne);
+      if (!ColonnesBourseIndiv.isEmpty() && !ColonnesBourseIndiv.contains(c)) return;
+      valeurs << qMakePair(c, v);
+    };
+    mettre("PART", b.Part);
+    mettre("TAUX", b.Taux);
+    mettre("ECHELON", b.Echelon != 0 ? QVariant(b.Echelon) : QVariant());
+    mettre("REMISE_PRINCIPE", b.RemisePrincipe);
+    mettre("BOURSE_MERITE", b.BourseMerite);
+    mettre("JOURS", b.Jours);
+    mettre("JOURS_INTERNAT", b.JoursInternat != 0 ? QVariant(b.JoursInternat) : QVariant());
+    mettre("REDOUBLANT", b.Redoublant);
+    mettre("PAYE_EXCEDANT", b.PayeExcedant);
+    mettre("DEDUCTION_TYPE", b.DeductionType);
+    mettre("DEDUCTION_MONTANT", b.DeductionMontantVide ? QVariant() : argent(b.DeductionMontant));
+    mettre("REDUCTION_BOURSES_DEF", b.ReductionBoursesDef != 0 ? QVariant(b.ReductionBoursesDef) : QVariant());
+    mettre("RAPPEL_T1", b.RappelT1);
+    mettre("QUOTIENT1", argent(b.Quotient1));
+    mettre("QUOTIENT2", argent(b.Quotient2));
+    mettre("QUOTIENT3", argent(b.Quotient3));
+    mettre("QUOTIENT4", argent(b.Quotient4));
+    return valeurs;
   };
-  mettre("PART", b.Part);
-  mettre("TAUX", b.Taux);
-  mettre("ECHELON", b.Echelon != 0 ? QVariant(b.Echelon) : QVariant());
-  mettre("REMISE_PRINCIPE", b.RemisePrincipe);
-  mettre("BOURSE_MERITE", b.BourseMerite);
-  mettre("JOURS", b.Jours);
-  mettre("JOURS_INTERNAT", b.JoursInternat != 0 ? QVariant(b.JoursInternat) : QVariant());
-  mettre("REDOUBLANT", b.Redoublant);
-  mettre("PAYE_EXCEDANT", b.PayeExcedant);
-  mettre("DEDUCTION_TYPE", b.DeductionType);
-  mettre("DEDUCTION_MONTANT", b.DeductionMontantVide ? QVariant() : argent(b.DeductionMontant));
-  mettre("REDUCTION_BOURSES_DEF", b.ReductionBoursesDef != 0 ? QVariant(b.ReductionBoursesDef) : QVariant());
-  mettre("RAPPEL_T1", b.RappelT1);
-  mettre("QUOTIENT1", argent(b.Quotient1));
-  mettre("QUOTIENT2", argent(b.Quotient2));
-  mettre("QUOTIENT3", argent(b.Quotient3));
-  mettre("QUOTIENT4", argent(b.Quotient4));
+  const QList<QPair<QString, QVariant>> valeurs = colonnesDe(BourseIndiv);
+  // A record missing when read (its defaults in memory) and saved with a
+  // new record's values is not made: nothing of his was typed.
+  if (BourseIndiv.Id == 0) {
+    TBourseIndivValeurs neuf;
+    neuf.Existe = true;
+    neuf.PayeExcedant = true;
+    const QList<QPair<QString, QVariant>> defauts = colonnesDe(neuf);
+    bool pareil = true;
+    for (qsizetype i = 0; pareil && i < valeurs.size(); ++i)
+      pareil = FieldValue::same(valeurs[i].second, defauts[i].second);
+    if (pareil) return;
+  }
+  QStringList colonnes;
+  for (const auto& [c, v] : valeurs) colonnes << c + QStringLiteral(" = :") + c;
   TZylClientDataSet& ds = *executeCds_;
   const auto modifier = [&](int id) {
     ds.Close();

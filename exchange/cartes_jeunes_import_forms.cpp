@@ -370,6 +370,8 @@ TTraiterFichierOccitanieForm::TTraiterFichierOccitanieForm(QWidget* parent) : TF
   remplirCombo(ComboEtab, run_.Etablissements());
   selectionnerId(ComboEtab, p.etabDefaut);
   montrerEtab();
+  etabLu_ = idCombo(ComboEtab);
+  creerLu_ = CheckCreer->isChecked();
   run_.Journal = [this](const QString& l) { Memo->appendPlainText(l); };
 }
 
@@ -449,8 +451,10 @@ void TTraiterFichierOccitanieForm::Parametres() {
 void TTraiterFichierOccitanieForm::Enregistrer() {
   ecrireFichierExportFiches(EditFichier->text());
   // The school's import settings follow the choices of a profile that may
-  // import; anyone else's closing leaves them as they are.
+  // import; anyone else's closing, and choices left as shown, leave them as
+  // they are.
   if (!FonctionAccordee(FonctionImport)) return;
+  if (idCombo(ComboEtab) == etabLu_ && CheckCreer->isChecked() == creerLu_) return;
   try {
     run_.EcrireParametres(idCombo(ComboEtab), CheckCreer->isChecked());
   } catch (const std::exception&) {

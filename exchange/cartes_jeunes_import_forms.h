@@ -103,7 +103,8 @@ public:
   void Parametres();
   // The individual search (by default the program's).
   std::function<bool(TIndivInfo&)> ChoisirIndividu;
-  // Stores what the closing stores.
+  // Stores what the closing stores: the import settings only when the
+  // establishment or "Créer les individus" differ from what the window showed.
   void Enregistrer();
 
   // Closing: what the window keeps is stored.
@@ -114,6 +115,9 @@ protected:
 
 private:
   TImportCarteJeuneOccitanie run_;
+  // The choices shown at opening (establishment id, "Créer les individus").
+  int etabLu_ = 0;
+  bool creerLu_ = false;
 };
 
 class TFormImportationCarteJeuneRhonesAlpes : public TFormImportCarteJeune {

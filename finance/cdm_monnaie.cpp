@@ -259,6 +259,15 @@ int TCDMMonnaie::GetIDPorteMonnaie(int individu, int service, int annee, int tri
   return id;
 }
 
+int TCDMMonnaie::TrouverIDPorteMonnaie(int individu, int service, int annee, int trimestre, int sousService) {
+  TZylClientDataSet& ds = *selectCds_;
+  const bool trouve = trouverPorteMonnaie(ds, individu, service, annee != 0 ? annee : TrimestreInfo.Annee,
+                                          trimestre != 0 ? trimestre : TrimestreInfo.Trimestre, sousService);
+  const int id = trouve ? entier(ds, "ID") : 0;
+  ds.Close();
+  return id;
+}
+
 int TCDMMonnaie::GetIDPorteMonnaieFrais(int individu) { return GetIDPorteMonnaie(individu, ServiceProduits); }
 
 int TCDMMonnaie::GetIDPorteMonnaieProduits(int individu) { return GetIDPorteMonnaieFrais(individu); }

@@ -124,6 +124,8 @@ public:
                           int sousService = 0);
   // The id of that wallet, created when missing (0 without individual).
   int GetIDPorteMonnaie(int individu, int service, int annee = 0, int trimestre = 0, int sousService = 0);
+  // The id of that wallet, 0 when missing (nothing created).
+  int TrouverIDPorteMonnaie(int individu, int service, int annee = 0, int trimestre = 0, int sousService = 0);
   // The products wallet (service 2) of the current year.
   int GetIDPorteMonnaieFrais(int individu);
   int GetIDPorteMonnaieProduits(int individu);

@@ -141,25 +141,44 @@ void TModifPorteMonnaies::Charger(int individu) {
   const int annee = AnneeAffichee();
   for (PagePM page : {PagePM::Cafet, PagePM::Photo}) {
     TPorteMonnaieCorrige& pm = pm_[std::size_t(page)];
-    pm.Id = m.GetIDPorteMonnaie(individu, page == PagePM::Cafet ? 5 : 7, annee);
+    trouver(pm, page == PagePM::Cafet ? 5 : 7, annee);
     lireLigne(pm);
   }
 }
 
+void TModifPorteMonnaies::trouver(TPorteMonnaieCorrige& pm, int service, int annee, int trimestre,
+                                  int sousService) const {
+  pm.Cle = {service, annee, trimestre, sousService};
+  pm.Id = monnaie().TrouverIDPorteMonnaie(Individu, service, annee, trimestre, sousService);
+  pm.Manquant = pm.Id == 0;
+}
+
 void TModifPorteMonnaies::chargerCourant() {
   TCalculSoldes& c = calcul();
-  c.CalculSoldeIndividu(Individu);
+  {
+    // Reading makes no wallet: a missing one is computed empty.
+    TCDMMonnaie& m = monnaie();
+    struct Remise {
+      TCDMMonnaie& m;
+      bool avant;
+      ~Remise() { m.CreerManquants = avant; }
+    } remise{m, m.CreerManquants};
+    m.CreerManquants = false;
+    c.CalculSoldeIndividu(Individu);
+  }
   depuisCalcul_ = true;
-  TCDMMonnaie& m = monnaie();
   for (PagePM page : {PagePM::Ticket, PagePM::Forfait, PagePM::Frais}) {
     TPorteMonnaieCorrige& pm = pm_[std::size_t(page)];
     TPorteMonnaie* w = objet(page);
     if (!w) throw Error(S("Porte-monnaie non chargé"));
-    pm.Id = w->Id;
-    if (pm.Id == 0)
-      pm.Id = page == PagePM::Frais
-                  ? m.GetIDPorteMonnaie(Individu, 2, AnneeCourante)
-                  : m.GetIDPorteMonnaie(Individu, 1, AnneeCourante, TrimestreCourant, page == PagePM::Forfait ? 1 : 2);
+    if (page == PagePM::Frais)
+      trouver(pm, 2, AnneeCourante);
+    else
+      trouver(pm, 1, AnneeCourante, TrimestreCourant, page == PagePM::Forfait ? 1 : 2);
+    if (w->Id != 0) {
+      pm.Id = w->Id;
+      pm.Manquant = false;
+    }
     TAffichagePM& a = pm.Affichage;
     a.AvecBourses = true;
     a.BoursesModifiables = false;
@@ -182,10 +201,9 @@ void TModifPorteMonnaies::chargerCourant() {
 }
 
 void TModifPorteMonnaies::chargerAutrePeriode() {
-  TCDMMonnaie& m = monnaie();
-  pm_[std::size_t(PagePM::Forfait)].Id = m.GetIDPorteMonnaie(Individu, 1, Annee, Trimestre, 1);
-  pm_[std::size_t(PagePM::Ticket)].Id = m.GetIDPorteMonnaie(Individu, 1, Annee, Trimestre, 2);
-  pm_[std::size_t(PagePM::Frais)].Id = m.GetIDPorteMonnaie(Individu, 2, Annee);
+  trouver(pm_[std::size_t(PagePM::Forfait)], 1, Annee, Trimestre, 1);
+  trouver(pm_[std::size_t(PagePM::Ticket)], 1, Annee, Trimestre, 2);
+  trouver(pm_[std::size_t(PagePM::Frais)], 2, Annee);
   for (PagePM page : {PagePM::Ticket, PagePM::Forfait, PagePM::Frais}) lireLigne(pm_[std::size_t(page)]);
 }
 
@@ -237,15 +255,17 @@ void TModifPorteMonnaies::lireLigne(TPorteMonnaieCorrige& pm) {
     ds.SetText(S("select * from PORTE_MONNAIE where id= :ID"));
   ds.Params().ParamByName(S("ID")).SetAsInteger(pm.Id);
   ds.Open();
-  if (ds.IsEmpty()) {
+  if (ds.IsEmpty() && !pm.Manquant) {
     ds.Close();
     throw Error(S("Porte monnaie introuvable : ") + QString::number(pm.Id));
   }
+  // A missing wallet: its columns, every figure 0.
   TValeursPM v;
   TAffichagePM a;
   v.SoldeAnterieur = montant(ds, "SOLDE_ANTERIEUR");
   v.Paye = montant(ds, "PAYE");
-  const int service = entier(ds, "SERVICE");
+  const int service = pm.Manquant ? pm.Cle.service : entier(ds, "SERVICE");
+  const int sousService = pm.Manquant ? pm.Cle.sousService : entier(ds, "SOUS_SERVICE");
   a.AvecBourses = aColonne(ds, "BOURSES");
   a.BoursesModifiables = a.AvecBourses;
   if (a.AvecBourses) v.Bourses = montant(ds, "BOURSES");
@@ -254,7 +274,7 @@ void TModifPorteMonnaies::lireLigne(TPorteMonnaieCorrige& pm) {
   a.RepasModifiable = a.AvecRepas && pm.Page != PagePM::Frais;
   a.AvecAides = service == 1 || service == 2;
   if (a.AvecAides) v.Aides = montant(ds, "AIDES");
-  if (service == 1 && entier(ds, "SOUS_SERVICE") == 1) {
+  if (service == 1 && sousService == 1) {
     a.AvecRemiseOrdre = a.RemiseOrdreModifiable = true;
     v.RemiseOrdre = montant(ds, "REMISE_ORDRE");
     a.LibelleMontant = S("Montant");
@@ -372,7 +392,7 @@ TPairesPM TModifPorteMonnaies::PairesNouvelles(PagePM page) const {
 
 bool TModifPorteMonnaies::EstModifie(PagePM page) const {
   const TPorteMonnaieCorrige& pm = pm_[std::size_t(page)];
-  return pm.Id != 0 && PairesNouvelles(page) != pm.Stocke;
+  return (pm.Id != 0 || pm.Manquant) && PairesNouvelles(page) != pm.Stocke;
 }
 
 QString TModifPorteMonnaies::MessagePorteMonnaiesChanges() {
@@ -399,6 +419,12 @@ int TModifPorteMonnaies::Valider() {
     return 0;
   }
   TCDMMonnaie& m = monnaie();
+  // A wallet missing when read is made now, for the correction saved on it.
+  for (PagePM page : modifies) {
+    TPorteMonnaieCorrige& pm = pm_[std::size_t(page)];
+    if (pm.Id == 0 && pm.Manquant)
+      pm.Id = m.GetIDPorteMonnaie(Individu, pm.Cle.service, pm.Cle.annee, pm.Cle.trimestre, pm.Cle.sousService);
+  }
   SqlConnection* connexion = connexionDe(m.Select2CDS());
   if (!connexion) throw Error(S("aucune connexion"));
   bool changes = false;

@@ -63,6 +63,12 @@ struct TPorteMonnaieCorrige {
   TValeursPM Nouveau;   // as retyped
   TPairesPM Stocke;     // the row's pairs when read
   TAffichagePM Affichage;
+  // The wallet's identity: a wallet missing when read (Id 0) is shown empty
+  // and made by a correction saved on it.
+  struct Identite {
+    int service = 0, annee = 0, trimestre = 0, sousService = 0;
+  } Cle;
+  bool Manquant = false;
 };
 
 class TModifPorteMonnaies {
@@ -123,6 +129,8 @@ private:
   void chargerCourant();
   void chargerAutrePeriode();
   void lireLigne(TPorteMonnaieCorrige& pm);
+  // The wallet of that identity found (Id 0 and Manquant when missing).
+  void trouver(TPorteMonnaieCorrige& pm, int service, int annee, int trimestre = 0, int sousService = 0) const;
   void afficherObjet(TPorteMonnaieCorrige& pm, const TPorteMonnaie& w) const;
   TPairesPM lirePaires(int id) const;
   void soldeSaisi(TValeursPM& v) const;

@@ -132,16 +132,28 @@ TEST_F(CorrectionsTest, ThePanelsOfYearlyWalletsComputeTheirBalanceFromTheirFiel
   EXPECT_FALSE(m.PorteMonnaie(PagePM::Cafet).Affichage.AvecBourses);
 }
 
-TEST_F(CorrectionsTest, OpeningAnIndividualCreatesHisMissingPhotocopierWallet) {
-  const QString sql = U("select count(*) from PORTE_MONNAIE where INDIVIDU = ? and SERVICE = 7 and ANNEE = ?");
-  ASSERT_EQ(nombre(sql, {Individu::DupontChloe, Annee}), 0);
+// Opening an individual makes no wallet: a missing one shows empty, and is
+// made by a correction saved on it.
+TEST_F(CorrectionsTest, AMissingWalletShowsEmptyAndIsMadeOnlyByACorrectionSavedOnIt) {
+  const QString tous = U("select count(*) from PORTE_MONNAIE where INDIVIDU = ?");
+  const QString photo = U("select ID from PORTE_MONNAIE where INDIVIDU = ? and SERVICE = 7 and ANNEE = ?");
+  const int avant = nombre(tous, {Individu::DupontChloe});
+  ASSERT_EQ(scalar(photo, {Individu::DupontChloe, Annee}).toInt(), 0);
   TModifPorteMonnaies& m = modele();
   m.Charger(Individu::DupontChloe);
-  EXPECT_EQ(nombre(sql, {Individu::DupontChloe, Annee}), 1);
-  EXPECT_EQ(m.PorteMonnaie(PagePM::Photo).Id,
-            scalar(U("select ID from PORTE_MONNAIE where INDIVIDU = ? and SERVICE = 7 and ANNEE = ?"),
-                   {Individu::DupontChloe, Annee})
-                .toInt());
+  EXPECT_EQ(nombre(tous, {Individu::DupontChloe}), avant) << "opening makes no wallet";
+  EXPECT_EQ(m.PorteMonnaie(PagePM::Photo).Id, 0);
+  EXPECT_EQ(m.PorteMonnaie(PagePM::Photo).Ancien.Solde, Money());
+  EXPECT_EQ(m.Valider(), 0);
+  EXPECT_EQ(nombre(tous, {Individu::DupontChloe}), avant) << "saved untouched, none either";
+  m.Saisir(PagePM::Photo, ChampPM::Paye, M("10"));
+  EXPECT_EQ(m.Valider(), 1);
+  const int id = scalar(photo, {Individu::DupontChloe, Annee}).toInt();
+  ASSERT_NE(id, 0);
+  EXPECT_EQ(nombre(tous, {Individu::DupontChloe}), avant + 1) << "that wallet only";
+  EXPECT_EQ(enMonnaie(colonne(id, "PAYE")), M("10"));
+  EXPECT_EQ(historiques(), 1);
+  EXPECT_EQ(m.PorteMonnaie(PagePM::Photo).Id, id) << "read again";
 }
 
 TEST_F(CorrectionsTest, ATicketsConsumptionAndMealsTypedAreWhatTheValidationWrites) {

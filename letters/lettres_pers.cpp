@@ -243,13 +243,14 @@ void ModifierModele(TLettresDM& m) {
   if (!ModeleEnSaisie(m) && ds.Active() && !ds.IsEmpty()) ds.Edit();
 }
 
-void EnregistrerModele(TLettresDM& m, const QString& designation, const QString& criteres, const QByteArray& lettre,
-                       int isWordFile) {
+void EnregistrerModele(TLettresDM& m, const QString& designation, const std::optional<QString>& criteres,
+                       const std::optional<QByteArray>& lettre, int isWordFile) {
   TZylClientDataSet& ds = modele(m);
   if (!ModeleEnSaisie(m)) ds.Edit();
-  ds.FieldByName(QStringLiteral("DESIGNATION")).SetAsString(designation.toUpper());
-  ds.FieldByName(QStringLiteral("CRITERES")).SetAsString(criteres);
-  ds.FieldByName(QStringLiteral("LETTRE")).SetAsString(QString::fromLatin1(lettre));
+  Field& nom = ds.FieldByName(QStringLiteral("DESIGNATION"));
+  if (designation != nom.AsString().trimmed()) nom.SetAsString(designation.toUpper());
+  if (criteres) ds.FieldByName(QStringLiteral("CRITERES")).SetAsString(*criteres);
+  if (lettre) ds.FieldByName(QStringLiteral("LETTRE")).SetAsString(QString::fromLatin1(*lettre));
   if (m.HasWordFile() && (isWordFile == 0 || isWordFile == 1))
     ds.FieldByName(QStringLiteral("ISWORDFILE")).SetAsInteger(isWordFile);
   ds.Post();

@@ -11,6 +11,7 @@
 #include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <optional>
 
 class QTextDocument;
 class TZylClientDataSet;
@@ -88,12 +89,13 @@ void NouveauModele(TLettresDM& m, int id);
 // The open model in edit (nothing when already editing or inserting).
 void ModifierModele(TLettresDM& m);
 bool ModeleEnSaisie(const TLettresDM& m);
-// Posts and applies the model: designation (upper case), criteria (plain
-// text, stored form), the letter (RTF), and the kind when `isWordFile` is 0
-// or 1 and the Word columns exist. A refused write raises its error and the
-// row stays in edit.
-void EnregistrerModele(TLettresDM& m, const QString& designation, const QString& criteres, const QByteArray& lettre,
-                       int isWordFile);
+// Posts and applies the model: designation (upper case when it differs from
+// the stored one, kept as stored otherwise), criteria (plain text, stored
+// form), the letter (RTF), and the kind when `isWordFile` is 0 or 1 and the
+// Word columns exist; criteria or letter not given stay as stored. A refused
+// write raises its error and the row stays in edit.
+void EnregistrerModele(TLettresDM& m, const QString& designation, const std::optional<QString>& criteres,
+                       const std::optional<QByteArray>& lettre, int isWordFile);
 // The row being typed is dropped.
 void AnnulerModele(TLettresDM& m);
 // Raises "Suppression impossible : <designation> est utilisé par …" while

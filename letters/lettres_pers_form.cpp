@@ -778,6 +778,8 @@ void TFLettresPers2::AfficherModele(bool forcer) {
   ConvertirJetons(*Editor->document(), SensJetons::Affichage);
   ConvertirJetons(*RichEditCriteres->document(), SensJetons::Affichage);
   Editor->document()->setModified(false);
+  LettreAffichee = GetRtfString(Editor);
+  CriteresAffiches = RichEditCriteres->toPlainText();
   MajStatut();
 }
 
@@ -824,6 +826,8 @@ void TFLettresPers2::NavFrame1AjouterClick() {
   if (id <= 0) throw Error(QStringLiteral("Impossible d'obtenir un nouvel identifiant de lettre"));
   NouveauModele(m, id);
   IdAffiche = id;
+  LettreAffichee.reset();
+  CriteresAffiches.reset();
   RadioRtf->setChecked(true);
   RadioGroupIsWordClick();
   Editor->clear();
@@ -852,6 +856,9 @@ void TFLettresPers2::NavFrame1ValiderClick() {
   ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);
   const QString designation = DBEditDesignation->text().trimmed();
   if (designation.isEmpty()) throw TSaisieException(DBEditDesignation, S("Absence de désignation"));
+  // What the user left as the record showed it is kept as stored.
+  const bool lettreIntacte = LettreAffichee && *LettreAffichee == GetRtfString(Editor);
+  const bool criteresIntacts = CriteresAffiches && *CriteresAffiches == RichEditCriteres->toPlainText();
   EnValidation = true;
   try {
     ConvertirJetons(*Editor->document(), SensJetons::Stockage);
@@ -861,7 +868,8 @@ void TFLettresPers2::NavFrame1ValiderClick() {
     if (criteres.size() > LongueurMaxCriteres)
       throw TSaisieException(RichEditCriteres, S("Les critères de sélection ne doivent pas faire plus de 1024 caractères"));
     const int genre = m.HasWordFile() ? BoutonsIsWord->checkedId() : -1;
-    EnregistrerModele(m, designation, criteres, GetRtfString(Editor), genre);
+    EnregistrerModele(m, designation, criteresIntacts ? std::nullopt : std::optional<QString>(criteres),
+                      lettreIntacte ? std::nullopt : std::optional<QByteArray>(GetRtfString(Editor)), genre);
   } catch (...) {
     ConvertirJetons(*Editor->document(), SensJetons::Affichage);
     ConvertirJetons(*RichEditCriteres->document(), SensJetons::Affichage);
@@ -870,6 +878,8 @@ void TFLettresPers2::NavFrame1ValiderClick() {
   }
   ConvertirJetons(*Editor->document(), SensJetons::Affichage);
   ConvertirJetons(*RichEditCriteres->document(), SensJetons::Affichage);
+  LettreAffichee = GetRtfString(Editor);
+  CriteresAffiches = RichEditCriteres->toPlainText();
   EnValidation = false;
   NavFrame1->RetourNavigation();
   SetModeEdition(false);

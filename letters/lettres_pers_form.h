@@ -13,6 +13,7 @@
 #include "app/data/modele_form.h"
 #include <QtCore/QPointer>
 #include <functional>
+#include <optional>
 
 class QAction;
 class QDragEnterEvent;
@@ -135,6 +136,11 @@ public:
 
   // ------------------------------------------------------------ state
   int IdAffiche = -1;
+  // The letter (RTF) and the criteria as the record shown put them in the
+  // editors (display form); none for a new record. A save that finds them
+  // so keeps the stored ones.
+  std::optional<QByteArray> LettreAffichee;
+  std::optional<QString> CriteresAffiches;
   QPointer<QTextEdit> Cible;  // the editor or the criteria edit that last had the focus
   bool CibleEditeur = true;
   bool EnValidation = false;

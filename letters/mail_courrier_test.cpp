@@ -169,9 +169,8 @@ TEST_F(MailCourrierTest, EveryComputersSettingsAreListedWithoutPasswords) {
   EXPECT_EQ(ds->FieldNames(), (QStringList{U("COMPUTER_NAME"), U("host"), U("from"), U("user")}));
   QStringList postes;
   for (ds->First(); !ds->Eof(); ds->Next()) postes << ds->FieldByName("COMPUTER_NAME").AsString();
-  // This computer took POSTE-A's settings when the module was made.
-  EXPECT_EQ(postes.size(), 3);
-  EXPECT_TRUE(postes.contains(U("POSTE-A")) && postes.contains(U("POSTE-B")) && postes.contains(GetNomOrdinateur()));
+  // This computer uses POSTE-A's settings without a row of its own.
+  EXPECT_EQ(postes, (QStringList{U("POSTE-A"), U("POSTE-B")}));
   for (ds->First(); !ds->Eof(); ds->Next())
     for (int i = 0; i < ds->FieldCount(); ++i) EXPECT_FALSE(ds->Fields(i).AsString().startsWith(U("secret")));
 }

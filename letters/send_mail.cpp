@@ -1,5 +1,4 @@
 #include "letters/send_mail.h"
-#include "app/session/droits_actions.h"
 #include "platform/base/fichier_prive.h"
 #include "foundation/common/constants.h"
 #include "foundation/common/messages.h"
@@ -129,20 +128,15 @@ void TSendMail::LoadConfig() {
       if (!base.IsEmpty()) {
         copierLigne(base);
       } else {
-        // A new computer takes the settings of the first one by name, else
-        // those of the file; either is stored at once under its own name,
-        // by a profile that may write the settings (the others use the copy
-        // as it is: their write would be refused, and the school's settings
-        // lost for this computer).
-        const bool stocker = FonctionAccordee(FonctionParametres) || FonctionAccordee(FonctionOutils);
+        // A new computer uses the settings of the first one by name, else
+        // those of the file, as they are: they are stored under its own name
+        // when its settings are saved changed (reading writes nothing).
         base.OpenSQL(QStringLiteral("select * from PARAM_MAIL order by COMPUTER_NAME"));
         if (!base.IsEmpty()) {
           copierLigne(base);
-          if (stocker) ecrireBase();
         } else if (!fichier.IsEmpty()) {
           fichier.First();
           copierLigne(fichier);
-          if (stocker) ecrireBase();
         }
       }
     } catch (const std::exception& e) {
@@ -203,6 +197,19 @@ void TSendMail::ApplyConfig() {
   }
 }
 
+namespace {
+// Whether a field of the current row holds another value than when read.
+bool ligneChangee(TZylClientDataSet& cds) {
+  if (cds.ChangeCount() == 0 || cds.IsEmpty()) return false;
+  for (const ChampMail& c : ChampsMail) {
+    const Field& f = cds.FieldByName(nom(c));
+    const QVariant avant = f.OldValue();
+    if (f.IsNull() != avant.isNull() || (!f.IsNull() && f.Value() != avant)) return true;
+  }
+  return false;
+}
+}  // namespace
+
 void TSendMail::ecrireBase() {
   TZylClientDataSet& cds = *cds_;
   TZylClientDataSet ecriture;
@@ -236,6 +243,13 @@ void TSendMail::ecrireBase() {
 void TSendMail::SaveConfig() {
   TZylClientDataSet& cds = *cds_;
   if (cds.IsEditing()) cds.Post();
+  // The row as it was read is not written again: its own row stays as
+  // stored, a row used from another computer or the file stays theirs.
+  if (!ligneChangee(cds)) {
+    cds.MergeChangeLog();
+    ApplyConfig();
+    return;
+  }
   bool fichier = !FromDatabase;
   if (FromDatabase) {
     try {

@@ -90,7 +90,7 @@ public:
   // stored). Errors leave the members already copied.
   void ApplyConfig();
   // Stores the row (PARAM_MAIL, else the file; a refused write writes the
-  // file), then ApplyConfig.
+  // file) when a field holds another value than read, then ApplyConfig.
   void SaveConfig();
   // SSLType 1 or 2 of the row.
   bool UseSecureSender() const;

@@ -310,7 +310,9 @@ TEST_F(SendMailTest, SettingsComeFromTheOwnRowElseTheFirstComputerElseTheFile) {
     EXPECT_TRUE(m.UseSecureSender());
     EXPECT_EQ(m.CDS().FieldByName("pdf").AsInteger(), 0);
   }
-  // Two other computers: the first by name is copied and stored.
+  // Two other computers: the first by name is used, and stored under this
+  // computer's name only when its settings are saved changed (read and saved
+  // untouched, nothing is written).
   exec("delete from PARAM_MAIL");
   exec("insert into PARAM_MAIL (COMPUTER_NAME, \"host\", PORT) values ('POSTE-ZZ', 'smtp.zz.fr', 25)");
   exec("insert into PARAM_MAIL (COMPUTER_NAME, \"host\", PORT, \"user\") values ('POSTE-AA', 'smtp.aa.fr', 465, 'aa')");
@@ -319,15 +321,25 @@ TEST_F(SendMailTest, SettingsComeFromTheOwnRowElseTheFirstComputerElseTheFile) {
     EXPECT_EQ(m.Host, U("smtp.aa.fr"));
     EXPECT_EQ(m.Port, 465);
     EXPECT_EQ(m.CDS().FieldByName("pdf").AsInteger(), 1) << "a null pdf reads as 1";
+    EXPECT_EQ(lignesParamMail(), 2) << "read, not stored";
+    m.SaveConfig();
+    EXPECT_EQ(lignesParamMail(), 2) << "saved untouched, not stored";
+    m.CDS().SetFieldValue(QStringLiteral("user"), U("aa"));
+    m.SaveConfig();
+    EXPECT_EQ(lignesParamMail(), 2) << "a field set to what it holds is no change";
+    m.CDS().SetFieldValue(QStringLiteral("subject"), U("Relevé"));
+    m.SaveConfig();
   }
-  // Stored as copied: the pdf of 1 is posted, not stored.
+  // Stored as used, with the change (a null pdf used as 1 is stored as 1).
   EXPECT_EQ(scalar("select \"host\" || '/' || \"user\" || '/' || coalesce(PDF, -1) from PARAM_MAIL where "
                    "COMPUTER_NAME = ?",
                    {GetNomOrdinateur()})
                 .toString(),
-            U("smtp.aa.fr/aa/-1"));
-  // None in the table and a MailConfig.xml: its row moves into the table
-  // (unknown fields skipped, the boolean read).
+            U("smtp.aa.fr/aa/1"));
+  EXPECT_EQ(scalar("select SUBJECT from PARAM_MAIL where COMPUTER_NAME = ?", {GetNomOrdinateur()}).toString(),
+            U("Relevé"));
+  // None in the table and a MailConfig.xml: its row is used, and moves into
+  // the table when saved changed (unknown fields skipped, the boolean read).
   exec("delete from PARAM_MAIL");
   {
     QFile f(TSendMail::CheminFichierConfig());
@@ -350,6 +362,9 @@ TEST_F(SendMailTest, SettingsComeFromTheOwnRowElseTheFirstComputerElseTheFile) {
     EXPECT_TRUE(m.FromDatabase);
     EXPECT_EQ(m.Host, U("smtp.fichier.fr"));
     EXPECT_TRUE(m.SendReceiveOK);
+    EXPECT_EQ(lignesParamMail(), 0) << "read, not stored";
+    m.CDS().SetFieldValue(QStringLiteral("user"), U("intendance"));
+    m.SaveConfig();
   }
   EXPECT_EQ(scalar("select \"host\" || '/' || PORT || '/' || SENDRECEIVEOK || '/' || SUBJECT from PARAM_MAIL where "
                    "COMPUTER_NAME = ?",
@@ -460,12 +475,12 @@ TEST_F(SendMailTest, AProfileWithoutTheSettingsRightUsesTheFirstComputersRowUnst
     EXPECT_EQ(m.From, U("secretariat@aa.fr"));
   }
   EXPECT_EQ(lignesParamMail(), 1) << "nothing stored under this computer's name";
-  // A profile that may: stored as before.
+  // A profile that may: nothing stored either until it saves a change.
   {
     TSendMail m;
     EXPECT_EQ(m.Host, U("smtp.aa.fr"));
   }
-  EXPECT_EQ(lignesParamMail(), 2);
+  EXPECT_EQ(lignesParamMail(), 1);
 }
 
 TEST_F(SendMailTest, OlderTableIsWidenedWithItsRows) {

@@ -85,25 +85,17 @@ struct Trouvaille {
 };
 const std::map<QString, Trouvaille>& TrouveesNonReparees() {
   static const std::map<QString, Trouvaille> fenetres = {
-      {U("TFEtatCourrier2"), {{U("PARAM_MAIL")}, false, "opening it writes a mail settings row"}},
-      {U("TFEtatPassagesAbsences2"), {{U("ABSENCES")}, false, "opening it deletes an attendance mark stored"}},
-      {U("TFGestionFrais"),
-       {{}, true, "a stored product name over 40 characters is refused (\"ne doit pas faire plus de 40 caractères\")"}},
       {U("TFGestionIndividu"),
-       {{U("BOURSES"), U("BOURSE_INDIV"), U("INDIVIDU"), U("PORTE_MONNAIE"), U("RESPONSABLE")}, true,
-        "the file writes scholarship, wallet and guardian rows and changes the individual; asks about his own name"}},
-      {U("TFLettresPers2"), {{U("LETTRES")}, false, "the letter's name is upper-cased and its text rewritten as RTF"}},
-      {U("TFModifPorteMonnaies"),
-       {{U("PORTE_MONNAIE")}, true, "wallets are created on opening; a stored 9 999 999,99 is refused as an amount"}},
+       {{U("BOURSES"), U("PORTE_MONNAIE")}, false,
+        "the file writes a computed scholarship line of 0, makes the period's wallets and rewrites their payment "
+        "kind"}},
       {U("TFParamGeneraux"),
        {{U("PARAMS")}, false,
         "its save keeps the VIE_SCOLAIRE/modif_suspension settings row present, adding it when missing"}},
-      {U("TMailFormCourrier"), {{U("PARAM_MAIL")}, false, "opening it writes a mail settings row"}},
       {U("TTouchPanelListForm"),
        {{U("LECTEUR_TOUCHPANEL")}, false,
         "its confirmed \"Valider les modifications\" asks every panel to read its settings again (DO_MAJ_CONFIG "
         "0 to 1): a command to the panels, not a stored value"}},
-      {U("TTraiterFichierOccitanieForm"), {{U("CARTE_JEUNE_OCC_FTP")}, false, "opening it writes its server settings row"}},
   };
   return fenetres;
 }
@@ -408,8 +400,9 @@ TEST_P(EnregistrementIntactTest, ASaveThatChangesNothingLeavesTheDatabaseAsItWas
     const QStringList classes = ClassesFenetresEnregistrees();
     QSet<QString> part;
     for (qsizetype i = tranche; i < classes.size(); i += Tranches) part << classes[i];
-    const QString seule = qEnvironmentVariable("VARNOKE_INTACT_CLASSE");
-    if (!seule.isEmpty()) part &= QSet<QString>{seule};
+    // VARNOKE_INTACT_CLASSE: the classes visited alone, separated by commas.
+    const QStringList seules = qEnvironmentVariable("VARNOKE_INTACT_CLASSE").split(U(","), Qt::SkipEmptyParts);
+    if (!seules.isEmpty()) part &= QSet<QString>(seules.begin(), seules.end());
     QSet<QString> editantes, atteintes, vues;
     int enregistrements = 0, barres = 0;
     std::map<QString, QStringList> avant = instantane(*att_);
@@ -465,7 +458,7 @@ TEST_P(EnregistrementIntactTest, ASaveThatChangesNothingLeavesTheDatabaseAsItWas
     EXPECT_TRUE(manquantes.isEmpty()) << "editing windows not reached (saved, or listed with a reason): "
                                       << manquantes.join(U(", ")).toStdString();
     // Each share reaches windows (one window asked alone may be excluded).
-    if (seule.isEmpty()) EXPECT_FALSE(atteintes.isEmpty());
+    if (seules.isEmpty()) EXPECT_FALSE(atteintes.isEmpty());
     std::cout << "share " << tranche << ": " << atteintes.size() << " of " << editantes.size()
               << " editing windows reached, " << enregistrements << " saves, " << barres
               << " access rules validated from their bars" << std::endl;

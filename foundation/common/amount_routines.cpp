@@ -6,6 +6,7 @@
 #include "platform/base/errors.h"
 #include "platform/data/field_value.h"
 #include <QtCore/QLocale>
+#include <QtCore/QRegularExpression>
 #include <algorithm>
 #include <cmath>
 
@@ -89,8 +90,25 @@ QString groupWithSystemSeparator(const QString& plain) {
 
 bool isAsciiDigit(QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; }
 
+// An amount written whole as the user's locale writes it when that locale
+// groups its digits with a comma or a point, decimals included (English
+// "9,999,999.99", German "9.999.999,99"): its group separators dropped, so
+// that what an editor shows reads back as itself. Any other text is left as
+// it is (a comma or a point alone is the decimal point: "5,005" is five and
+// a bit; two of them otherwise are refused).
+QString sansSeparateurGroupeLocal(const QString& text) {
+  const QLocale locale;
+  const QString groupe = locale.groupSeparator(), virgule = locale.decimalPoint();
+  if ((groupe != QLatin1String(",") && groupe != QLatin1String(".")) || groupe == virgule || !text.contains(groupe))
+    return text;
+  const QRegularExpression forme(QStringLiteral("^\\s*[-+]?\\d{1,3}(%1\\d{3})+%2\\d+\\s*\\p{Sc}?\\s*$")
+                                     .arg(QRegularExpression::escape(groupe), QRegularExpression::escape(virgule)));
+  return forme.match(text).hasMatch() ? QString(text).remove(groupe) : text;
+}
+
 // Digits and '-' kept, ',' and '.' as the decimal point, the rest dropped.
-QString cleanTypedAmount(const QString& text) {
+QString cleanTypedAmount(const QString& texte) {
+  const QString text = sansSeparateurGroupeLocal(texte);
   QString out;
   out.reserve(text.size());
   for (QChar c : text) {

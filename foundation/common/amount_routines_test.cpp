@@ -180,6 +180,22 @@ TEST(MontantSaisi, TypedDigitsBelowTheCentGoToTheCentByTheInstallationsRule) {
     EXPECT_EQ(MontantSaisiVerifie(QString()), std::nullopt);
   }
 }
+
+// What a money editor shows (MontantToStr, grouped as the user's locale
+// groups) is read back as the amount it shows, whatever that locale.
+TEST(Amounts, AnAmountShownIsReadBackAsItselfInEveryLocale) {
+  for (const QLocale& locale : {QLocale::c(), QLocale(QLocale::English, QLocale::UnitedStates),
+                                QLocale(QLocale::French, QLocale::France), QLocale(QLocale::German, QLocale::Germany)}) {
+    LocaleScope scope(locale);
+    for (const char* montant : {"9999999.99", "-1234567.5", "1000", "0.05", "-0.01"}) {
+      const QString montre = MontantToStr(M(montant));
+      SCOPED_TRACE(montre.toStdString() + " in " + locale.name().toStdString());
+      EXPECT_EQ(MontantSaisiVerifie(montre), M(montant));
+      EXPECT_EQ(MontantSaisi(montre), M(montant));
+      EXPECT_EQ(StrToFloatSoupleVerifie(montre), M(montant));
+    }
+  }
+}
 }  // namespace
 
 // ---------------------------------------------------------------- amounts typed into fields

@@ -517,8 +517,15 @@ bool TFicheIndividu::Valider(const TValidationFiche& v) {
       }
     };
     jouer(v.AvantIndividu);
-    if (v.OgilVisible)
-      individu_.FieldByName(S("OGIL_ANNEE")).SetAsInteger(AnneeCourante + (v.InscriptionAnneeSuivante ? 1 : 0));
+    // The OGIL year is written when "next year" is not what the stored year
+    // shows (a year stored null or past reads as this one, and stays).
+    if (v.OgilVisible) {
+      Field& ogil = individu_.FieldByName(S("OGIL_ANNEE"));
+      const QVariant stockee = ogil.OldValue();
+      const bool suivante = !stockee.isNull() && stockee.toInt() > AnneeCourante;
+      if (individu_.State() == DataSetState::Insert || v.InscriptionAnneeSuivante != suivante)
+        ogil.SetAsInteger(AnneeCourante + (v.InscriptionAnneeSuivante ? 1 : 0));
+    }
     EtapesJouees << S("Individu");
     individu_.Post();
     if (individu_.ChangeCount() > 0 && individu_.ApplyUpdates(0) > 0)

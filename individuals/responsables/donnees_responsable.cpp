@@ -43,6 +43,21 @@ bool EditerOuCreerResponsable(TZylClientDataSet& responsable, DataSet& individu,
   return true;
 }
 
+bool AbandonnerResponsableVide(TZylClientDataSet& responsable, DataSet& individu, const QString& colonne,
+                               const QString& rib) {
+  if (responsable.State() != DataSetState::Insert || !rib.trimmed().isEmpty()) return false;
+  for (int i = 0; i < responsable.FieldCount(); ++i) {
+    const Field& f = responsable.Fields(i);
+    if (!f.IsStored() || f.FieldName().compare(QStringLiteral("ID"), Qt::CaseInsensitive) == 0 ||
+        f.FieldName().compare(ColonneNoPrint, Qt::CaseInsensitive) == 0)
+      continue;
+    if (!f.IsNull() && !f.AsString().trimmed().isEmpty()) return false;
+  }
+  responsable.Cancel();
+  if (Field* lien = individu.FindField(colonne); lien && individu.IsEditing()) lien->SetValue(lien->OldValue());
+  return true;
+}
+
 bool EnregistrerResponsable(TZylClientDataSet& responsable, const QString& rib) {
   if (!responsable.Active()) return false;
   const Field* idField = responsable.FindField(QStringLiteral("ID"));

@@ -20,6 +20,12 @@ void OuvrirResponsableVide(TZylClientDataSet& responsable);
 // the others when the column exists. Returns true when a row was made.
 bool EditerOuCreerResponsable(TZylClientDataSet& responsable, DataSet& individu, const QString& colonne, bool force,
                               TZylClientDataSet& scratch);
+// A guardian row made for an empty role when the file went into edit
+// (EditerOuCreerResponsable), in which nothing was typed (`rib` empty too):
+// the row is cancelled, the individual's column gets back what it held, and
+// true. Any other row is left as it is, false.
+bool AbandonnerResponsableVide(TZylClientDataSet& responsable, DataSet& individu, const QString& colonne,
+                               const QString& rib);
 // ID 0: the pending row is cancelled, nothing written, false. Otherwise an
 // empty TIRE_BENEFICIAIRE takes RESPONSABLE, RIB takes `rib` (the bank
 // edit's text without its separators), the row is posted and applied with

@@ -113,6 +113,29 @@ TEST_F(DonneesResponsableTest, NoGuardianRowIsNeverWritten) {
   EXPECT_EQ(responsables(), avant);
 }
 
+// A guardian made for an empty role when the file went into edit and left
+// blank is not written, and the individual's role stays empty; one typed in is.
+TEST_F(DonneesResponsableTest, ABlankGuardianMadeForAnEmptyRoleIsDropped) {
+  ouvrirIndividu(Ecole::Individu::DuboisGabriel);
+  individu.Edit();
+  const QString role = QStringLiteral("RESPONSABLE");
+  ASSERT_TRUE(individu.FieldByName(role).IsNull());
+  const int avant = responsables();
+  ASSERT_TRUE(EditerOuCreerResponsable(responsable, individu, role, false, scratch));
+  EXPECT_FALSE(individu.FieldByName(role).IsNull());
+  EXPECT_TRUE(AbandonnerResponsableVide(responsable, individu, role, QString()));
+  EXPECT_TRUE(individu.FieldByName(role).IsNull());
+  EXPECT_FALSE(EnregistrerResponsable(responsable, QString()));
+  EXPECT_EQ(responsables(), avant);
+  ASSERT_TRUE(EditerOuCreerResponsable(responsable, individu, role, false, scratch));
+  EXPECT_FALSE(AbandonnerResponsableVide(responsable, individu, role, QStringLiteral("FR7620041000010123456789063")))
+      << "a bank identifier typed";
+  responsable.FieldByName(QStringLiteral("VILLE")).SetAsString(QStringLiteral("NANTES"));
+  EXPECT_FALSE(AbandonnerResponsableVide(responsable, individu, role, QString()));
+  EXPECT_TRUE(EnregistrerResponsable(responsable, QString()));
+  EXPECT_EQ(responsables(), avant + 1);
+}
+
 TEST_F(DonneesResponsableTest, AnnulerDropsPendingChanges) {
   ouvrirIndividu(Ecole::Individu::BernardEmma);
   ChargerResponsable(responsable, individu, QStringLiteral("RESPONSABLE"));

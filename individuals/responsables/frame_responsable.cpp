@@ -348,6 +348,7 @@ void TFrameResponsable::Verifier() {
 
 void TFrameResponsable::Enregistrer() {
   TZylClientDataSet& ds = responsable();
+  if (AbandonnerResponsableVide(ds, individu(), colonne_, EditRIB->ValeurAEnregistrer())) return;
   if (!EnregistrerResponsable(ds, EditRIB->ValeurAEnregistrer())) return;
   if (modeIBAN_) bicChange_.EnregistrerBIC(texteChamp(ds, "BIC"), texteChamp(ds, "RIB"));
 }

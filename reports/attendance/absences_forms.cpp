@@ -229,9 +229,14 @@ TFEtatPassagesAbsences2::TFEtatPassagesAbsences2(QWidget* parent) : TFEtatPassag
   connect(CheckBoxCumul, &QCheckBox::clicked, this, [this] { CheckBoxCumulClick(); });
   connect(CheckBoxPrestation, &QCheckBox::toggled, this, [this] { CheckBoxPrestationClick(); });
   CheckBoxesClick();
-  // The decisions are asked again at each opening; the ones sent to Pronote
-  // stay, and nothing goes while another workstation computes, nor under a
-  // profile that may not delete them.
+}
+
+void TFEtatPassagesAbsences2::purgerDecisions() {
+  // The decisions are asked again by the first preview of each opening
+  // (opening the window changes nothing); the ones sent to Pronote stay, and
+  // nothing goes while another workstation computes, nor under a profile
+  // that may not delete them.
+  if (PurgeFaite) return;
   if (SqlConnection* c = GlobalSQLConnection(); c != nullptr && DroitDecisions(ActionDroit::Supprimer)) {
     try {
       PurgeFaite = TCalculAbsences::PurgerDecisions(*c, S("Absences"));
@@ -337,6 +342,7 @@ void TFEtatPassagesAbsences2::VisualiserClick() {
   ExigerDroitDecisions();  // before the lock and any decision
   TFModelEtat::VisualiserClick();
   const TCalculAbsences::Parametres p = Parametres();
+  purgerDecisions();
   VerrouApercu verrou(windowTitle(), kVerrouAbsences);
   if (!verrou.Pris()) {
     AfficheMessage(kDonneesVerrouillees);

@@ -66,7 +66,8 @@ public:
   // PreparerCalcul).
   std::unique_ptr<TCalculAbsences> Calcul;
   std::function<void(TCalculAbsences&)> PreparerCalcul;
-  // Whether the purge at creation ran (false: another workstation computing).
+  // Whether the purge of a preview ran (false: none yet, another workstation
+  // computing, or a profile that may not delete decisions).
   bool PurgeFaite = false;
 
   int GetIndividuSelectionne() override;
@@ -79,6 +80,7 @@ public:
 
 private:
   void chargerPrestations();
+  void purgerDecisions();
   int service_ = 1;
 };
 

@@ -103,9 +103,10 @@ TEST_F(FormesAbsencesTest, TheMenuOpensEachRegisteredForm) {
 TEST_F(FormesAbsencesTest, ComputedAbsencesControlsPreviewAndCache) {
   exec(U("insert into ABSENCES (INDIVIDU, JOUR, PRESTATION, ETAT) values (840002, '2025-02-04', 840000, 1)"));
   TFEtatPassagesAbsences2 f;
-  // The opening purged what was never sent to Pronote.
-  EXPECT_TRUE(f.PurgeFaite);
-  EXPECT_EQ(compter(U("select count(*) from ABSENCES")), 1);
+  // Opening the window deletes nothing: what was never sent to Pronote goes
+  // with its first preview.
+  EXPECT_FALSE(f.PurgeFaite);
+  EXPECT_EQ(compter(U("select count(*) from ABSENCES")), 3);
   f.setProperty("Service", 1);
   // The Pronote screen's properties.
   f.setProperty("Pronote", true);
@@ -140,6 +141,8 @@ TEST_F(FormesAbsencesTest, ComputedAbsencesControlsPreviewAndCache) {
   division(f);
   RenderScreenshot(f, U("etat_absences2.png"));
   const PreparedReport pages = visualiser(f, f.Visualiser);
+  EXPECT_TRUE(f.PurgeFaite);
+  EXPECT_EQ(compter(U("select count(*) from ABSENCES where INDIVIDU = 840002 and JOUR = '2025-02-04'")), 0);
   ASSERT_NE(f.Calcul, nullptr);
   EXPECT_GT(f.Calcul->AppelsMoteur, 0);
   EXPECT_EQ(f.Rapport()->variable(U("Title")).toString(), U("Absences au restaurant"));
