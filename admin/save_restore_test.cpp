@@ -152,6 +152,13 @@ TEST_F(admin_TsaveRestore, ARestoreIsItsOwnersAloneWhileTheEngineWritesIt) {
   EXPECT_EQ(ModeFichier(s.DatabaseName), mode_t(0600));
   EXPECT_EQ(QDir(dossier).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{U("copie.gdb")});
   EXPECT_EQ(lireNom(s.DatabaseName), U("Élèves de l'école"));
+
+  // A restore that fails leaves no folder nor part either.
+  TsaveRestore::SuiviLignes() = nullptr;
+  s.BackupFile = tmp.path() + U("/absente.gbk");
+  EXPECT_THROW(s.Restaurer(), Error);
+  EXPECT_EQ(QDir(dossier).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{U("copie.gdb")});
+  EXPECT_EQ(lireNom(s.DatabaseName), U("Élèves de l'école"));
 }
 
 // The program's own connections count as other attachments.
