@@ -20,7 +20,11 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QStringList>
 #include <QtCore/QThread>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 void TsaveRestore::ChargerIni(const TVarnokeCSv2Ini& ini) {
   // The server as the connection names it: with its port (DBPort, or a
@@ -65,31 +69,68 @@ std::function<void(const QString&, const QString&)>& TsaveRestore::SuiviLignes()
 }
 
 void TsaveRestore::ecrireEntier(const QString& fichier,
-                                const std::function<void(const QString&, const QString&)>& ecrire) {
+                                const std::function<void(const QString&, const QString&)>& ecrire, bool dossierPrive) {
   const QString ici = Atteint ? Atteint(fichier) : QString();
   if (ici.isEmpty()) {
     ecrire(fichier, QString());
     return;
   }
   const QString partielIci = ici + S(".part");
-  // What a run killed midway left.
-  QFile::remove(partielIci);
-  try {
-    ecrire(fichier + S(".part"), partielIci);
-    if (!ReserverAuProprietaire(partielIci) && !QFileInfo::exists(partielIci))
-      throw Error(S("Le fichier ") + partielIci + S(" écrit par le serveur est introuvable"));
-    if (AvantRemplacement) AvantRemplacement();
-    if (std::rename(QFile::encodeName(partielIci).constData(), QFile::encodeName(ici).constData()) != 0)
-      throw Error(S("Impossible de renommer le fichier ") + partielIci + S(" en ") + ici);
-  } catch (...) {
+  // The embedded engine gives a database it creates rw-rw----, whatever
+  // the umask: it writes it in a folder of its owner's alone beside the
+  // file (the same disk, for the rename), and the file, made owner-only,
+  // takes the ".part" name too as soon as it is there.
+  const QString dossier = dossierPrive ? partielIci + S(".d") : QString();
+  const QString ecritIci = dossierPrive ? dossier + QLatin1Char('/') + QFileInfo(ici).fileName() : partielIci;
+  const auto nettoyer = [&] {
     QFile::remove(partielIci);
+    if (dossier.isEmpty()) return;
+    if (QFileInfo(dossier).isSymLink()) QFile::remove(dossier);
+    else QDir(dossier).removeRecursively();
+  };
+  // What a run killed midway left.
+  nettoyer();
+  partielIci_ = partielIci;
+  ecritIci_ = ecritIci;
+  partielPrive_.clear();
+  try {
+    if (dossierPrive) {
+      if (::mkdir(QFile::encodeName(dossier).constData(), 0700) != 0)
+        throw Error(S("Impossible de créer le dossier ") + dossier + S(" : ") +
+                    RaisonEchecSysteme(QString::fromLocal8Bit(std::strerror(errno))));
+      partielPrive_ = ecritIci;
+      ecrire(ecritIci, ecritIci);
+      reserverPartiel();
+    } else {
+      ecrire(fichier + S(".part"), partielIci);
+    }
+    if (!ReserverAuProprietaire(ecritIci) && !QFileInfo::exists(ecritIci))
+      throw Error(S("Le fichier ") + ecritIci + S(" écrit par le serveur est introuvable"));
+    if (AvantRemplacement) AvantRemplacement();
+    if (std::rename(QFile::encodeName(ecritIci).constData(), QFile::encodeName(ici).constData()) != 0)
+      throw Error(S("Impossible de renommer le fichier ") + ecritIci + S(" en ") + ici);
+  } catch (...) {
+    partielPrive_.clear();
+    nettoyer();
     throw;
   }
+  partielPrive_.clear();
+  nettoyer();
+}
+
+// The file the engine writes in its private folder, once there: owner-only,
+// then under the ".part" name beside the file as well (a run killed midway
+// leaves that name).
+void TsaveRestore::reserverPartiel() {
+  if (partielPrive_.isEmpty() || !QFileInfo::exists(partielPrive_) || !ReserverAuProprietaire(partielPrive_)) return;
+  ::link(QFile::encodeName(partielPrive_).constData(), QFile::encodeName(partielIci_).constData());
+  partielPrive_.clear();
 }
 
 // Events are processed every `seuil` lines, so that a long run keeps the
 // window alive without slowing the service down.
 void TsaveRestore::ligne(const QString& texte, int seuil) {
+  reserverPartiel();
   if (SuiviLignes()) SuiviLignes()(ecrit_, texte);
   if (compteur_ > seuil) {
     RunPendingEvents();
@@ -163,10 +204,13 @@ void TsaveRestore::Restaurer() {
   compteur_ = 0;
   ServiceManager service(ServerName, UserName, Password);
   try {
-    ecrireEntier(DatabaseName, [&](const QString& fichier, const QString&) {
-      ecrit_ = fichier;
-      service.restore(BackupFile, fichier, 3000, [this](const QString& l) { ligne(l, 500); });
-    });
+    ecrireEntier(
+        DatabaseName,
+        [&](const QString& fichier, const QString&) {
+          ecrit_ = fichier;
+          service.restore(BackupFile, fichier, 3000, [this](const QString& l) { ligne(l, 500); });
+        },
+        ServerName.isEmpty());
   } catch (const Error& e) {
     if (EstDisquePlein(e)) throw Error(TexteDisquePlein(DatabaseName));
     throw;
@@ -245,7 +289,7 @@ void TsaveRestore::ReconstruireBase(QStringList* log, TVarnokeCSv2Ini& ini, bool
     seule();
     // The rebuilt database keeps the mode of the one it replaces.
     const QString base = s.Atteint(s.DatabaseName);
-    if (QFileInfo::exists(base)) QFile::setPermissions(base + S(".part"), QFile::permissions(base));
+    if (QFileInfo::exists(base)) QFile::setPermissions(s.ecritIci_, QFile::permissions(base));
   };
   s.Restaurer();
   s.Log->append(S("Reconnexion OK et MAJ InfoBase"));

@@ -20,6 +20,11 @@
 // its owner's alone and renamed to the file once whole: a run killed midway
 // leaves only that name, never a partial file under the archive's, and the
 // next run of the same file removes it first. A failed run removes it too.
+// A restore by the embedded engine (which makes a database it creates
+// rw-rw----) is written in a folder of its owner's alone beside the file,
+// "<file>.part.d", and is its owner's alone under the ".part" name from
+// the first line of the restore's output; the next run removes that folder
+// too.
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <functional>
@@ -110,7 +115,14 @@ private:
   QString ecrit_;  // the file the running backup or restore writes
   // Runs `ecrire` on the file, or on its temporary name renamed when whole
   // (see Atteint); `ecrire` gets the name for the server and, when
-  // reached, the same here.
-  void ecrireEntier(const QString& fichier, const std::function<void(const QString&, const QString&)>& ecrire);
+  // reached, the same here. With `dossierPrive` (a file the engine of this
+  // process creates), the temporary file is written in a folder of its
+  // owner's alone, "<file>.part.d".
+  void ecrireEntier(const QString& fichier, const std::function<void(const QString&, const QString&)>& ecrire,
+                    bool dossierPrive = false);
+  void reserverPartiel();
+  QString partielIci_;   // "<file>.part", as reached here
+  QString ecritIci_;     // the temporary file written, as reached here
+  QString partielPrive_; // the one in the private folder, until owner-only
   int compteur_ = 0;
 };

@@ -2,6 +2,8 @@
 #include "foundation/data/server_module_fixture.h"
 #include "platform/db/db_error.h"
 #include "platform/db/statement.h"
+#include "platform/testing/mode_fichier.h"
+#include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QStringList>
 
@@ -102,6 +104,61 @@ TEST_F(admin_TsaveRestore, AServiceFailureReachesTheCaller) {
   s.DatabaseName = tmp.path() + U("/copie.gdb");
   EXPECT_THROW(s.Restaurer(), Error);
   EXPECT_FALSE(QFileInfo::exists(s.DatabaseName));
+}
+
+// A restore written under a temporary name and renamed once whole (the
+// embedded engine, the file within reach) is never readable by the group
+// or others while the engine writes it, whatever the umask: the engine
+// gives a database it creates rw-rw----. The folder of the database is an
+// ordinary one (0755), and what a killed run left beside the database
+// goes.
+TEST_F(admin_TsaveRestore, ARestoreIsItsOwnersAloneWhileTheEngineWritesIt) {
+  const UmaskUsuel umask;
+  const QString dossier = tmp.path() + U("/ecole");
+  ASSERT_TRUE(QDir().mkpath(dossier));
+  ASSERT_EQ(ModeFichier(dossier), mode_t(0755));
+  exec(U("insert into ETABLISSEMENT (ID, DESIGNATION) values (17001, 'Élèves de l''école')"));
+  TsaveRestore s = service();
+  s.Sauvegarder();
+  s.DatabaseName = dossier + U("/copie.gdb");
+  s.Atteint = TsaveRestore::MemeChemin;
+  // What a run killed midway left: its part, and its private folder.
+  ASSERT_TRUE(QDir().mkpath(s.DatabaseName + U(".part.d")));
+  for (const QString& reste : {s.DatabaseName + U(".part"), s.DatabaseName + U(".part.d/copie.gdb")}) {
+    QFile f(reste);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("moitié");
+  }
+  int vus = 0;
+  QStringList ouverts;
+  TsaveRestore::SuiviLignes() = [&](const QString& fichier, const QString&) {
+    if (!QFileInfo(fichier).isFile() || QFileInfo(fichier).size() == 0) return;
+    ++vus;
+    const QString parent = QFileInfo(fichier).absolutePath();
+    const bool dossierPrive = ModeFichier(parent) == mode_t(0700) && QFileInfo(parent).ownerId() == ::getuid();
+    if ((ModeFichier(fichier) & 077) != 0 && !dossierPrive)
+      ouverts << fichier + U(" ") + QString::number(ModeFichier(fichier), 8) + U(" in ") + QString::number(ModeFichier(parent), 8);
+    // Under the ".part" name beside the database, a killed run's leftover.
+    const QString partiel = s.DatabaseName + U(".part");
+    if (QFileInfo::exists(partiel) && (ModeFichier(partiel) & 077) != 0)
+      ouverts << partiel + U(" ") + QString::number(ModeFichier(partiel), 8);
+  };
+  struct Remettre {
+    ~Remettre() { TsaveRestore::SuiviLignes() = nullptr; }
+  } remettre;
+  ASSERT_NO_THROW(s.Restaurer());
+  EXPECT_GT(vus, 0) << "the engine's lines came before it wrote anything";
+  EXPECT_TRUE(ouverts.isEmpty()) << ouverts.first().toStdString();
+  EXPECT_EQ(ModeFichier(s.DatabaseName), mode_t(0600));
+  EXPECT_EQ(QDir(dossier).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{U("copie.gdb")});
+  EXPECT_EQ(lireNom(s.DatabaseName), U("Élèves de l'école"));
+
+  // A restore that fails leaves no folder nor part either.
+  TsaveRestore::SuiviLignes() = nullptr;
+  s.BackupFile = tmp.path() + U("/absente.gbk");
+  EXPECT_THROW(s.Restaurer(), Error);
+  EXPECT_EQ(QDir(dossier).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{U("copie.gdb")});
+  EXPECT_EQ(lireNom(s.DatabaseName), U("Élèves de l'école"));
 }
 
 // The program's own connections count as other attachments.
