@@ -25,6 +25,7 @@
 #include <QtCore/QThread>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace {
 bool contient(const QString& texte, const char* mot) { return texte.contains(S(mot), Qt::CaseInsensitive); }
@@ -61,15 +62,31 @@ struct IdentiteBase {
   QString Etablissement;
 };
 
-// Read in a read-only transaction; raises when the file is no database of
-// this program.
-IdentiteBase lireIdentite(const TVarnokeCSv2Ini& ini, const QString& fichierServeur) {
+// What `lecture` reads of the database at `fichierServeur` (a restored
+// file, the server's path) in a read-only transaction, on an attachment of
+// its own that is detached after, whatever the reading raises (the
+// caller's to word).
+template <typename Lecture>
+auto lireBase(const TVarnokeCSv2Ini& ini, const QString& fichierServeur, Lecture lecture) {
   ConnectionOptions o = ini.GetConnectionOptions();
   o.database = ini.GetConnectionStringFor(fichierServeur);
   auto base = Attachment::attach(o);
-  IdentiteBase identite;
+  decltype(lecture(std::declval<Transaction&>())) lu{};
   try {
     Transaction tr(*base, Isolation::ReadOnly);
+    lu = lecture(tr);
+  } catch (...) {
+    base->detach();
+    throw;
+  }
+  base->detach();
+  return lu;
+}
+
+// Raises when the file is no database of this program.
+IdentiteBase lireIdentite(const TVarnokeCSv2Ini& ini, const QString& fichierServeur) {
+  return lireBase(ini, fichierServeur, [](Transaction& tr) {
+    IdentiteBase identite;
     const QVariant v = selectValue(tr, S("select VERSION from INFOSBASE"));
     if (!v.isValid() || v.isNull()) throw Error(S("La table INFOSBASE est vide"));
     identite.Version = v.toInt();
@@ -84,31 +101,26 @@ IdentiteBase lireIdentite(const TVarnokeCSv2Ini& ini, const QString& fichierServ
     } catch (const Error&) {
       // No establishment: nothing to compare.
     }
-  } catch (...) {
-    base->detach();
-    throw;
-  }
-  base->detach();
-  return identite;
+    return identite;
+  });
 }
 
 int versionBase(const TVarnokeCSv2Ini& ini, const QString& fichierServeur) {
   return lireIdentite(ini, fichierServeur).Version;
 }
 
-// A unique name in `dossier` for a dated copy: the date to the second and
-// a counter, so that a copy never replaces an earlier one
-// ("15.12.26_18H41m05s_1_Data.Avant.Restaur.gdb").
+// A unique name in `dossier` for a dated copy of `nom`: the date to the
+// second, then a counter when a copy holds it, so that a copy never
+// replaces an earlier one ("15.12.26_18H41m05s_Data.Avant.Restaur.gdb",
+// "15.12.26_18H41m05s_2_Data.Avant.Restaur.gdb").
 QString copieDatee(const QString& dossier, const QString& nom) {
-  const QString date = DateTime::now().toString(QStringLiteral("dd.MM.yy_hh'H'mm'm'ss's'"));
-  for (int n = 1;; ++n) {
-    const QString chemin = PathCombine(dossier, date + S("_") + QString::number(n) + S("_") + nom);
-    if (!QFileInfo::exists(chemin)) return chemin;
-  }
+  return NomFichierHorodate(dossier, QString(), DateTime::now(), S("_") + nom, S("dd.MM.yy_hh'H'mm'm'ss's'"));
 }
 
-// The most recent dated copies of a kind ("*_<nom>") kept, the older ones
-// removed, and what a copy killed midway left ("*_<nom>.part").
+// The most recent dated copies of a kind ("*_<nom>": the names copieDatee
+// makes and the "<date>_<n>_<nom>" of earlier versions alike, by the time
+// they were written) kept, the older ones removed, and what a copy killed
+// midway left ("*_<nom>.part").
 void elaguerCopies(const QString& dossier, const QString& nom) {
   const QDir d(dossier);
   for (const QString& f : d.entryList({S("*_") + nom + S(".part")}, QDir::Files)) QFile::remove(d.filePath(f));
@@ -634,22 +646,13 @@ void TRestaurationBase::verifierBase(const QString& fichierServeur, bool baseCou
 }
 
 void TRestaurationBase::verifierAnnexe(const QString& fichierServeur, const QString& table) const {
-  ConnectionOptions o = ini_.GetConnectionOptions();
-  o.database = ini_.GetConnectionStringFor(fichierServeur);
-  auto base = Attachment::attach(o);
-  bool sienne = false, eleves = false;
-  try {
-    Transaction tr(*base, Isolation::ReadOnly);
+  // Its own table, and the school's pupils (INDIVIDU).
+  const auto [sienne, eleves] = lireBase(ini_, fichierServeur, [&](Transaction& tr) {
     const auto existe = [&](const QString& t) {
       return selectValue(tr, S("select count(*) from rdb$relations where rdb$relation_name = ?"), {t}).toLongLong() > 0;
     };
-    sienne = existe(table);
-    eleves = existe(S("INDIVIDU"));
-  } catch (...) {
-    base->detach();
-    throw;
-  }
-  base->detach();
+    return std::pair{existe(table), existe(S("INDIVIDU"))};
+  });
   if (!sienne || eleves)
     throw Error(S("La sauvegarde ") + WorkstationPaths::FileNameOf(fichierServeur) +
                 S(" n'est pas une base annexe de ce genre (table ") + table +

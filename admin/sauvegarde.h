@@ -77,9 +77,11 @@ private:
 };
 
 // The safety copies of the database a restore makes before it replaces
-// it, each kind in its folder: the dated copies "<date>_<n>_Data.Avant.Restaur.gdb"
+// it, each kind in its folder: the dated copies "<date>_Data.Avant.Restaur.gdb"
 // (the backup folder) and the simple restore's predecessors
-// "<date>_<n>_DataAvantRestore.gdb" (the base folder's "backup"). A restore
+// "<date>_DataAvantRestore.gdb" (the base folder's "backup"), "<date>_2_…"
+// when the second is taken; the "<date>_1_…" of earlier versions count
+// among them. A restore
 // that replaced nothing (refused, failed, cancelled, or into another file)
 // removes the copy it made; one that replaced the school's database keeps
 // the most recent of each kind, this many, and removes the older ones and

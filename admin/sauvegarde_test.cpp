@@ -37,6 +37,14 @@ void ecrire(const QString& fichier, const QByteArray& octets) {
   f.write(octets);
 }
 
+// Written as of `quand` (its time of modification).
+void ecrireDatee(const QString& fichier, const QByteArray& octets, const QDateTime& quand) {
+  ecrire(fichier, octets);
+  QFile f(fichier);
+  ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(f.setFileTime(quand, QFileDevice::FileModificationTime));
+}
+
 QByteArray lire(const QString& fichier) {
   QFile f(fichier);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -85,6 +93,15 @@ protected:
     ini = std::make_unique<TVarnokeCSv2Ini>(nullptr, tmp.path(), true);
     ini->NoSave = true;
     SetGlobalIni(ini.get());
+  }
+  // The simple backup of the database to the hard disk: its archive.
+  QString sauvegardeSimple() {
+    reglages("Disque dur=" + QFile::encodeName(tmp.path() + U("/sauve")) + "\r\n");
+    TSauvegardeBase simple(*ini, {});
+    simple.Entree = U("Disque dur");
+    simple.ConnexionsPropres = [] { return 1; };
+    simple.SauvegarderSimple();
+    return simple.Cible;
   }
   DialoguesFichiers ouvrir(const QString& fichier) {
     DialoguesFichiers d;
@@ -1306,13 +1323,8 @@ TEST_F(admin_Sauvegarde, ThreeRestoresInAMinuteKeepTheOriginalSchoolInTheSafetyC
 // (CopiesDeSecuriteGardees) and removes the older ones and what a copy
 // killed midway left.
 TEST_F(admin_Sauvegarde, OnlyTheSafetyCopiesARestoreNeedsAreKept) {
-  reglages("Disque dur=" + QFile::encodeName(tmp.path() + U("/sauve")) + "\r\n");
-  TSauvegardeBase simple(*ini, {});
-  simple.Entree = U("Disque dur");
-  simple.ConnexionsPropres = [] { return 1; };
-  simple.SauvegarderSimple();
   const QString archive = tmp.path() + U("/simple.ZylZip");
-  ASSERT_TRUE(QFile::rename(simple.Cible, archive));
+  ASSERT_TRUE(QFile::rename(sauvegardeSimple(), archive));
   seul();
   const QString datees = ini->GetBackupFolder();
   const QString secours = ini->GetBaseFolder() + U("/backup");
@@ -1334,12 +1346,8 @@ TEST_F(admin_Sauvegarde, OnlyTheSafetyCopiesARestoreNeedsAreKept) {
   const QDateTime maintenant = QDateTime::currentDateTime();
   for (int i = 1; i <= 7; ++i) {
     for (const QString& f : {datees + U("/0%1.01.25_10H00m00s_1_Data.Avant.Restaur.gdb").arg(i),
-                             secours + U("/0%1.01.25_10H00m00s_1_DataAvantRestore.gdb").arg(i)}) {
-      ecrire(f, "copie");
-      QFile copie(f);
-      ASSERT_TRUE(copie.open(QIODevice::ReadWrite));
-      ASSERT_TRUE(copie.setFileTime(maintenant.addDays(i - 10), QFileDevice::FileModificationTime));
-    }
+                             secours + U("/0%1.01.25_10H00m00s_1_DataAvantRestore.gdb").arg(i)})
+      ecrireDatee(f, "copie", maintenant.addDays(i - 10));
   }
   ecrire(datees + U("/09.01.25_10H00m00s_1_Data.Avant.Restaur.gdb.part"), "moitié");
   TRestaurationBase r(*ini, ouvrir(archive));
@@ -1355,6 +1363,45 @@ TEST_F(admin_Sauvegarde, OnlyTheSafetyCopiesARestoreNeedsAreKept) {
                                          U("04.01.25_10H00m00s_1_Data.Avant.Restaur.gdb")}));
   EXPECT_EQ(copies(secours, U("*_DataAvantRestore.gdb")).size(), CopiesDeSecuriteGardees);
   EXPECT_TRUE(QFileInfo::exists(secours + U("/DataAvantRestore.gdb")));
+}
+
+// The safety copies already on disk keep the names earlier versions gave
+// them ("<date>_1_<kind>"); a copy made now takes the counter only when its
+// second is taken ("<date>_<kind>", then "<date>_2_<kind>"). The pruning
+// counts both among the copies of each kind, by the time they were written.
+TEST_F(admin_Sauvegarde, SafetyCopiesNamedByEarlierVersionsArePrunedWithTheNewOnes) {
+  const QString archive = sauvegardeSimple();
+  seul();
+  const QString secours = ini->GetBaseFolder() + U("/backup");
+  const struct {
+    QString dossier, nom;
+  } sortes[] = {{ini->GetBackupFolder(), U("Data.Avant.Restaur.gdb")}, {secours, U("DataAvantRestore.gdb")}};
+  // The oldest first: an earlier version's, this one's, both forms of the
+  // same second, and one of the very second the restore below runs in.
+  const QStringList dates = {U("01.01.25_10H00m00s_1_"), U("02.01.25_10H00m00s_"), U("03.01.25_10H00m00s_1_"),
+                             U("03.01.25_10H00m00s_2_"), U("04.01.25_10H00m00s_"),  U("05.01.25_10H00m00s_1_"),
+                             U("17.12.26_12H35m07s_")};
+  const QDateTime maintenant = QDateTime::currentDateTime();
+  for (const auto& sorte : sortes)
+    for (qsizetype i = 0; i < dates.size(); ++i)
+      ecrireDatee(sorte.dossier + U("/") + dates[i] + sorte.nom, "copie", maintenant.addDays(i - 10));
+  // The simple restore's previous copy, kept under a dated name.
+  ecrire(secours + U("/DataAvantRestore.gdb"), "précédente");
+
+  const ClockScope horloge(DateTime::fromDateTime(2026, 12, 17, 12, 35, 7));
+  TRestaurationBase r(*ini, ouvrir(archive));
+  r.Entree = TRestaurationBase::EntreeDisqueSimple;
+  r.RestaurerBase();
+  ASSERT_FALSE(r.FichierRestaure.isEmpty());
+  for (const auto& sorte : sortes) {
+    QStringList attendues;
+    for (const QString& date : {U("17.12.26_12H35m07s_2_"), dates[6], dates[5], dates[4], dates[3]})
+      attendues << date + sorte.nom;
+    EXPECT_EQ(QDir(sorte.dossier).entryList({U("*_") + sorte.nom}, QDir::Files, QDir::Time), attendues);
+  }
+  EXPECT_EQ(dump(ini->GetBackupFolder() + U("/17.12.26_12H35m07s_2_Data.Avant.Restaur.gdb")), avant);
+  EXPECT_EQ(lire(secours + U("/17.12.26_12H35m07s_2_DataAvantRestore.gdb")), QByteArray("précédente"));
+  EXPECT_EQ(dump(secours + U("/DataAvantRestore.gdb")), avant);
 }
 
 // --------------------------------------------------------------- a full disk
