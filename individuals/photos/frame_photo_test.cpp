@@ -52,6 +52,19 @@ protected:
   }
   int lignes() { return photosScalar(QStringLiteral("select count(*) from PHOTO")).toInt(); }
 
+  // The individual's file as it shows the photo: the editable frame and the
+  // display frame side by side in one window.
+  std::pair<TFramePhoto*, TFramePhotoDisplay*> cadres(QWidget& fenetre) {
+    auto* layout = new QHBoxLayout(&fenetre);
+    auto* frame = new TFramePhoto(&fenetre);
+    auto* display = new TFramePhotoDisplay(&fenetre);
+    frame->SetFrameDisplay(display);
+    layout->addWidget(frame);
+    layout->addWidget(display);
+    fenetre.resize(520, 300);
+    return {frame, display};
+  }
+
   QString fichierChoisi;
   QStringList demandes;
 };
@@ -173,13 +186,7 @@ TEST_F(FramePhotoTest, BothFramesShowTheSamePhotoAndTheFormatIsShared) {
   RecordingUserInteraction ui;
   module().EnregistrerPhoto(ImageDeTest(600, 800, QColor(200, 140, 60)), Ecole::Individu::DurandManon);
   QWidget fenetre;
-  auto* layout = new QHBoxLayout(&fenetre);
-  auto* frame = new TFramePhoto(&fenetre);
-  auto* display = new TFramePhotoDisplay(&fenetre);
-  frame->SetFrameDisplay(display);
-  layout->addWidget(frame);
-  layout->addWidget(display);
-  fenetre.resize(520, 300);
+  auto [frame, display] = cadres(fenetre);
   frame->ChargerIndividu(Ecole::Individu::DurandManon);
   display->Afficher(Ecole::Individu::DurandManon);
   EXPECT_TRUE(display->PhotoPresente);
@@ -214,13 +221,7 @@ TEST_F(FramePhotoTest, AConsultOnlyLoginCannotChangeTheSharedFormat) {
   } remise;
   const QVariant avant = photosScalar(QStringLiteral("select STRECHPHOTO from PARAMS"));
   QWidget fenetre;
-  auto* layout = new QHBoxLayout(&fenetre);
-  auto* frame = new TFramePhoto(&fenetre);
-  auto* display = new TFramePhotoDisplay(&fenetre);
-  frame->SetFrameDisplay(display);
-  layout->addWidget(frame);
-  layout->addWidget(display);
-  fenetre.resize(520, 300);
+  auto [frame, display] = cadres(fenetre);
   fenetre.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&fenetre));
   frame->ChargerIndividu(Ecole::Individu::DurandManon);
