@@ -82,7 +82,8 @@ TFramePhoto::TFramePhoto(QWidget* parent) : QFrame(parent) {
   ActionsEcriture << PopupMenu->addAction(QStringLiteral("Supprimer la photo"), this,
                                           GuardedSlot([this] { SupprimerPhoto(); }));
   PopupMenu->addAction(QStringLiteral("Configuration Scanner Photos / webcam"), this, [this] { Configuration(); });
-  PopupMenu->addAction(TexteChangerFormat, this, [this] { ChangerFormat(); });
+  // The format is stored in the photo database, for every workstation.
+  ActionsEcriture << PopupMenu->addAction(TexteChangerFormat, this, GuardedSlot([this] { ChangerFormat(); }));
   setContextMenuPolicy(Qt::DefaultContextMenu);
 
   connect(ButtonPaste, &QPushButton::clicked, this, GuardedSlot([this] { Coller(); }));
@@ -399,6 +400,7 @@ void TFramePhoto::Configuration() {
 void TFramePhoto::ChangerFormat() {
   TDataModPhotos* m = DataModPhotos();
   if (m == nullptr || !modeBase_) return;
+  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);
   m->SetAjusterAuCadre(!m->AjusterAuCadre());
   DBImage1->SetStretch(m->AjusterAuCadre());
   if (display_) display_->AppliquerFormat();

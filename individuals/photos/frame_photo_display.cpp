@@ -1,4 +1,6 @@
 #include "individuals/photos/frame_photo_display.h"
+#include "app/session/droits_actions.h"
+#include "foundation/common/messages.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "individuals/photos/data_mod_photos.h"
 #include "individuals/photos/image_zyl.h"
@@ -27,7 +29,7 @@ TFramePhotoDisplay::TFramePhotoDisplay(QWidget* parent) : QFrame(parent) {
   Photo->hide();
   layout->addWidget(Photo);
   PopupMenu = new QMenu(this);
-  PopupMenu->addAction(TexteChangerFormat, this, [this] { ChangerFormat(); });
+  ActionChangerFormat = PopupMenu->addAction(TexteChangerFormat, this, [this] { ChangerFormat(); });
   try {
     if (DataModPhotos() != nullptr) lier();
   } catch (const std::exception&) {
@@ -134,8 +136,16 @@ void TFramePhotoDisplay::AppliquerFormat() {
 void TFramePhotoDisplay::ChangerFormat() {
   TDataModPhotos* m = DataModPhotos();
   if (m == nullptr) return;
+  // The format is stored in the photo database, for every workstation.
+  if (!DroitAccorde(DomaineFicheIndiv, ActionDroit::Modifier)) {
+    AfficheMessage(MessageDroitRefuse(ActionDroit::Modifier));
+    return;
+  }
   m->SetAjusterAuCadre(!m->AjusterAuCadre());
   AppliquerFormat();
 }
 
-void TFramePhotoDisplay::contextMenuEvent(QContextMenuEvent* event) { PopupMenu->popup(event->globalPos()); }
+void TFramePhotoDisplay::contextMenuEvent(QContextMenuEvent* event) {
+  ActionChangerFormat->setEnabled(DroitAccorde(DomaineFicheIndiv, ActionDroit::Modifier));
+  PopupMenu->popup(event->globalPos());
+}

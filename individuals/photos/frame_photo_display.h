@@ -9,6 +9,7 @@
 #include <QtWidgets/QFrame>
 
 class DBImage;
+class QAction;
 class QLabel;
 class QMenu;
 
@@ -29,7 +30,8 @@ public:
   void Afficher(int id);
   // Without the photo database: the picture of the editable frame's file.
   void AfficherImage(const QImage& image);
-  // Toggles "adapter au cadre" / "taille d'origine" and applies it.
+  // Toggles "adapter au cadre" / "taille d'origine" and applies it; the
+  // setting is shared by every workstation: refused without the change right.
   void ChangerFormat();
   void AppliquerFormat();
 
@@ -39,6 +41,7 @@ public:
   DBImage* DBImage1;
   QLabel* Photo;  // the file's picture
   QMenu* PopupMenu;
+  QAction* ActionChangerFormat;
 
 protected:
   void contextMenuEvent(QContextMenuEvent* event) override;

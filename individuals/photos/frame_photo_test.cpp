@@ -1,5 +1,7 @@
 // The photo frames on the school's database and a photo database beside it.
 #include "individuals/photos/frame_photo.h"
+#include "app/session/dm_login.h"
+#include "app/session/droits_actions.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "foundation/ui/file_dialogs.h"
 #include "individuals/photos/frame_photo_display.h"
@@ -12,9 +14,13 @@
 #include <QtCore/QFileInfo>
 #include "platform/data/field.h"
 #include "platform/testing/recording_user_interaction.h"
+#include "platform/testing/school_droits.h"
 #include "platform/testing/screenshot.h"
 #include "platform/ui/db_image.h"
 #include <QtGui/QClipboard>
+#include <QtGui/QContextMenuEvent>
+#include <QtTest/QTest>
+#include <QtWidgets/QMenu>
 #include <QtGui/QGuiApplication>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -45,6 +51,19 @@ protected:
     return photosScalar(QStringLiteral("select PHOTO from PHOTO where INDIVIDU = ?"), {id}).toByteArray();
   }
   int lignes() { return photosScalar(QStringLiteral("select count(*) from PHOTO")).toInt(); }
+
+  // The individual's file as it shows the photo: the editable frame and the
+  // display frame side by side in one window.
+  std::pair<TFramePhoto*, TFramePhotoDisplay*> cadres(QWidget& fenetre) {
+    auto* layout = new QHBoxLayout(&fenetre);
+    auto* frame = new TFramePhoto(&fenetre);
+    auto* display = new TFramePhotoDisplay(&fenetre);
+    frame->SetFrameDisplay(display);
+    layout->addWidget(frame);
+    layout->addWidget(display);
+    fenetre.resize(520, 300);
+    return {frame, display};
+  }
 
   QString fichierChoisi;
   QStringList demandes;
@@ -167,13 +186,7 @@ TEST_F(FramePhotoTest, BothFramesShowTheSamePhotoAndTheFormatIsShared) {
   RecordingUserInteraction ui;
   module().EnregistrerPhoto(ImageDeTest(600, 800, QColor(200, 140, 60)), Ecole::Individu::DurandManon);
   QWidget fenetre;
-  auto* layout = new QHBoxLayout(&fenetre);
-  auto* frame = new TFramePhoto(&fenetre);
-  auto* display = new TFramePhotoDisplay(&fenetre);
-  frame->SetFrameDisplay(display);
-  layout->addWidget(frame);
-  layout->addWidget(display);
-  fenetre.resize(520, 300);
+  auto [frame, display] = cadres(fenetre);
   frame->ChargerIndividu(Ecole::Individu::DurandManon);
   display->Afficher(Ecole::Individu::DurandManon);
   EXPECT_TRUE(display->PhotoPresente);
@@ -191,6 +204,50 @@ TEST_F(FramePhotoTest, BothFramesShowTheSamePhotoAndTheFormatIsShared) {
 
   display->Afficher(Ecole::Individu::GirardLina);
   EXPECT_FALSE(display->PhotoPresente);
+}
+
+// The format is stored in the photo database for every workstation: a
+// login that may only consult the files finds the entry greyed in both
+// menus, and reaching it anyway changes nothing.
+TEST_F(FramePhotoTest, AConsultOnlyLoginCannotChangeTheSharedFormat) {
+  RecordingUserInteraction ui;
+  module().EnregistrerPhoto(ImageDeTest(600, 800), Ecole::Individu::DurandManon);
+  Ecole::Droits::AjouterConsultation(*db);
+  TDMLogin login;
+  login.VerifierLogin(QString::fromLatin1(Ecole::Droits::Login), QString::fromLatin1(Ecole::Droits::MotPasse));
+  DMLogin = &login;
+  struct Remise {
+    ~Remise() { DMLogin = nullptr; }
+  } remise;
+  const QVariant avant = photosScalar(QStringLiteral("select STRECHPHOTO from PARAMS"));
+  QWidget fenetre;
+  auto [frame, display] = cadres(fenetre);
+  fenetre.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&fenetre));
+  frame->ChargerIndividu(Ecole::Individu::DurandManon);
+  display->Afficher(Ecole::Individu::DurandManon);
+
+  const auto entree = [](QMenu* menu) -> QAction* {
+    for (QAction* a : menu->actions())
+      if (a->text() == TexteChangerFormat) return a;
+    return nullptr;
+  };
+  QTest::mouseClick(frame, Qt::LeftButton, {}, QPoint(10, 10));
+  ASSERT_NE(entree(frame->PopupMenu), nullptr);
+  EXPECT_FALSE(entree(frame->PopupMenu)->isEnabled());
+  frame->PopupMenu->close();
+  QContextMenuEvent clic(QContextMenuEvent::Mouse, QPoint(10, 10), display->mapToGlobal(QPoint(10, 10)));
+  QCoreApplication::sendEvent(display, &clic);
+  ASSERT_NE(entree(display->PopupMenu), nullptr);
+  EXPECT_FALSE(entree(display->PopupMenu)->isEnabled());
+  display->PopupMenu->close();
+
+  EXPECT_THROW(frame->ChangerFormat(), std::exception);
+  display->ChangerFormat();
+  EXPECT_EQ(ui.lastText(), MessageDroitRefuse(ActionDroit::Modifier));
+  EXPECT_EQ(photosScalar(QStringLiteral("select STRECHPHOTO from PARAMS")), avant);
+  EXPECT_FALSE(DataModPhotos()->AjusterAuCadre());
+  EXPECT_FALSE(display->DBImage1->Stretch());
 }
 
 // Another workstation stored a photo for the same individual meanwhile: the

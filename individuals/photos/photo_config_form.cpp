@@ -1,4 +1,5 @@
 #include "individuals/photos/photo_config_form.h"
+#include "app/session/droits_actions.h"
 #include "foundation/common/messages.h"
 #include "individuals/photos/scanner_photo.h"
 #include "platform/ui/push_button.h"
@@ -35,6 +36,9 @@ TPhotoConfigForm::TPhotoConfigForm(QWidget* parent) : QDialog(parent) {
                                           : ChoixAucun)
       ->setChecked(true);
   majBoutons();
+  // The choice is stored for every workstation: shown, not changed, without
+  // the change right of the individuals' files (the photos' right).
+  RadioGroupWebcam->setEnabled(DroitAccorde(DomaineFicheIndiv, ActionDroit::Modifier));
   for (QRadioButton* r : {ChoixAucun, ChoixWebcam, ChoixRepertoire})
     connect(r, &QRadioButton::toggled, this, [this] { majBoutons(); });
   connect(BtnRepertoire, &QPushButton::clicked, this, [] { TScannerPhoto::ChoisirDossier(); });
@@ -50,6 +54,10 @@ ChoixPhotos TPhotoConfigForm::Choix() const {
 void TPhotoConfigForm::majBoutons() { BtnRepertoire->setVisible(ChoixRepertoire->isChecked()); }
 
 void TPhotoConfigForm::Valider() {
+  if (!DroitAccorde(DomaineFicheIndiv, ActionDroit::Modifier)) {
+    reject();
+    return;
+  }
   if (EnregistrerChoixPhotos(initial_, Choix()))
     AfficheMessage(QStringLiteral("Veuillez redémarrer le programme pour que les modifications soient prises en compte"));
   initial_ = Choix();

@@ -190,6 +190,21 @@ TEST_F(PhotoWindowsTest, AConsultOnlyLoginCapturesButStoresNoPhoto) {
   EXPECT_FALSE(form.BtnEnregistrer->isEnabled());
   EXPECT_THROW(form.Enregistrer(), std::exception);
   EXPECT_EQ(photosScalar(QStringLiteral("select count(*) from PHOTO")).toInt(), 0);
+
+  // The preview's size and the capture settings are every workstation's:
+  // the size holds for this window only, the dialog changes nothing.
+  form.BtnTaille->click();
+  form.EditLargeur->setValue(400);
+  form.EditHauteur->setValue(300);
+  form.BtnTailleOk->click();
+  EXPECT_EQ(form.Videosource->size(), QSize(400, 300));
+  TPhotoConfigForm config;
+  EXPECT_FALSE(config.RadioGroupWebcam->isEnabled());
+  config.ChoixWebcam->click();
+  config.BtnValider->click();
+  for (const char* nom : {"webcam_width", "webcam_height", "webcam_direct", "WebCamScannerActivated"})
+    EXPECT_EQ(stored(nom), QString()) << nom;
+  EXPECT_FALSE(TWebCamControl::WebcamDirect());
 }
 
 TEST_F(PhotoWindowsTest, WithoutACameraTheWindowSaysSo) {

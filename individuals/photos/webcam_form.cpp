@@ -253,6 +253,12 @@ void TWebCamFormU::AppliquerTaille() {
   const int largeur = EditLargeur->value();
   const int hauteur = EditHauteur->value();
   Dimensionner(largeur, hauteur);
+  // The stored size is every workstation's: without the change right it
+  // holds for this window only.
+  if (!DroitAccorde(DomaineFicheIndiv, ActionDroit::Modifier)) {
+    PanelTaille->hide();
+    return;
+  }
   try {
     TParameters& p = EnsureParameters();
     p.SetGlobalValue(kSection, QStringLiteral("webcam_width"), QString::number(largeur));
