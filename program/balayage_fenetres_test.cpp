@@ -43,6 +43,7 @@
 #include "foundation/ui/zyl_db_grid.h"
 #include "platform/data/dataset.h"
 #include "platform/testing/school_ogil_liens.h"
+#include "platform/testing/school_options.h"
 #include "platform/ui/dataset_model.h"
 #include <QtCore/QPointer>
 #include <QtTest/QTest>
@@ -900,11 +901,16 @@ protected:
     }
     std::unique_ptr<Attachment> courriers =
         Schema::createLettersDatabase(TestDb::optionsFor(Schema::lettersPathBeside(dbPath)));
+    if (QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name())
+            .startsWith(U("NoWindowWritesUnderAConsultOnlyLoginWithEveryOptionOn")))
+      Ecole::Options::ToutesActivees(*db);
     if (compter) {
       CompterEcritures(*db);
       for (Attachment* a : {photos.get(), etats.get(), courriers.get()}) CompterEcritures(*a, true);
     }
   }
+
+  void balayerConsultation();
 
   QString fichiers;
 };
@@ -933,24 +939,67 @@ struct Totaux {
   }
 };
 
-// The least each share's sweep reaches (consult-only, and the longest
-// values' under the administrator, who reaches more), about half of the
-// smallest share's counts when these lines were written (122 pages, 273
-// fields, 66 grid rows, 44 windows within): a sweep that stops switching
-// tabs, typing, choosing rows or entering the windows an action opens fails
-// here, whatever windows are added to or taken from a share. The windows
-// two deep and beside are counted in each share's line and asserted by
-// BalayageEssaiTest.
-struct Plancher {
-  int pages, saisies, lignes, fenetres;
+// What a sweep leaves unreached in a window, with why: the window (the
+// path's start: a class, or "TFoo > TBar"), a part of the field's or the
+// window's line in the report ("case CheckX", "> TFBar"), the reason.
+struct Laisse {
+  const char* fenetre;
+  const char* ce;
+  const char* raison;
 };
-constexpr Plancher PlancherConsultation{60, 130, 30, 20};
-void VerifierPlancher(const Totaux& t, const Plancher& p) {
-  EXPECT_GE(t.pages, p.pages);
-  EXPECT_GE(t.saisies, p.saisies);
-  EXPECT_GE(t.lignes, p.lignes);
-  EXPECT_GE(t.fenetres, p.fenetres);
+
+// The fields, boxes, lists and grids left under the consult-only login, and
+// the windows within left.
+const std::vector<Laisse>& ChampsLaissesConsultation() {
+  static const std::vector<Laisse> laisses = {};
+  return laisses;
 }
+
+// The same under the administrator, on the school of the longest values.
+const std::vector<Laisse>& ChampsLaissesAdministrateur() {
+  static const std::vector<Laisse> laisses = {};
+  return laisses;
+}
+
+// Each sweep reaches, in every window it showed, every field, box, list and
+// grid of several rows shown while it filled (its rules aside, in the
+// report's ChampsRegle), and sweeps every window an action opened: what it
+// leaves fails, naming it, unless listed with its reason. `vus` marks the
+// lines met.
+class Atteintes {
+public:
+  explicit Atteintes(const std::vector<Laisse>& liste) : liste_(liste), vus_(liste.size(), false) {}
+  void Verifier(const FenetreRegistre& w, const RapportFenetre& r) {
+    if (r.DelaiDepasse) return;  // said by VerifierRapport
+    for (const QString& champ : r.ChampsLaisses)
+      if (!listee(champ))
+        ADD_FAILURE() << "window " << w.Nom().toStdString() << ": a field shown never filled: " << champ.toStdString();
+    for (const QString& fenetre : r.FenetresLaissees)
+      if (!listee(fenetre))
+        ADD_FAILURE() << "window " << w.Nom().toStdString() << ": a window opened and never swept: " << fenetre.toStdString();
+  }
+  // The lines of the classes swept that nothing met any longer.
+  void VerifierListe(const QSet<QString>& classes) const {
+    for (size_t i = 0; i < liste_.size(); ++i)
+      if (classes.contains(QString::fromLatin1(liste_[i].fenetre).section(U(" "), 0, 0)) && !vus_[i])
+        ADD_FAILURE() << "a field or window left is reached (remove its line): " << liste_[i].fenetre << ", " << liste_[i].ce;
+  }
+
+private:
+  bool listee(const QString& ligne) {
+    for (size_t i = 0; i < liste_.size(); ++i) {
+      const QString fenetre = QString::fromLatin1(liste_[i].fenetre);
+      if ((ligne.startsWith(fenetre + U(" : ")) || ligne.startsWith(fenetre + U(" > "))) &&
+          ligne.contains(QString::fromUtf8(liste_[i].ce))) {
+        vus_[i] = true;
+        return true;
+      }
+    }
+    return false;
+  }
+  const std::vector<Laisse>& liste_;
+  std::vector<bool> vus_;
+};
 
 // The captions checked: every window shown (each entry's and each window
 // within it) and every page shown in them.
@@ -985,7 +1034,8 @@ void VerifierRapport(const FenetreRegistre& w, const RapportFenetre& r, bool ine
     EXPECT_FALSE(r.Actions.isEmpty()) << "window " << w.Nom().toStdString() << " showed and nothing was done in it";
 }
 
-TEST_P(BalayageFenetresTest, NoWindowWritesUnderAConsultOnlyLogin) {
+// The consult-only sweep of the case's share: no window writes.
+void BalayageFenetresTest::balayerConsultation() {
   const int tranche = GetParam();
   repondreLogin();
   options.FenetreOuverte = [&](TFClientMain& f) {
@@ -1079,6 +1129,8 @@ TEST_P(BalayageFenetresTest, NoWindowWritesUnderAConsultOnlyLogin) {
     };
     const QSet<QString> part = PartDuRegistre(tranche, Tranches);
     DireTrancheDeLaClasse();
+    Atteintes atteintes(ChampsLaissesConsultation());
+    QSet<QString> balayees;
     QSet<QString> visitees;
     int exclues = 0;
     for (const QString& c : part) exclues += FenetresExclues().count(c) ? 1 : 0;
@@ -1095,7 +1147,9 @@ TEST_P(BalayageFenetresTest, NoWindowWritesUnderAConsultOnlyLogin) {
       SCOPED_TRACE(w.Nom().toStdString());
       const RapportFenetre r = balayage.Balayer(w);
       totaux.ajouter(r);
+      balayees << w.Classe;
       VerifierRapport(w, r, InertesConsultation().count(w.Classe) > 0);
+      atteintes.Verifier(w, r);
       // The receipts of the last days shown: the rejected-debit box, shown
       // on a debit only, reached (the print pressed on the receipt without
       // a number with it).
@@ -1126,7 +1180,7 @@ TEST_P(BalayageFenetresTest, NoWindowWritesUnderAConsultOnlyLogin) {
       if (qEnvironmentVariableIsSet("VARNOKE_BALAYAGE_DETAIL"))
         std::cout << w.Nom().toStdString() << (r.Ouverte ? "" : " (not shown)") << "\n  "
                   << r.Actions.join(U("\n  ")).toStdString() << "\n  | " << r.Journal.join(U("\n  | ")).toStdString()
-                  << std::endl;
+                  << "\n  left by rule: " << r.ChampsRegle.join(U("\n  left by rule: ")).toStdString() << std::endl;
     }
     EXPECT_EQ(visitees.size(), part.size() - exclues);
     if (qEnvironmentVariableIsSet("VARNOKE_BALAYAGE_DETAIL"))
@@ -1149,7 +1203,7 @@ TEST_P(BalayageFenetresTest, NoWindowWritesUnderAConsultOnlyLogin) {
     std::cout << "consult-only sweep, share " << tranche << ": " << totaux.texte() << ", " << decisions
               << " guard decisions, " << grilles.Atteintes.size() << " grids moved by key and by click ("
               << grilles.Montrees.size() << " shown with rows, " << grilles.Laissees.size() << " left)" << std::endl;
-    if (qEnvironmentVariable("VARNOKE_BALAYAGE_CLASSE").isEmpty()) VerifierPlancher(totaux, PlancherConsultation);
+    atteintes.VerifierListe(balayees);
     VerifierLegendes(totaux);
     for (size_t i = 0; i < ConnusEcrivant().size(); ++i) {
       const QString fenetre = QString::fromLatin1(ConnusEcrivant()[i].fenetre);
@@ -1173,6 +1227,14 @@ TEST_P(BalayageFenetresTest, NoWindowWritesUnderAConsultOnlyLogin) {
   };
   EXPECT_EQ(LancerProgramme(*qApp, {"VarnokeCSv2"}, options), 0);
 }
+
+TEST_P(BalayageFenetresTest, NoWindowWritesUnderAConsultOnlyLogin) { balayerConsultation(); }
+
+// The same on the school with every installation option that shows controls
+// the plain school hides (Ecole::Options::ToutesActivees): the reservation
+// planning's button, the IBAN mode's fields, the smart cards', the youth
+// cards' and the scanning control's.
+TEST_P(BalayageFenetresTest, NoWindowWritesUnderAConsultOnlyLoginWithEveryOptionOn) { balayerConsultation(); }
 
 class ValeursLonguesTest : public SchoolDbTest {};
 
@@ -1350,21 +1412,7 @@ TEST_P(BalayageFenetresTest, NoWindowShowsAnErrorOnTheLongestValues) {
   // every window reads its own tables.
   {
     std::unique_ptr<Attachment> att = attachAgain();
-    Ecole::CartesJeunesImport::AppliquerOccitanie(*att);
-    {
-      // The smart cards' column, that the cards' registration window needs.
-      Transaction tr(*att);
-      executeSql(tr, U("alter table BADGE add KORRIGO smallint"));
-      // The scanning control program's table, as that program makes it.
-      executeSql(tr, U("create table SCANNING_CONTROL (COMPUTER_NAME varchar(50), SCANNING_ACTION smallint, "
-                       "CONTROLE_ETAT_SECONDE integer, VERSION_SCANNING varchar(20))"));
-      tr.commit();
-    }
-    {
-      Transaction tr(*att);
-      executeSql(tr, U("insert into SCANNING_CONTROL values ('PC-SELF', null, 20, '5.1')"));
-      tr.commit();
-    }
+    Ecole::Options::TablesOptionnelles(*att);
     ASSERT_GT(Ecole::ValeursLongues::Remplir(*att).size(), 300);
   }
   RepondreLogin(U(Ecole::User::Admin), U("admin"));
@@ -1384,6 +1432,8 @@ TEST_P(BalayageFenetresTest, NoWindowShowsAnErrorOnTheLongestValues) {
     const QSet<QString> part = PartDuRegistre(tranche, Tranches);
     DireTrancheDeLaClasse();
     Totaux totaux;
+    Atteintes atteintes(ChampsLaissesAdministrateur());
+    QSet<QString> balayees;
     int entrees = 0;
     std::vector<bool> connuesVues(ErreursConnues().size(), false);
     const QString seule = qEnvironmentVariable("VARNOKE_BALAYAGE_CLASSE");
@@ -1400,7 +1450,9 @@ TEST_P(BalayageFenetresTest, NoWindowShowsAnErrorOnTheLongestValues) {
       ++entrees;
       const RapportFenetre r = balayage.Balayer(w);
       totaux.ajouter(r);
+      balayees << w.Classe;
       VerifierRapport(w, r);
+      atteintes.Verifier(w, r);
       // A report previewed is printed to a PDF file.
       if (!r.Actions.filter(U(" : imprimer")).isEmpty())
         EXPECT_GT(pdf(), pdfAvant) << "window " << w.Nom().toStdString() << ": a report previewed, no PDF printed";
@@ -1419,7 +1471,7 @@ TEST_P(BalayageFenetresTest, NoWindowShowsAnErrorOnTheLongestValues) {
       if (qEnvironmentVariableIsSet("VARNOKE_BALAYAGE_DETAIL"))
         std::cout << w.Nom().toStdString() << (r.Ouverte ? "" : " (not shown)") << "\n  "
                   << r.Actions.join(U("\n  ")).toStdString() << "\n  | " << r.Journal.join(U("\n  | ")).toStdString()
-                  << std::endl;
+                  << "\n  left by rule: " << r.ChampsRegle.join(U("\n  left by rule: ")).toStdString() << std::endl;
       // The program's connection is still the one it opened.
       const Attachment* programme = GetGlobalConnection();
       if (!programme || !programme->isConnected())
@@ -1430,10 +1482,8 @@ TEST_P(BalayageFenetresTest, NoWindowShowsAnErrorOnTheLongestValues) {
     std::cout << "longest-values sweep, share " << tranche << ": " << totaux.texte() << ", " << decisions
               << " guard decisions" << std::endl;
     GardeDroitsSession::Instance().Observateur = nullptr;
-    if (seule.isEmpty()) {
-      VerifierPlancher(totaux, PlancherConsultation);
-      EXPECT_GT(decisions, 0) << "the data layer's guard was asked nothing during the sweep";
-    }
+    atteintes.VerifierListe(balayees);
+    if (seule.isEmpty()) EXPECT_GT(decisions, 0) << "the data layer's guard was asked nothing during the sweep";
     for (size_t k = 0; k < ErreursConnues().size(); ++k)
       EXPECT_TRUE(connuesVues[k]) << "a known error is no longer shown (empty its line): " << ErreursConnues()[k].fenetre
                                   << ", " << ErreursConnues()[k].texte;
