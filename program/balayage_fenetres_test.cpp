@@ -44,6 +44,7 @@
 #include "platform/data/dataset.h"
 #include "platform/testing/school_ogil_liens.h"
 #include "platform/testing/school_options.h"
+#include "platform/testing/school_bordereau.h"
 #include "platform/ui/dataset_model.h"
 #include <QtCore/QPointer>
 #include <QtTest/QTest>
@@ -547,7 +548,7 @@ const std::vector<ReglageAffichage>& ReglagesAffichage() {
 
 // EXPECTED WRITES, TO BE KEPT EMPTY: a write this sweep sees under the
 // consult-only login is a fault waiting for its mend, listed here only while
-// it waits (none does today). Window: the
+// it waits (two do today). Window: the
 // path's start (a class, or a class and its values); action: a part of the
 // action's name ("*": any); table, or generator ("G:" before its name; "*":
 // any). A line that is no longer seen writing fails, so that a mend removes
@@ -556,6 +557,8 @@ struct Connu {
   const char* fenetre;
   const char* action;
   const char* table;
+  // Seen on the school with every installation option on alone.
+  bool toutesOptions = false;
 };
 const std::vector<Connu>& ConnusEcrivant() {
   // The windows the sweep found writing once it switched every tab, typed
@@ -564,7 +567,12 @@ const std::vector<Connu>& ConnusEcrivant() {
   // now check their right first: the aids' catalogue, the BIC codes' list,
   // the forgotten badges' settings, the statuses, the tools' repairs, the
   // youth cards' import history, the family quotient of any individual.
-  static const std::vector<Connu> connus = {};
+  static const std::vector<Connu> connus = {
+      // With every service in use, browsing the receipts and opening the
+      // transfers move the wallets' generator, no wallet written.
+      {"TFEncaissement", "bouton Premier", "G:PORTE_MONNAIE", true},
+      {"TFVirement", "ouverture", "G:PORTE_MONNAIE", true},
+  };
   return connus;
 }
 
@@ -902,8 +910,14 @@ protected:
     std::unique_ptr<Attachment> courriers =
         Schema::createLettersDatabase(TestDb::optionsFor(Schema::lettersPathBeside(dbPath)));
     if (QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name())
-            .startsWith(U("NoWindowWritesUnderAConsultOnlyLoginWithEveryOptionOn")))
+            .startsWith(U("NoWindowWritesUnderAConsultOnlyLoginWithEveryOptionOn"))) {
       Ecole::Options::ToutesActivees(*db);
+      // The cheque slip's receipts moved to today, so that its slip, numbered
+      // in this school, shows them and keeps its number.
+      Ecole::Bordereau::Ajouter(*db);
+      exec("update FINANCES set DATE_ENCAISSEMENT = dateadd(day, datediff(day from DATE_ENCAISSEMENT to current_date), "
+           "DATE_ENCAISSEMENT) where ID between 720000 and 720999");
+    }
     if (compter) {
       CompterEcritures(*db);
       for (Attachment* a : {photos.get(), etats.get(), courriers.get()}) CompterEcritures(*a, true);
@@ -1037,6 +1051,9 @@ void VerifierRapport(const FenetreRegistre& w, const RapportFenetre& r, bool ine
 // The consult-only sweep of the case's share: no window writes.
 void BalayageFenetresTest::balayerConsultation() {
   const int tranche = GetParam();
+  // The school with every installation option on, or the plain one.
+  const bool toutesOptions = QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name())
+                                 .startsWith(U("NoWindowWritesUnderAConsultOnlyLoginWithEveryOptionOn"));
   repondreLogin();
   options.FenetreOuverte = [&](TFClientMain& f) {
     std::unique_ptr<Attachment> att = attachAgain();
@@ -1081,7 +1098,8 @@ void BalayageFenetresTest::balayerConsultation() {
       for (const auto& [table, cible] : refusees) {
         bool connu = false;
         for (size_t i = 0; i < ConnusEcrivant().size(); ++i)
-          if (correspond(ConnusEcrivant()[i], chemin, action, table)) connu = connusVus[i] = true;
+          if (ConnusEcrivant()[i].toutesOptions == toutesOptions && correspond(ConnusEcrivant()[i], chemin, action, table))
+            connu = connusVus[i] = true;
         if (!connu)
           ADD_FAILURE() << "window " << chemin.toStdString() << ", action " << action.toStdString()
                         << ": a write the window did not refuse, refused by the data layer: " << table.toStdString()
@@ -1100,7 +1118,8 @@ void BalayageFenetresTest::balayerConsultation() {
       for (const auto& [table, lignes] : changes) {
         bool connu = false;
         for (size_t i = 0; i < ConnusEcrivant().size(); ++i)
-          if (correspond(ConnusEcrivant()[i], chemin, action, table)) connu = connusVus[i] = true;
+          if (ConnusEcrivant()[i].toutesOptions == toutesOptions && correspond(ConnusEcrivant()[i], chemin, action, table))
+            connu = connusVus[i] = true;
         if (!connu && ReglageAffichagePermis(base, action, table, lignes)) connu = true;
         if (!connu)
           ADD_FAILURE() << "window " << chemin.toStdString() << ", action " << action.toStdString() << ": "
@@ -1153,7 +1172,9 @@ void BalayageFenetresTest::balayerConsultation() {
       // The receipts of the last days shown: the rejected-debit box, shown
       // on a debit only, reached (the print pressed on the receipt without
       // a number with it).
-      if (w.Classe == U("TFEncaissement") && r.Ouverte)
+      // (With every option on, the cheque slip's receipts of today come
+      // first: the plain school's case reaches the box.)
+      if (w.Classe == U("TFEncaissement") && r.Ouverte && !toutesOptions)
         EXPECT_FALSE(r.Actions.filter(U("case CheckBoxPrelevementRejeter")).isEmpty())
             << "window " << w.Nom().toStdString() << " never showed a debit's \"Prélèvement rejeté\": "
             << r.Actions.join(U(" / ")).toStdString();
@@ -1211,6 +1232,7 @@ void BalayageFenetresTest::balayerConsultation() {
       for (const QString& c : part) ici = ici || fenetre.section(U(" "), 0, 0) == c;
       const QString seule = qEnvironmentVariable("VARNOKE_BALAYAGE_CLASSE");
       if (!seule.isEmpty() && fenetre.section(U(" "), 0, 0) != seule) ici = false;
+      if (ConnusEcrivant()[i].toutesOptions != toutesOptions) ici = false;
       if (ici)
         EXPECT_TRUE(connusVus[i]) << "a known finding no longer writes (empty its line): " << ConnusEcrivant()[i].fenetre
                                   << ", " << ConnusEcrivant()[i].action << ", " << ConnusEcrivant()[i].table;

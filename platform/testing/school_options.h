@@ -5,6 +5,8 @@
 //   - the smart cards' column of BADGE (KORRIGO: the cards' registration);
 //   - the scanning control program's table, as that program makes it, with
 //     a workstation's row;
+//   - every service in use (SERVICE.ACTIF: the access control's, the
+//     reservations' controls and pages);
 //   - the reservation planning by days (PARAM_APPLI.USE_RESA_JOURS: the
 //     general parameters' "Planning de réservation ->");
 //   - the cheque slips numbered (PARAM_APPLI.NUM_BORDEREAU_CHEQUE > 0);
@@ -47,6 +49,7 @@ inline void ToutesActivees(Attachment& att) {
   }
   Transaction tr(att);
   executeSql(tr, QStringLiteral("insert into CASH_NIVEAUX values ('2025-03-05 07:55:00', 40, 18, 9)"));
+  executeSql(tr, QStringLiteral("update SERVICE set ACTIF = 1"));
   executeSql(tr, QStringLiteral("update PARAM_APPLI set USE_RESA_JOURS = 1, "
                                 "NUM_BORDEREAU_CHEQUE = iif(coalesce(NUM_BORDEREAU_CHEQUE, 0) = 0, 1, "
                                 "abs(NUM_BORDEREAU_CHEQUE))"));
