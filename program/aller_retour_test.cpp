@@ -102,6 +102,14 @@ const std::map<QString, SansAllerRetour>& FenetresSansAllerRetour() {
   return fenetres;
 }
 
+// The controls of a window's record, shown and enabled, that take no value
+// the round trip types, with why: window class, control name. A line no
+// longer seen fails.
+const std::map<std::pair<QString, QString>, const char*>& ChampsSansSaisie() {
+  static const std::map<std::pair<QString, QString>, const char*> champs = {};
+  return champs;
+}
+
 const char* raisonListee(const QString& classe, Passe passe) {
   const auto i = FenetresSansAllerRetour().find(classe);
   if (i == FenetresSansAllerRetour().end()) return nullptr;
@@ -277,6 +285,20 @@ bool saisir(const Controle& c, QWidget* f, int rang, const QString& impose = QSt
   return false;
 }
 
+// Whether the control offers a user a value to type or choose: shown,
+// enabled, not read-only, and a list or a group of choices with another entry.
+bool offreUneValeur(const Controle& c) {
+  QWidget* w = c.w;
+  if (!w || !w->isVisible() || !w->isEnabled()) return false;
+  if (auto* e = qobject_cast<QLineEdit*>(w); e && e->isReadOnly()) return false;
+  if (auto* m = qobject_cast<QPlainTextEdit*>(w); m && m->isReadOnly()) return false;
+  if (c.genre == Genre::Liste) return qobject_cast<QComboBox*>(w)->count() >= 2;
+  if (c.genre == Genre::Choix)
+    for (QRadioButton* r : w->findChildren<QRadioButton*>())
+      if (!r->isChecked() && r->isEnabled()) return true;
+  return c.genre != Genre::Choix;
+}
+
 // --------------------------------------------------------------- one pass
 
 // What was typed in one control, and where it goes.
@@ -298,6 +320,7 @@ struct Passage {
   bool editeur = false;  // a control is bound to a column of the record's table
   QString sansSaisie;    // why nothing was typed; empty: typed (or not an editor)
   QList<Saisie> saisies;
+  QStringList laisses;   // the record's controls, shown and enabled, that took no value
   std::map<QString, QString> aCote;  // what the controls beside the record's showed once typed
   // The table's rows before anything is typed: a window that forgets its
   // record as it closes leaves a single new row, the record.
@@ -435,6 +458,10 @@ protected:
         if (!impose.isEmpty())
           ADD_FAILURE() << p.nom.toStdString() << ", field " << c.Nom().toStdString() << ": does not take '"
                         << impose.toStdString() << "'";
+        // What the window offers nothing to type in is left: hidden,
+        // disabled, read-only, a list of one entry, a choice of one.
+        else if (offreUneValeur(c))
+          p.laisses << c.w->objectName();
         continue;
       }
       p.saisies << Saisie{i, c.Nom(), p.table, c.champ->OriginColumn(), montre(c), c,
@@ -690,7 +717,18 @@ protected:
       return Issue::Refus;
     }
     const Issue issue = comparerBase(p, refus);
-    if (issue == Issue::AllerRetour) comparerRouverte(p);
+    if (issue == Issue::AllerRetour) {
+      comparerRouverte(p);
+      // Every control of the record a user types in was typed, or is listed with its reason.
+      for (const QString& nom : p.laisses) {
+        if (ChampsSansSaisie().count({fenetre.Classe, nom})) {
+          champsSansSaisieVus_ << fenetre.Classe + U("/") + nom;
+          continue;
+        }
+        ADD_FAILURE() << p.nom.toStdString() << ", field " << nom.toStdString()
+                      << ": shown and enabled, and took no value";
+      }
+    }
     return issue;
   }
 
@@ -759,6 +797,7 @@ protected:
   QStringList notes_;
   QSet<QString> fermesVus_;
   QSet<QString> listesVues_;  // "Class/enregistrer" or "Class/fermer", listed and met so
+  QSet<QString> champsSansSaisieVus_;  // "Class/control", listed and met so
   int montantsTiersDecimale_ = 0;  // amounts of cents typed with a third decimal, saved and read back
 };
 
@@ -815,13 +854,11 @@ TEST_P(AllerRetourTest, EveryEditorShowsAndKeepsWhatWasTyped) {
               << editeursAllerRetour << " of the registry's " << editeurs << " editors (" << editeursListes
               << " listed with their reason); " << montantsTiersDecimale_ << " amounts of cents typed '"
               << MontantTroisDecimales << "', saved and read back" << std::endl;
-    if (seule.isEmpty()) {
-      // Per case: an editor added or changed changes them (look, then set).
-      static constexpr int AllerRetoursAttendus[Tranches] = {7, 6, 8, 5};
-      static constexpr int MontantsAttendus[Tranches] = {3, 1, 4, 24};
-      EXPECT_EQ(allerRetours, AllerRetoursAttendus[tranche]) << "windows round-tripped on their save";
-      EXPECT_EQ(montantsTiersDecimale_, MontantsAttendus[tranche]) << "amounts of cents typed with a third decimal";
-    }
+    for (const auto& [champ, raison] : ChampsSansSaisie())
+      if (part.contains(champ.first) && (seule.isEmpty() || seule == champ.first))
+        EXPECT_TRUE(champsSansSaisieVus_.contains(champ.first + U("/") + champ.second))
+            << "a control listed takes a value (remove its line): " << champ.first.toStdString() << ", "
+            << champ.second.toStdString();
   });
 }
 

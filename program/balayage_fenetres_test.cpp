@@ -43,6 +43,8 @@
 #include "foundation/ui/zyl_db_grid.h"
 #include "platform/data/dataset.h"
 #include "platform/testing/school_ogil_liens.h"
+#include "platform/testing/school_options.h"
+#include "platform/testing/school_bordereau.h"
 #include "platform/ui/dataset_model.h"
 #include <QtCore/QPointer>
 #include <QtTest/QTest>
@@ -546,7 +548,7 @@ const std::vector<ReglageAffichage>& ReglagesAffichage() {
 
 // EXPECTED WRITES, TO BE KEPT EMPTY: a write this sweep sees under the
 // consult-only login is a fault waiting for its mend, listed here only while
-// it waits (none does today). Window: the
+// it waits (two do today). Window: the
 // path's start (a class, or a class and its values); action: a part of the
 // action's name ("*": any); table, or generator ("G:" before its name; "*":
 // any). A line that is no longer seen writing fails, so that a mend removes
@@ -555,6 +557,8 @@ struct Connu {
   const char* fenetre;
   const char* action;
   const char* table;
+  // Seen on the school with every installation option on alone.
+  bool toutesOptions = false;
 };
 const std::vector<Connu>& ConnusEcrivant() {
   // The windows the sweep found writing once it switched every tab, typed
@@ -563,7 +567,12 @@ const std::vector<Connu>& ConnusEcrivant() {
   // now check their right first: the aids' catalogue, the BIC codes' list,
   // the forgotten badges' settings, the statuses, the tools' repairs, the
   // youth cards' import history, the family quotient of any individual.
-  static const std::vector<Connu> connus = {};
+  static const std::vector<Connu> connus = {
+      // With every service in use, browsing the receipts and opening the
+      // transfers move the wallets' generator, no wallet written.
+      {"TFEncaissement", "bouton Premier", "G:PORTE_MONNAIE", true},
+      {"TFVirement", "ouverture", "G:PORTE_MONNAIE", true},
+  };
   return connus;
 }
 
@@ -900,11 +909,22 @@ protected:
     }
     std::unique_ptr<Attachment> courriers =
         Schema::createLettersDatabase(TestDb::optionsFor(Schema::lettersPathBeside(dbPath)));
+    if (QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name())
+            .startsWith(U("NoWindowWritesUnderAConsultOnlyLoginWithEveryOptionOn"))) {
+      Ecole::Options::ToutesActivees(*db);
+      // The cheque slip's receipts moved to today, so that its slip, numbered
+      // in this school, shows them and keeps its number.
+      Ecole::Bordereau::Ajouter(*db);
+      exec("update FINANCES set DATE_ENCAISSEMENT = dateadd(day, datediff(day from DATE_ENCAISSEMENT to current_date), "
+           "DATE_ENCAISSEMENT) where ID between 720000 and 720999");
+    }
     if (compter) {
       CompterEcritures(*db);
       for (Attachment* a : {photos.get(), etats.get(), courriers.get()}) CompterEcritures(*a, true);
     }
   }
+
+  void balayerConsultation();
 
   QString fichiers;
 };
@@ -933,24 +953,67 @@ struct Totaux {
   }
 };
 
-// The least each share's sweep reaches (consult-only, and the longest
-// values' under the administrator, who reaches more), about half of the
-// smallest share's counts when these lines were written (122 pages, 273
-// fields, 66 grid rows, 44 windows within): a sweep that stops switching
-// tabs, typing, choosing rows or entering the windows an action opens fails
-// here, whatever windows are added to or taken from a share. The windows
-// two deep and beside are counted in each share's line and asserted by
-// BalayageEssaiTest.
-struct Plancher {
-  int pages, saisies, lignes, fenetres;
+// What a sweep leaves unreached in a window, with why: the window (the
+// path's start: a class, or "TFoo > TBar"), a part of the field's or the
+// window's line in the report ("case CheckX", "> TFBar"), the reason.
+struct Laisse {
+  const char* fenetre;
+  const char* ce;
+  const char* raison;
 };
-constexpr Plancher PlancherConsultation{60, 130, 30, 20};
-void VerifierPlancher(const Totaux& t, const Plancher& p) {
-  EXPECT_GE(t.pages, p.pages);
-  EXPECT_GE(t.saisies, p.saisies);
-  EXPECT_GE(t.lignes, p.lignes);
-  EXPECT_GE(t.fenetres, p.fenetres);
+
+// The fields, boxes, lists and grids left under the consult-only login, and
+// the windows within left.
+const std::vector<Laisse>& ChampsLaissesConsultation() {
+  static const std::vector<Laisse> laisses = {};
+  return laisses;
 }
+
+// The same under the administrator, on the school of the longest values.
+const std::vector<Laisse>& ChampsLaissesAdministrateur() {
+  static const std::vector<Laisse> laisses = {};
+  return laisses;
+}
+
+// Each sweep reaches, in every window it showed, every field, box, list and
+// grid of several rows shown while it filled (its rules aside, in the
+// report's ChampsRegle), and sweeps every window an action opened: what it
+// leaves fails, naming it, unless listed with its reason. `vus` marks the
+// lines met.
+class Atteintes {
+public:
+  explicit Atteintes(const std::vector<Laisse>& liste) : liste_(liste), vus_(liste.size(), false) {}
+  void Verifier(const FenetreRegistre& w, const RapportFenetre& r) {
+    if (r.DelaiDepasse) return;  // said by VerifierRapport
+    for (const QString& champ : r.ChampsLaisses)
+      if (!listee(champ))
+        ADD_FAILURE() << "window " << w.Nom().toStdString() << ": a field shown never filled: " << champ.toStdString();
+    for (const QString& fenetre : r.FenetresLaissees)
+      if (!listee(fenetre))
+        ADD_FAILURE() << "window " << w.Nom().toStdString() << ": a window opened and never swept: " << fenetre.toStdString();
+  }
+  // The lines of the classes swept that nothing met any longer.
+  void VerifierListe(const QSet<QString>& classes) const {
+    for (size_t i = 0; i < liste_.size(); ++i)
+      if (classes.contains(QString::fromLatin1(liste_[i].fenetre).section(U(" "), 0, 0)) && !vus_[i])
+        ADD_FAILURE() << "a field or window left is reached (remove its line): " << liste_[i].fenetre << ", " << liste_[i].ce;
+  }
+
+private:
+  bool listee(const QString& ligne) {
+    for (size_t i = 0; i < liste_.size(); ++i) {
+      const QString fenetre = QString::fromLatin1(liste_[i].fenetre);
+      if ((ligne.startsWith(fenetre + U(" : ")) || ligne.startsWith(fenetre + U(" > "))) &&
+          ligne.contains(QString::fromUtf8(liste_[i].ce))) {
+        vus_[i] = true;
+        return true;
+      }
+    }
+    return false;
+  }
+  const std::vector<Laisse>& liste_;
+  std::vector<bool> vus_;
+};
 
 // The captions checked: every window shown (each entry's and each window
 // within it) and every page shown in them.
@@ -985,8 +1048,12 @@ void VerifierRapport(const FenetreRegistre& w, const RapportFenetre& r, bool ine
     EXPECT_FALSE(r.Actions.isEmpty()) << "window " << w.Nom().toStdString() << " showed and nothing was done in it";
 }
 
-TEST_P(BalayageFenetresTest, NoWindowWritesUnderAConsultOnlyLogin) {
+// The consult-only sweep of the case's share: no window writes.
+void BalayageFenetresTest::balayerConsultation() {
   const int tranche = GetParam();
+  // The school with every installation option on, or the plain one.
+  const bool toutesOptions = QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name())
+                                 .startsWith(U("NoWindowWritesUnderAConsultOnlyLoginWithEveryOptionOn"));
   repondreLogin();
   options.FenetreOuverte = [&](TFClientMain& f) {
     std::unique_ptr<Attachment> att = attachAgain();
@@ -1031,7 +1098,8 @@ TEST_P(BalayageFenetresTest, NoWindowWritesUnderAConsultOnlyLogin) {
       for (const auto& [table, cible] : refusees) {
         bool connu = false;
         for (size_t i = 0; i < ConnusEcrivant().size(); ++i)
-          if (correspond(ConnusEcrivant()[i], chemin, action, table)) connu = connusVus[i] = true;
+          if (ConnusEcrivant()[i].toutesOptions == toutesOptions && correspond(ConnusEcrivant()[i], chemin, action, table))
+            connu = connusVus[i] = true;
         if (!connu)
           ADD_FAILURE() << "window " << chemin.toStdString() << ", action " << action.toStdString()
                         << ": a write the window did not refuse, refused by the data layer: " << table.toStdString()
@@ -1050,7 +1118,8 @@ TEST_P(BalayageFenetresTest, NoWindowWritesUnderAConsultOnlyLogin) {
       for (const auto& [table, lignes] : changes) {
         bool connu = false;
         for (size_t i = 0; i < ConnusEcrivant().size(); ++i)
-          if (correspond(ConnusEcrivant()[i], chemin, action, table)) connu = connusVus[i] = true;
+          if (ConnusEcrivant()[i].toutesOptions == toutesOptions && correspond(ConnusEcrivant()[i], chemin, action, table))
+            connu = connusVus[i] = true;
         if (!connu && ReglageAffichagePermis(base, action, table, lignes)) connu = true;
         if (!connu)
           ADD_FAILURE() << "window " << chemin.toStdString() << ", action " << action.toStdString() << ": "
@@ -1079,6 +1148,8 @@ TEST_P(BalayageFenetresTest, NoWindowWritesUnderAConsultOnlyLogin) {
     };
     const QSet<QString> part = PartDuRegistre(tranche, Tranches);
     DireTrancheDeLaClasse();
+    Atteintes atteintes(ChampsLaissesConsultation());
+    QSet<QString> balayees;
     QSet<QString> visitees;
     int exclues = 0;
     for (const QString& c : part) exclues += FenetresExclues().count(c) ? 1 : 0;
@@ -1095,11 +1166,15 @@ TEST_P(BalayageFenetresTest, NoWindowWritesUnderAConsultOnlyLogin) {
       SCOPED_TRACE(w.Nom().toStdString());
       const RapportFenetre r = balayage.Balayer(w);
       totaux.ajouter(r);
+      balayees << w.Classe;
       VerifierRapport(w, r, InertesConsultation().count(w.Classe) > 0);
+      atteintes.Verifier(w, r);
       // The receipts of the last days shown: the rejected-debit box, shown
       // on a debit only, reached (the print pressed on the receipt without
       // a number with it).
-      if (w.Classe == U("TFEncaissement") && r.Ouverte)
+      // (With every option on, the cheque slip's receipts of today come
+      // first: the plain school's case reaches the box.)
+      if (w.Classe == U("TFEncaissement") && r.Ouverte && !toutesOptions)
         EXPECT_FALSE(r.Actions.filter(U("case CheckBoxPrelevementRejeter")).isEmpty())
             << "window " << w.Nom().toStdString() << " never showed a debit's \"Prélèvement rejeté\": "
             << r.Actions.join(U(" / ")).toStdString();
@@ -1126,7 +1201,7 @@ TEST_P(BalayageFenetresTest, NoWindowWritesUnderAConsultOnlyLogin) {
       if (qEnvironmentVariableIsSet("VARNOKE_BALAYAGE_DETAIL"))
         std::cout << w.Nom().toStdString() << (r.Ouverte ? "" : " (not shown)") << "\n  "
                   << r.Actions.join(U("\n  ")).toStdString() << "\n  | " << r.Journal.join(U("\n  | ")).toStdString()
-                  << std::endl;
+                  << "\n  left by rule: " << r.ChampsRegle.join(U("\n  left by rule: ")).toStdString() << std::endl;
     }
     EXPECT_EQ(visitees.size(), part.size() - exclues);
     if (qEnvironmentVariableIsSet("VARNOKE_BALAYAGE_DETAIL"))
@@ -1149,7 +1224,7 @@ TEST_P(BalayageFenetresTest, NoWindowWritesUnderAConsultOnlyLogin) {
     std::cout << "consult-only sweep, share " << tranche << ": " << totaux.texte() << ", " << decisions
               << " guard decisions, " << grilles.Atteintes.size() << " grids moved by key and by click ("
               << grilles.Montrees.size() << " shown with rows, " << grilles.Laissees.size() << " left)" << std::endl;
-    if (qEnvironmentVariable("VARNOKE_BALAYAGE_CLASSE").isEmpty()) VerifierPlancher(totaux, PlancherConsultation);
+    atteintes.VerifierListe(balayees);
     VerifierLegendes(totaux);
     for (size_t i = 0; i < ConnusEcrivant().size(); ++i) {
       const QString fenetre = QString::fromLatin1(ConnusEcrivant()[i].fenetre);
@@ -1157,6 +1232,7 @@ TEST_P(BalayageFenetresTest, NoWindowWritesUnderAConsultOnlyLogin) {
       for (const QString& c : part) ici = ici || fenetre.section(U(" "), 0, 0) == c;
       const QString seule = qEnvironmentVariable("VARNOKE_BALAYAGE_CLASSE");
       if (!seule.isEmpty() && fenetre.section(U(" "), 0, 0) != seule) ici = false;
+      if (ConnusEcrivant()[i].toutesOptions != toutesOptions) ici = false;
       if (ici)
         EXPECT_TRUE(connusVus[i]) << "a known finding no longer writes (empty its line): " << ConnusEcrivant()[i].fenetre
                                   << ", " << ConnusEcrivant()[i].action << ", " << ConnusEcrivant()[i].table;
@@ -1173,6 +1249,14 @@ TEST_P(BalayageFenetresTest, NoWindowWritesUnderAConsultOnlyLogin) {
   };
   EXPECT_EQ(LancerProgramme(*qApp, {"VarnokeCSv2"}, options), 0);
 }
+
+TEST_P(BalayageFenetresTest, NoWindowWritesUnderAConsultOnlyLogin) { balayerConsultation(); }
+
+// The same on the school with every installation option that shows controls
+// the plain school hides (Ecole::Options::ToutesActivees): the reservation
+// planning's button, the IBAN mode's fields, the smart cards', the youth
+// cards' and the scanning control's.
+TEST_P(BalayageFenetresTest, NoWindowWritesUnderAConsultOnlyLoginWithEveryOptionOn) { balayerConsultation(); }
 
 class ValeursLonguesTest : public SchoolDbTest {};
 
@@ -1350,21 +1434,7 @@ TEST_P(BalayageFenetresTest, NoWindowShowsAnErrorOnTheLongestValues) {
   // every window reads its own tables.
   {
     std::unique_ptr<Attachment> att = attachAgain();
-    Ecole::CartesJeunesImport::AppliquerOccitanie(*att);
-    {
-      // The smart cards' column, that the cards' registration window needs.
-      Transaction tr(*att);
-      executeSql(tr, U("alter table BADGE add KORRIGO smallint"));
-      // The scanning control program's table, as that program makes it.
-      executeSql(tr, U("create table SCANNING_CONTROL (COMPUTER_NAME varchar(50), SCANNING_ACTION smallint, "
-                       "CONTROLE_ETAT_SECONDE integer, VERSION_SCANNING varchar(20))"));
-      tr.commit();
-    }
-    {
-      Transaction tr(*att);
-      executeSql(tr, U("insert into SCANNING_CONTROL values ('PC-SELF', null, 20, '5.1')"));
-      tr.commit();
-    }
+    Ecole::Options::TablesOptionnelles(*att);
     ASSERT_GT(Ecole::ValeursLongues::Remplir(*att).size(), 300);
   }
   RepondreLogin(U(Ecole::User::Admin), U("admin"));
@@ -1384,6 +1454,8 @@ TEST_P(BalayageFenetresTest, NoWindowShowsAnErrorOnTheLongestValues) {
     const QSet<QString> part = PartDuRegistre(tranche, Tranches);
     DireTrancheDeLaClasse();
     Totaux totaux;
+    Atteintes atteintes(ChampsLaissesAdministrateur());
+    QSet<QString> balayees;
     int entrees = 0;
     std::vector<bool> connuesVues(ErreursConnues().size(), false);
     const QString seule = qEnvironmentVariable("VARNOKE_BALAYAGE_CLASSE");
@@ -1400,7 +1472,9 @@ TEST_P(BalayageFenetresTest, NoWindowShowsAnErrorOnTheLongestValues) {
       ++entrees;
       const RapportFenetre r = balayage.Balayer(w);
       totaux.ajouter(r);
+      balayees << w.Classe;
       VerifierRapport(w, r);
+      atteintes.Verifier(w, r);
       // A report previewed is printed to a PDF file.
       if (!r.Actions.filter(U(" : imprimer")).isEmpty())
         EXPECT_GT(pdf(), pdfAvant) << "window " << w.Nom().toStdString() << ": a report previewed, no PDF printed";
@@ -1419,7 +1493,7 @@ TEST_P(BalayageFenetresTest, NoWindowShowsAnErrorOnTheLongestValues) {
       if (qEnvironmentVariableIsSet("VARNOKE_BALAYAGE_DETAIL"))
         std::cout << w.Nom().toStdString() << (r.Ouverte ? "" : " (not shown)") << "\n  "
                   << r.Actions.join(U("\n  ")).toStdString() << "\n  | " << r.Journal.join(U("\n  | ")).toStdString()
-                  << std::endl;
+                  << "\n  left by rule: " << r.ChampsRegle.join(U("\n  left by rule: ")).toStdString() << std::endl;
       // The program's connection is still the one it opened.
       const Attachment* programme = GetGlobalConnection();
       if (!programme || !programme->isConnected())
@@ -1430,10 +1504,8 @@ TEST_P(BalayageFenetresTest, NoWindowShowsAnErrorOnTheLongestValues) {
     std::cout << "longest-values sweep, share " << tranche << ": " << totaux.texte() << ", " << decisions
               << " guard decisions" << std::endl;
     GardeDroitsSession::Instance().Observateur = nullptr;
-    if (seule.isEmpty()) {
-      VerifierPlancher(totaux, PlancherConsultation);
-      EXPECT_GT(decisions, 0) << "the data layer's guard was asked nothing during the sweep";
-    }
+    atteintes.VerifierListe(balayees);
+    if (seule.isEmpty()) EXPECT_GT(decisions, 0) << "the data layer's guard was asked nothing during the sweep";
     for (size_t k = 0; k < ErreursConnues().size(); ++k)
       EXPECT_TRUE(connuesVues[k]) << "a known error is no longer shown (empty its line): " << ErreursConnues()[k].fenetre
                                   << ", " << ErreursConnues()[k].texte;

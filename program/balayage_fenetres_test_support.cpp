@@ -27,6 +27,9 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QStyleOptionButton>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QSpinBox>
@@ -136,6 +139,52 @@ bool surUnePage(QWidget* c, const QWidget* w) {
 
 bool estDate(QWidget* c) { return qobject_cast<QDateTimeEdit*>(c) != nullptr; }
 
+// A field's key among the fields shown: "path : kind name".
+QString cleChamp(const QString& chemin, const QString& genre, const QString& nom) {
+  return chemin + QStringLiteral(" : ") + genre + QLatin1Char(' ') + nom;
+}
+
+// Each control of the window under its name, numbered among the window's
+// controls of that name, shown or not ("Tri1", "Tri1@1"): the same in each
+// tour whatever shows, is checked or is enabled there.
+QHash<const QWidget*, QString> nomsStables(QWidget* w) {
+  QHash<const QWidget*, QString> noms;
+  QHash<QString, int> rangs;
+  for (QWidget* c : w->findChildren<QWidget*>()) {
+    if (!DansFenetre(c, w) || interne(c)) continue;
+    const QString nom = designation(c);
+    const int rang = rangs[nom]++;
+    noms.insert(c, rang ? nom + QLatin1Char('@') + QString::number(rang) : nom);
+  }
+  return noms;
+}
+
+// Clicked as a user clicks: its window made active, then the mouse pressed
+// and released on it (a push button, a box or a choice takes the focus on
+// the press, as the mouse gives it); another button (a tool button and its
+// menu) clicked.
+void cliquer(QAbstractButton* b) {
+  if (!qobject_cast<QPushButton*>(b) && !qobject_cast<QCheckBox*>(b) && !qobject_cast<QRadioButton*>(b)) {
+    b->click();
+    return;
+  }
+  if (QWidget* haut = b->window(); QApplication::activeWindow() != haut) {
+    haut->activateWindow();
+    (void)QTest::qWaitForWindowActive(haut, TestBudget(2000));
+  }
+  QPoint point = b->rect().center();
+  if (qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b)) {
+    // On the box itself: its caption may not fill the control's width.
+    QStyleOptionButton o;
+    o.initFrom(b);
+    const auto element = qobject_cast<QCheckBox*>(b) ? QStyle::SE_CheckBoxIndicator : QStyle::SE_RadioButtonIndicator;
+    point = b->style()->subElementRect(element, &o, b).center();
+  }
+  QPointer<QAbstractButton> pb = b;
+  QTest::mousePress(b, Qt::LeftButton, Qt::NoModifier, point);
+  if (pb) QTest::mouseRelease(pb, Qt::LeftButton, Qt::NoModifier, point);
+}
+
 }  // namespace
 
 struct BalayageFenetres::Action {
@@ -147,6 +196,7 @@ struct BalayageFenetres::Action {
   int touche = 0;
   int index = 0;   // the page
   QString entree;  // the pop-up's entry
+  QString champ;   // a field's key among the fields shown (champsVus_)
   bool derniere = false;  // a closing one
   bool dansPage = false;  // on a page of a tab widget, stacked widget or tool box
   bool repetee = false;   // pressed again once fields were filled
@@ -190,6 +240,63 @@ void BalayageFenetres::montrer(const QString& chemin, QWidget* w) {
   if (pw) FenetreMontree(chemin, pw);
 }
 
+void BalayageFenetres::laisserFenetre(const QString& chemin, const QString& classe, int profondeur) {
+  // Another of a class swept is reached; past the delay the report says so.
+  if (rapport_ && profondeur >= options_.ProfondeurMax && !delaiDepasse()) fenetresLaissees_.insert(chemin, classe);
+}
+
+void BalayageFenetres::inventorier(QWidget* w, const QString& chemin) {
+  const QString classe = courante_ ? courante_->Classe : QString();
+  const QHash<const QWidget*, QString> noms = nomsStables(w);
+  for (QWidget* c : w->findChildren<QWidget*>()) {
+    if (!utilisable(c, w)) continue;
+    QString genre, regle;
+    auto* ligne = qobject_cast<QLineEdit*>(c);
+    auto* texte = qobject_cast<QTextEdit*>(c);
+    auto* plat = qobject_cast<QPlainTextEdit*>(c);
+    auto* nombre = qobject_cast<QAbstractSpinBox*>(c);
+    if (ligne || texte || plat || nombre) {
+      if ((ligne && ligne->isReadOnly()) || (texte && texte->isReadOnly()) || (plat && plat->isReadOnly()) ||
+          (nombre && nombre->isReadOnly()))
+        continue;
+      genre = QStringLiteral("champ");
+      const bool libre = ValeurAcceptee(classe, c->objectName()).isNull() && !ChampDe(c);
+      if (estDate(c)) {
+        regle = QStringLiteral("a date: left at the one shown");
+      } else if (libre && ligne && !ligne->text().trimmed().isEmpty()) {
+        regle = QStringLiteral("holds a value of its own, bound to no field");
+      } else if (libre && ligne && !ligne->inputMask().isEmpty() && TexteMasque(ligne->inputMask(), nullptr).isEmpty()) {
+        regle = QStringLiteral("its mask takes no plain value");
+      } else if (libre && nombre) {
+        auto* entier = qobject_cast<QSpinBox*>(c);
+        auto* reel = qobject_cast<QDoubleSpinBox*>(c);
+        if (!(entier && entier->value() == entier->minimum()) && !(reel && reel->value() == reel->minimum()))
+          regle = QStringLiteral("holds a number of its own, bound to no field");
+      } else if (libre && (texte || plat) && !TexteMontre(c).isEmpty()) {
+        regle = QStringLiteral("holds a text of its own, bound to no field");
+      }
+    } else if (auto* liste = qobject_cast<QComboBox*>(c)) {
+      if (liste->count() < 2) continue;
+      genre = QStringLiteral("liste");
+    } else if (qobject_cast<QCheckBox*>(c)) {
+      genre = QStringLiteral("case");
+    } else if (auto* r = qobject_cast<QRadioButton*>(c)) {
+      genre = QStringLiteral("choix");
+      if (r->isChecked()) regle = QStringLiteral("the choice shown");
+    } else if (auto* g = qobject_cast<QGroupBox*>(c); g && g->isCheckable()) {
+      genre = QStringLiteral("cadre");
+    } else if (auto* v = qobject_cast<QAbstractItemView*>(c)) {
+      // One row: the one chosen as the grid shows.
+      if (!v->model() || v->model()->rowCount() < 2) continue;
+      genre = QStringLiteral("grille");
+    } else {
+      continue;
+    }
+    ChampVu& vu = champsVus_[cleChamp(chemin, genre, noms.value(c, designation(c)))];
+    if (!vu.atteint) vu.regle = regle;
+  }
+}
+
 void BalayageFenetres::apres(const QString& chemin, const QString& action) {
   if (ApresAction) ApresAction(chemin, action);
 }
@@ -206,6 +313,8 @@ RapportFenetre BalayageFenetres::Balayer(const FenetreRegistre& fenetre) {
   pagesCibles_.clear();
   pagesRevelees_.clear();
   entreesListees_.clear();
+  champsVus_.clear();
+  fenetresLaissees_.clear();
   QSet<QString> faites;
   const QString racine = fenetre.Nom();
   cheminCourant_ = racine;
@@ -246,6 +355,17 @@ RapportFenetre BalayageFenetres::Balayer(const FenetreRegistre& fenetre) {
   for (auto i = pagesOffertes_.cbegin(); i != pagesOffertes_.cend(); ++i)
     if (!i.value()) rapport.PagesLaissees << i.key();
   rapport.PagesLaissees.sort();
+  for (auto i = champsVus_.cbegin(); i != champsVus_.cend(); ++i) {
+    if (i.value().atteint) continue;
+    const QString regle = i.value().retire.isEmpty() ? i.value().regle : i.value().retire;
+    if (regle.isEmpty()) rapport.ChampsLaisses << i.key();
+    else rapport.ChampsRegle << i.key() + QStringLiteral(" (") + regle + QLatin1Char(')');
+  }
+  rapport.ChampsLaisses.sort();
+  rapport.ChampsRegle.sort();
+  for (auto i = fenetresLaissees_.cbegin(); i != fenetresLaissees_.cend(); ++i)
+    if (!dialoguesVus_.contains(i.value())) rapport.FenetresLaissees << i.key();
+  rapport.FenetresLaissees.sort();
   courante_ = nullptr;
   rapport_ = nullptr;
   cheminCourant_.clear();
@@ -362,9 +482,12 @@ std::vector<BalayageFenetres::Action> BalayageFenetres::actions(QWidget* w, cons
   // The fields filled.
   const QString cleSaisie = cheminCourant_ + QLatin1Char('@') + page;
   int rang = 0;
+  const QHash<const QWidget*, QString> noms = nomsStables(w);
   for (QWidget* c : w->findChildren<QWidget*>()) {
     if (!utilisable(c, w)) continue;
     const QString nom = designation(c);
+    // The key: the same control's in each tour, whatever others show.
+    const QString cleNom = noms.value(c, nom);
     Action a;
     a.objet = c;
     if (qobject_cast<QLineEdit*>(c) || qobject_cast<QPlainTextEdit*>(c) || qobject_cast<QTextEdit*>(c) ||
@@ -401,35 +524,41 @@ std::vector<BalayageFenetres::Action> BalayageFenetres::actions(QWidget* w, cons
       }
       ++rang;
       a.genre = Action::Saisie;
-      a.cle = QStringLiteral("saisie ") + nom;
+      a.cle = QStringLiteral("saisie ") + cleNom;
+      a.champ = cleChamp(cheminCourant_, QStringLiteral("champ"), cleNom);
       a.nom = QStringLiteral("champ ") + nom + QStringLiteral(" : « ") + valeur + QStringLiteral(" »");
       a.entree = valeur;
     } else if (auto* cb = qobject_cast<QComboBox*>(c)) {
       if (cb->count() < 2) continue;
       a.genre = Action::Liste;
       a.entree = ValeurAcceptee(classe, c->objectName());
-      a.cle = QStringLiteral("liste ") + nom;
+      a.cle = QStringLiteral("liste ") + cleNom;
+      a.champ = cleChamp(cheminCourant_, QStringLiteral("liste"), cleNom);
       a.nom = QStringLiteral("liste ") + nom + QStringLiteral(" : ") +
               (a.entree.isNull() ? QStringLiteral("une autre entrée") : QStringLiteral("« ") + a.entree + QStringLiteral(" »"));
     } else if (auto* k = qobject_cast<QCheckBox*>(c)) {
       a.genre = Action::Case;
-      a.cle = QStringLiteral("case ") + nom;
+      a.cle = QStringLiteral("case ") + cleNom;
+      a.champ = cleChamp(cheminCourant_, QStringLiteral("case"), cleNom);
       a.nom = QStringLiteral("case ") + nom + (k->isChecked() ? QStringLiteral(" décochée") : QStringLiteral(" cochée"));
     } else if (auto* r = qobject_cast<QRadioButton*>(c)) {
       if (r->isChecked()) continue;
       a.genre = Action::Case;
-      a.cle = QStringLiteral("choix ") + nom;
+      a.cle = QStringLiteral("choix ") + cleNom;
+      a.champ = cleChamp(cheminCourant_, QStringLiteral("choix"), cleNom);
       a.nom = QStringLiteral("choix ") + nom + (r->text().isEmpty() ? QString() : QStringLiteral(" « ") + sansEsperluette(r->text()) + QStringLiteral(" »"));
     } else if (auto* g = qobject_cast<QGroupBox*>(c); g && g->isCheckable()) {
       a.genre = Action::Case;
-      a.cle = QStringLiteral("cadre ") + nom;
+      a.cle = QStringLiteral("cadre ") + cleNom;
+      a.champ = cleChamp(cheminCourant_, QStringLiteral("cadre"), cleNom);
       a.nom = QStringLiteral("cadre ") + nom + (g->isChecked() ? QStringLiteral(" décoché") : QStringLiteral(" coché"));
     } else if (auto* v = qobject_cast<QAbstractItemView*>(c)) {
       if (!grilles.contains(v) || v->model()->rowCount() < 2) continue;
       const bool plusieurs = v->selectionMode() == QAbstractItemView::MultiSelection ||
                              v->selectionMode() == QAbstractItemView::ExtendedSelection;
       a.genre = Action::Selection;
-      a.cle = QStringLiteral("sélection ") + nom;
+      a.cle = QStringLiteral("sélection ") + cleNom;
+      a.champ = cleChamp(cheminCourant_, QStringLiteral("grille"), cleNom);
       a.nom = QStringLiteral("grille ") + nom + (plusieurs ? QStringLiteral(" : toutes les lignes choisies")
                                                            : QStringLiteral(" : la dernière ligne choisie"));
     } else {
@@ -519,7 +648,7 @@ bool BalayageFenetres::saisir(QWidget* w, const Action& a) {
         emit g->clicked(g->isChecked());
         return true;
       }
-      qobject_cast<QAbstractButton*>(c)->click();
+      cliquer(qobject_cast<QAbstractButton*>(c));
       return true;
     }
     case Action::Selection: {
@@ -549,7 +678,7 @@ bool BalayageFenetres::declencher(QWidget* w, const Action& a) {
     case Action::Bouton: {
       auto* b = qobject_cast<QAbstractButton*>(a.objet.data());
       if (!b->isVisible() || !b->isEnabled()) return false;
-      b->click();
+      cliquer(b);
       return true;
     }
     case Action::ActionQt: {
@@ -617,6 +746,9 @@ bool BalayageFenetres::executer(QWidget* w, const Action& a, const QString& chem
   faites << a.cle;
   if (options_.ActionLaissee && options_.ActionLaissee(chemin, a.nom)) {
     if (a.genre == Action::Page) pagesOffertes_[chemin + QStringLiteral(" : ") + a.nom] = true;
+    // Left with the reason the list of the actions left gives.
+    if (const auto k = champsVus_.find(a.champ); a.Remplit() && k != champsVus_.end() && !k->atteint)
+      k->retire = QStringLiteral("an action left (Options::ActionLaissee)");
     noter(a.nom + QStringLiteral(" : laissée"));
     return false;
   }
@@ -633,10 +765,26 @@ bool BalayageFenetres::executer(QWidget* w, const Action& a, const QString& chem
   cheminCourant_ = chemin;
   profondeur_ = profondeur;
   if (a.genre == Action::Page && faite) pagesOffertes_[chemin + QStringLiteral(" : ") + a.nom] = true;
+  // A field whose turn came when an earlier action had taken it away: left
+  // with what the window shows of it then.
+  // A field an earlier action made afresh (a list of choices built again):
+  // the new one, under the same name, is filled in its turn.
+  if (a.Remplit() && !faite && !a.objet) faites.remove(a.cle);
+  if (a.Remplit() && !faite)
+    if (const auto k = champsVus_.find(a.champ); k != champsVus_.end())
+      if (ChampVu& vu = *k; !vu.atteint) {
+        auto* c = qobject_cast<QWidget*>(a.objet.data());
+        auto* v = qobject_cast<QAbstractItemView*>(c);
+        if (!c) vu.retire = QStringLiteral("gone when its turn came");
+        else if (!c->isVisible()) vu.retire = QStringLiteral("hidden when its turn came");
+        else if (!c->isEnabled()) vu.retire = QStringLiteral("disabled when its turn came");
+        else if (v && (!v->model() || v->model()->rowCount() < 2)) vu.retire = QStringLiteral("fewer than two rows when its turn came");
+      }
   if (faite && rapport_) {
     rapport_->Actions << chemin + QStringLiteral(" : ") + a.nom;
     if (a.genre == Action::Page) ++rapport_->Pages;
     if (a.Remplit()) {
+      if (const auto k = champsVus_.find(a.champ); k != champsVus_.end()) k->atteint = true;
       ++rapport_->Saisies;
       if (a.genre == Action::Selection) ++rapport_->Lignes;
       pagesSaisies_ << chemin + QLatin1Char('@') + page << chemin;
@@ -714,6 +862,7 @@ void BalayageFenetres::visiter(QWidget* w, const QString& chemin, int profondeur
     cheminCourant_ = chemin;
     profondeur_ = profondeur;
     const bool remplir = !racine || faites.contains(clePhase);
+    if (remplir) inventorier(w, chemin);
     std::vector<Action> liste = actions(w, faites, remplir && racine);
     std::vector<const Action*> enPage, horsPage, pages, dernieres;
     for (const Action& a : liste) {
@@ -790,6 +939,7 @@ void BalayageFenetres::balayerAutour(const QList<QPointer<QWidget>>& avant, QWid
       visiter(w, sous, profondeur + 1, faites, fermee);
     } else {
       noter(QStringLiteral("fenêtre fermée : ") + nom);
+      laisserFenetre(sous, nom, profondeur);
     }
     if (w && w->isVisible()) {
       FermerFenetreBalayee(w);
@@ -888,6 +1038,7 @@ void BalayageFenetres::dialogue(QWidget* m) {
     visiter(m, chemin, profondeur_ + 1, faites, fermee);
   } else {
     noter(QStringLiteral("fermée : ") + nom);
+    laisserFenetre(chemin, nom, profondeur_);
   }
   if (m->isVisible()) {
     FermerModale(m);

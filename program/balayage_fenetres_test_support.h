@@ -16,6 +16,11 @@
 //     selected (all its rows where it selects several); and what can be
 //     pressed pressed again with these values;
 //   - its closing buttons last, the values still typed.
+// Push buttons, boxes and choices are clicked as a user clicks them: their
+// window made active, the mouse pressed and released on them. What the
+// window showed and the sweep left is in its report: the pages never shown,
+// the fields shown while it filled and never filled (and those its rules
+// leave, with the rule), the windows opened and not swept.
 // What the actions open is handled by the guard of the harness
 // (platform/testing/harnais_fenetres.h) while the sweep lives:
 //   - the questions of the user interaction, the message boxes and the
@@ -70,6 +75,15 @@ struct RapportFenetre {
   int Profondes = 0;          // of those, the ones opened from a window within (two deep or more)
   int Voisines = 0;           // of those, the windows an action showed beside its own (not modal)
   QStringList PagesLaissees;  // the enabled pages the sweep ended without showing
+  // The fields, boxes, lists and grids of several rows the window and the
+  // windows within showed while the sweep filled them ("path : field"):
+  // those never filled, and those the sweep's rules leave as shown, each
+  // with its rule ("path : field (rule)").
+  QStringList ChampsLaisses;
+  QStringList ChampsRegle;
+  // The windows an action opened and the sweep closed unswept, past
+  // ProfondeurMax ("path > class"), their class swept nowhere else.
+  QStringList FenetresLaissees;
 };
 
 class BalayageFenetres {
@@ -134,6 +148,11 @@ private:
   // FenetreMontree on a window or page shown, once its layout is done.
   void montrer(const QString& chemin, QWidget* w);
   void noter(const QString& texte);
+  // The fields `w` shows now that a user fills, each under its key, with the
+  // sweep's rule when it leaves one as shown.
+  void inventorier(QWidget* w, const QString& chemin);
+  // A window met within and closed unswept.
+  void laisserFenetre(const QString& chemin, const QString& classe, int profondeur);
   void apres(const QString& chemin, const QString& action);
 
   TFClientMain& fenetre_;
@@ -154,6 +173,15 @@ private:
   QHash<QString, bool> pagesOffertes_;
   QHash<QString, QPointer<QObject>> pagesCibles_;  // each page offered: its container
   QSet<QString> pagesRevelees_;                     // the pages offered shown again by revelerPage
+  // The fields shown while the sweep filled ("path : kind name"): filled or
+  // not, the rule that leaves it.
+  struct ChampVu {
+    bool atteint = false;
+    QString regle;
+    QString retire;  // its turn came when an earlier action had taken it away: how
+  };
+  QHash<QString, ChampVu> champsVus_;
+  QHash<QString, QString> fenetresLaissees_;  // path -> class
   // The entries of each pop-up menu, listed once per page (and again once fields were filled).
   QHash<QString, QStringList> entreesListees_;
   // The pop-up requested by the action running: its entry to choose (empty:

@@ -95,11 +95,13 @@ varnoke_test(app_droits_fenetres_tests ui
 target_compile_definitions(app_droits_fenetres_tests PRIVATE
   VARNOKE_REPORT_TEMPLATES="${PROJECT_SOURCE_DIR}/reports/templates")
 # Every window of the registry swept under a consult-only login: no record
-# written, no generator moved (balayage_fenetres_test_support.h drives the windows). Each
-# of its eight cases starts the program in a process of its own.
+# written, no generator moved (balayage_fenetres_test_support.h drives the windows), on
+# the school and on the school with every installation option on. Each of their
+# cases starts the program in a process of its own.
 set(balayage_cas "")
 foreach(i RANGE 7)
   list(APPEND balayage_cas "Tranches/BalayageFenetresTest.NoWindowWritesUnderAConsultOnlyLogin/${i}")
+  list(APPEND balayage_cas "Tranches/BalayageFenetresTest.NoWindowWritesUnderAConsultOnlyLoginWithEveryOptionOn/${i}")
   list(APPEND balayage_cas "Tranches/BalayageFenetresTest.NoWindowShowsAnErrorOnTheLongestValues/${i}")
 endforeach()
 # Every reader of a file fed a value longer than its column: refused or cut,

@@ -30,6 +30,13 @@ void TTelecollecteLog::SonderColonnes() {
     } catch (const std::exception&) {
     }
   }
+  // The coin machine's levels: a table its own program makes.
+  try {
+    sonde.OpenSQL(QStringLiteral("select * from CASH_NIVEAUX where 1 = 2"));
+    avecNiveauxCash_ = true;
+  } catch (const std::exception&) {
+    avecNiveauxCash_ = false;
+  }
 }
 
 QString TTelecollecteLog::ConditionJour(VueBorne vue, DateTime jour) {

@@ -13,7 +13,8 @@ class TTelecollecteLog {
 public:
   TTelecollecteLog();
 
-  // Which optional columns BORNE_TELECOLLECTE (and BORNE_TICKET) have.
+  // Which optional columns BORNE_TELECOLLECTE (and BORNE_TICKET) have, and
+  // whether the coin machine's levels table is there.
   void SonderColonnes();
   bool AvecRemise() const { return avecRemise_; }
   bool AvecSansContact() const { return avecSansContact_; }
@@ -29,6 +30,8 @@ public:
   // Writes a pending change of the list first (errors shown), then reads the view.
   void Afficher(VueBorne vue, const QString& condition);
   VueBorne Vue() const { return vue_; }
+  // Whether the database holds the coin machine's levels (SonderColonnes).
+  bool AvecNiveauxCash() const { return avecNiveauxCash_; }
   // MSG of the current row; empty for the coin levels.
   QString Message() const;
 
@@ -50,6 +53,7 @@ private:
   VueBorne vue_ = VueBorne::Telecollectes;
   bool avecRemise_ = false;
   bool avecSansContact_ = false;
+  bool avecNiveauxCash_ = false;
 };
 
 // The prohibitions of both kinds in one list, by name.

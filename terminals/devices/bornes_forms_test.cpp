@@ -50,6 +50,24 @@ TEST_F(BornesFormsTest, TheLogStartsOnYesterdayAfterItsWaitingPanel) {
   EXPECT_TRUE(f.Log().Liste().Active());
 }
 
+// The coin machine's levels are a table its own program makes: without it
+// the "Niveaux Cash" view is not offered (choosing it showed the engine's
+// "Table unknown"); with it, it is.
+TEST_F(BornesFormsTest, TheCoinLevelsViewIsOfferedOnlyWhereTheCoinMachineKeepsThem) {
+  {
+    TFormTelecollecteLog f;
+    f.TimerDemarrage->stop();
+    f.Demarrer();
+    EXPECT_TRUE(f.RadioVues[3]->isHidden()) << "offered without the coin machine's table";
+    EXPECT_FALSE(f.RadioVues[2]->isHidden());
+  }
+  exec(U("create table CASH_NIVEAUX (JOUR_HEURE timestamp, PIECES_050 integer, PIECES_1E integer, PIECES_2E integer)"));
+  TFormTelecollecteLog f;
+  f.TimerDemarrage->stop();
+  f.Demarrer();
+  EXPECT_FALSE(f.RadioVues[3]->isHidden());
+}
+
 struct CasVue {
   const char* nom;
   int vue;

@@ -167,6 +167,9 @@ void TFormTelecollecteLog::Demarrer() {
   PanelPlage->EditDebut()->SetDate(aujourdhui.addDays(-30));
   PanelPlage->EditFin()->SetDate(aujourdhui);
   log_.SonderColonnes();
+  // The coin levels offered where the coin machine keeps them.
+  RadioVues[3]->setVisible(log_.AvecNiveauxCash());
+  if (!log_.AvecNiveauxCash() && RadioVues[3]->isChecked()) RadioVues[0]->setChecked(true);
   demarre_ = true;
   AfficherJour();
 }
