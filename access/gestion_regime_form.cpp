@@ -1023,6 +1023,12 @@ void TFGestionRegime::VerifierSaisie() {
     throw;
   }
   try {
+    if (Visibilite.PageSuspensions) FSuspension->Verifier();
+  } catch (const TSaisieException&) {
+    PageControl1->setCurrentWidget(TabSuspensions);
+    throw;
+  }
+  try {
     FraisFrame->Verifier();
   } catch (const TSaisieException&) {
     PageControl1->setCurrentWidget(TabProduits);

@@ -783,6 +783,29 @@ TEST_F(RegimeSuspension, IsWrittenWithTheRegimeOrNotAtAll) {
   EXPECT_EQ(greves(), 1);
   EXPECT_EQ(f->FSuspension->Lignes.Count(), 2);
 }
+
+// A period typed upside down is said before anything is written; the record
+// stays in edit with what was typed, the suspensions' page and row shown.
+TEST_F(RegimeSuspension, APeriodEndingBeforeItsStartStopsTheSaveInEdit) {
+  auto* f = ouvrir();
+  modifier();
+  taperSuspension(f);
+  const int ligne = f->FSuspension->Lignes.Count() - 1;
+  f->FSuspension->Lignes.Ligne(ligne).Debut = DateTime::fromDate(2027, 3, 1);
+  f->FSuspension->Lignes.Ligne(ligne).Fin = DateTime::fromDate(2027, 1, 1);
+  f->PageControl1->setCurrentWidget(f->TabPrestations);
+  valider();
+  EXPECT_EQ(messages(), QStringList{U("La suspension \"Grève\" finit le 01/01/2027, avant son début le 01/03/2027")});
+  EXPECT_EQ(f->NavFrame1->Etat, 2);
+  EXPECT_EQ(f->PageControl1->currentWidget(), f->TabSuspensions);
+  EXPECT_EQ(f->FSuspension->LigneCourante(), ligne);
+  EXPECT_EQ(greves(), 0);
+  f->FSuspension->Lignes.Ligne(ligne).Fin = DateTime::fromDate(2027, 3, 31);
+  reponses.journal.clear();
+  valider();
+  EXPECT_EQ(f->NavFrame1->Etat, 0) << messages().join(U(" / ")).toStdString();
+  EXPECT_EQ(greves(), 1);
+}
 }  // namespace
 
 namespace {
