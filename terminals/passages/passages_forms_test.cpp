@@ -22,9 +22,8 @@
 #include "platform/testing/screenshot.h"
 #include "platform/testing/wait.h"
 #include "terminals/passages/editeurs_passages_forms.h"
-#include "app/session/dm_login.h"
 #include "app/session/droits_actions.h"
-#include "platform/testing/school_droits.h"
+#include "app/session/login_consultation_test_support.h"
 #include "terminals/passages/passage_manuel_form.h"
 #include "terminals/passages/recherche_passage_form.h"
 #include <QtTest/QTest>
@@ -621,21 +620,17 @@ TEST_F(PassagesFormsTest, TheHolidayPlanOfARegime) {
 // that may not change regimes it only shows them.
 TEST_F(PassagesFormsTest, TheHolidayPlanIsReadOnlyWithoutTheRegimesRight) {
   Ecole::Droits::AjouterConsultation(*db);
-  TDMLogin login;
-  login.VerifierLogin(U(Ecole::Droits::Login), U(Ecole::Droits::MotPasse));
-  DMLogin = &login;
-  struct Remise {
-    ~Remise() { DMLogin = nullptr; }
-  } remise;
-  ASSERT_FALSE(DroitAccorde(DomaineRegimes, ActionDroit::Modifier));
-  TFormPlanningAccesFerie f(nullptr, &sql);
-  f.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
-  f.ComboRegime->setCurrentIndex(f.ComboRegime->findData(FA::RegimeDemiPension3J));
-  QTest::mouseClick(f.ButtonCharger, Qt::LeftButton);
-  ASSERT_TRUE(WaitUntil([&] { return f.Planning->Model().PendingReload.isEmpty(); }));
-  EXPECT_TRUE(f.Planning->AccessReadOnly());
-  DMLogin = nullptr;
+  {
+    LoginConsultation consultation(*db);
+    ASSERT_FALSE(DroitAccorde(DomaineRegimes, ActionDroit::Modifier));
+    TFormPlanningAccesFerie f(nullptr, &sql);
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    f.ComboRegime->setCurrentIndex(f.ComboRegime->findData(FA::RegimeDemiPension3J));
+    QTest::mouseClick(f.ButtonCharger, Qt::LeftButton);
+    ASSERT_TRUE(WaitUntil([&] { return f.Planning->Model().PendingReload.isEmpty(); }));
+    EXPECT_TRUE(f.Planning->AccessReadOnly());
+  }
   TFormPlanningAccesFerie g(nullptr, &sql);
   EXPECT_FALSE(g.Planning->AccessReadOnly());
 }
