@@ -744,9 +744,18 @@ void TFGestionRegime::ControlSaisieClick(QWidget* controle) {
   const int quart = int(MasksTrimestre.indexOf(edit));
   const bool prix = edit == edtarif1 || edit == edtarif2 || edit == EditPhotocopTarif || (quart >= 0 && quart % 3 == 0);
   const bool montant = prix || (quart >= 0 && quart % 3 == 2);
+  // A count of days or of free photocopies: a whole number, 0 or more.
+  const bool compte = edit == EditPhotocopGratuit || (quart >= 0 && quart % 3 == 1);
+  bool entier = false;
+  const int nombreTape = tape.toInt(&entier);
   QString refus;
   if (montant && !tape.isEmpty() && !LireMontantTarif(tape))
     refus = S("Montant invalide : ") + tape;
+  // A price or a direct debit below 0 would pay the family at each passage.
+  else if (montant && !tape.isEmpty() && *LireMontantTarif(tape) < Money::fromInt(0))
+    refus = S("Montant négatif refusé : ") + tape;
+  else if (compte && entier && nombreTape < 0)
+    refus = S("Nombre invalide : ") + tape;
   // The quarter prices and the two cafeteria prices take at most 10,000.
   else if (prix && edit != EditPhotocopTarif && !tape.isEmpty() && *LireMontantTarif(tape) > Money::fromInt(PrixMaximum))
     refus = S("Montant trop élevé : ") + tape + S(" (10 000,00 au plus)");
@@ -925,6 +934,14 @@ void TFGestionRegime::VerifierSaisie() {
     limite.replace(QLatin1Char('.'), QLatin1Char(','));
     if (!limite.isEmpty() && !LireMontantTarif(limite))
       throw TSaisieException(EditLimiteConso, S("Montant invalide : ") + EditLimiteConso->text().trimmed());
+    if (!limite.isEmpty() && *LireMontantTarif(limite) < Money::fromInt(0))
+      throw TSaisieException(EditLimiteConso, S("Montant négatif refusé : ") + EditLimiteConso->text().trimmed());
+  }
+  // The passages per day: 0 is no limit, below 0 no count the decision reads.
+  for (TDBEdit* e : {EditPassResto, EditPassCafet, EditPassAcces, EditPassPhotocop}) {
+    bool ok = false;
+    if (const int n = e->text().trimmed().toInt(&ok); ok && n < 0)
+      throw TSaisieException(e, S("Le nombre de passages par jour ne peut être négatif : ") + e->text().trimmed());
   }
   if (LecturesRegime::Ogil2019(requete_) && aColonne("REGIME_OGIL") &&
       regimes_->FieldByName(QStringLiteral("REGIME_OGIL")).AsString().isEmpty())
@@ -936,6 +953,12 @@ void TFGestionRegime::VerifierSaisie() {
     const int l = Tarifs.LigneEnErreur();
     GridTarif->SetCurrentCell(0, l + 1);
     GridTarifSelectCell(l);
+    throw;
+  }
+  try {
+    if (Visibilite.PageSuspensions) FSuspension->Verifier();
+  } catch (const TSaisieException&) {
+    PageControl1->setCurrentWidget(TabSuspensions);
     throw;
   }
   try {

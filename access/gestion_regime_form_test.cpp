@@ -110,6 +110,11 @@ protected:
     ASSERT_EQ(form->NavFrame1->Etat, 2);
   }
   void valider() { form->NavFrame1->Valider->click(); }
+  static void taper(QLineEdit* e, const char* texte) {
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClicks(e, U(texte));
+  }
   int nombre(const QString& sql) { return scalar(sql).toInt(); }
   QStringList messages() const {
     QStringList m;
@@ -237,6 +242,13 @@ TEST_F(RegimeFormTest, ATypedPriceIsShownAsKeptAndAnUnreadableOneIsSaid) {
       {R::TarifForfait, f->MasksTrimestre[4], "JOUR2", "4x", nullptr, nullptr, "Nombre invalide : 4x"},
       {R::TarifForfait, f->MasksTrimestre[6], "TARIF3", "25000", nullptr, nullptr,
        "Montant trop élevé : 25000 (10 000,00 au plus)"},
+      // A price or a direct debit below 0 would pay the family at each
+      // passage; a quarter of fewer than 0 days is no count.
+      {R::TarifForfait, f->MasksTrimestre[3], "TARIF2", "-4", nullptr, nullptr, "Montant négatif refusé : -4"},
+      {R::TarifForfait, f->MasksTrimestre[5], "PRELEVEMENT2", "-1,50", nullptr, nullptr,
+       "Montant négatif refusé : -1,50"},
+      {R::TarifCafeteria, f->edtarif2, "TARIF2", "-0,01", nullptr, nullptr, "Montant négatif refusé : -0,01"},
+      {R::TarifForfait, f->MasksTrimestre[1], "JOUR1", "-3", nullptr, nullptr, "Nombre invalide : -3"},
   };
   QStringList avant;
   for (const Cas& c : cas)
@@ -401,6 +413,42 @@ TEST_F(RegimeLimiteConso, AnUnreadableLimitIsRefusedAndATypedOneKeptToTheCent) {
   EXPECT_TRUE(messages().isEmpty()) << messages().join(U(" / ")).toStdString();
   EXPECT_EQ(f->NavFrame1->Etat, 0);
   EXPECT_EQ(limite(), Money::fromString(U("45.67")));
+  reponses.journal.clear();
+  modifier();
+  taper("-10");
+  valider();
+  EXPECT_EQ(messages(), QStringList{U("Montant négatif refusé : -10")});
+  EXPECT_EQ(f->NavFrame1->Etat, 2);
+  EXPECT_EQ(limite(), Money::fromString(U("45.67")));
+}
+
+// A count of passages per day below 0 is no limit the decision can read
+// (0 is "no limit"): said, and nothing written.
+TEST_F(RegimeFormTest, ANegativeDailyPassageCountIsRefused) {
+  auto* f = ouvrir();
+  const std::pair<TDBEdit*, const char*> cas[] = {{f->EditPassResto, "NPASSAGERESTO"},
+                                                  {f->EditPassCafet, "NPASSAGESCAFETERIA"},
+                                                  {f->EditPassAcces, "NPASSAGESACCES"},
+                                                  {f->EditPassPhotocop, "NPASSAGESPHOTOCOPIE"}};
+  for (const auto& [edit, colonne] : cas) {
+    const QVariant avant = scalar(U("select %1 from REGIME where ID = 14300").arg(U(colonne)));
+    reponses.journal.clear();
+    modifier();
+    taper(edit, "-5");
+    valider();
+    EXPECT_EQ(messages(), QStringList{U("Le nombre de passages par jour ne peut être négatif : -5")}) << colonne;
+    EXPECT_EQ(f->NavFrame1->Etat, 2) << colonne;
+    EXPECT_EQ(scalar(U("select %1 from REGIME where ID = 14300").arg(U(colonne))), avant) << colonne;
+    f->NavFrame1->Annuler->click();
+    ASSERT_EQ(f->NavFrame1->Etat, 0) << colonne;
+  }
+  // 0, no limit, goes through.
+  modifier();
+  taper(f->EditPassResto, "0");
+  reponses.journal.clear();
+  valider();
+  EXPECT_EQ(f->NavFrame1->Etat, 0) << messages().join(U(" / ")).toStdString();
+  EXPECT_EQ(nombre(U("select NPASSAGERESTO from REGIME where ID = 14300")), 0);
 }
 
 // ---------------------------------------------------------------- imported code
@@ -734,6 +782,29 @@ TEST_F(RegimeSuspension, IsWrittenWithTheRegimeOrNotAtAll) {
   valider();
   EXPECT_EQ(greves(), 1);
   EXPECT_EQ(f->FSuspension->Lignes.Count(), 2);
+}
+
+// A period typed upside down is said before anything is written; the record
+// stays in edit with what was typed, the suspensions' page and row shown.
+TEST_F(RegimeSuspension, APeriodEndingBeforeItsStartStopsTheSaveInEdit) {
+  auto* f = ouvrir();
+  modifier();
+  taperSuspension(f);
+  const int ligne = f->FSuspension->Lignes.Count() - 1;
+  f->FSuspension->Lignes.Ligne(ligne).Debut = DateTime::fromDate(2027, 3, 1);
+  f->FSuspension->Lignes.Ligne(ligne).Fin = DateTime::fromDate(2027, 1, 1);
+  f->PageControl1->setCurrentWidget(f->TabPrestations);
+  valider();
+  EXPECT_EQ(messages(), QStringList{U("La suspension \"Grève\" finit le 01/01/2027, avant son début le 01/03/2027")});
+  EXPECT_EQ(f->NavFrame1->Etat, 2);
+  EXPECT_EQ(f->PageControl1->currentWidget(), f->TabSuspensions);
+  EXPECT_EQ(f->FSuspension->LigneCourante(), ligne);
+  EXPECT_EQ(greves(), 0);
+  f->FSuspension->Lignes.Ligne(ligne).Fin = DateTime::fromDate(2027, 3, 31);
+  reponses.journal.clear();
+  valider();
+  EXPECT_EQ(f->NavFrame1->Etat, 0) << messages().join(U(" / ")).toStdString();
+  EXPECT_EQ(greves(), 1);
 }
 }  // namespace
 

@@ -2,6 +2,7 @@
 #include "foundation/common/input_helpers.h"
 #include "foundation/common/messages.h"
 #include "foundation/ui/form_helpers.h"
+#include "foundation/common/constants.h"
 #include "platform/base/texte_utf8.h"
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QComboBox>
@@ -271,4 +272,14 @@ bool TSuspensionGrille::eventFilter(QObject* watched, QEvent* event) {
     return true;
   }
   return QFrame::eventFilter(watched, event);
+}
+
+void TSuspensionGrille::Verifier() {
+  int ligne = -1;
+  try {
+    Lignes.Verifier(PremiereLigneEcrite(), &ligne);
+  } catch (const Error& e) {
+    if (ligne >= 0) SelectionnerLigne(ligne);
+    throw TSaisieException(SuspensionGrid, e.message());
+  }
 }

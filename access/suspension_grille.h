@@ -38,12 +38,17 @@ public:
   void SelectionnerLigne(int ligne);
   // Empties the edit controls.
   void ViderSaisie();
+  // The hosts' check before their save: a period ending before its start
+  // shows its row and is refused (TSaisieException on the grid).
+  void Verifier();
   // The name a service takes in this frame's grid and combo.
   virtual QString TexteService(int service) const = 0;
 
 protected:
   // The cells of one row, in the grid's column order.
   virtual QStringList Cellules(int ligne) const = 0;
+  // The first row the host's save writes (an owner's: every row).
+  virtual int PremiereLigneEcrite() const { return 0; }
   // May the edit controls change this row?
   virtual bool Modifiable(int ligne) const { return ligne >= 0; }
   // The row's own look; the controls shown for it.

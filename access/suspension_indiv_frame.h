@@ -40,6 +40,7 @@ public:
 protected:
   QStringList Cellules(int ligne) const override;
   bool Modifiable(int ligne) const override;
+  int PremiereLigneEcrite() const override { return Lignes.PremiereLignePropre(); }
   void DecorerLigne(int ligne) override;
   void MontrerLigne(int ligne) override;
   void ServiceChoisi(TLigneSuspension& ligne) override;

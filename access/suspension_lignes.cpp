@@ -1,4 +1,5 @@
 #include "access/suspension_lignes.h"
+#include "platform/base/errors.h"
 #include "platform/base/texte_utf8.h"
 #include "platform/data/dataset.h"
 #include "foundation/data/zyl_client_dataset.h"
@@ -103,6 +104,7 @@ bool TLignesSuspension::ViderLigne(int i) {
 
 void TLignesSuspension::ecrire(Transaction& tr, int premiere, int regroupement, int valeur_,
                                const NouvelId& nouvelId) {
+  Verifier(premiere);
   for (int i = premiere; i < lignes_.size(); ++i) {
     TLigneSuspension& l = lignes_[i];
     if (l.Vide()) {
@@ -133,11 +135,22 @@ void TLignesSuspension::ecrire(Transaction& tr, int premiere, int regroupement, 
   }
 }
 
+void TLignesSuspension::Verifier(int premiere, int* ligne) const {
+  for (int i = premiere; i < lignes_.size(); ++i) {
+    const TLigneSuspension& l = lignes_[i];
+    if (l.Vide() || l.Debut.isNull() || l.Fin.isNull() || l.Fin >= l.Debut) continue;
+    if (ligne) *ligne = i;
+    throw Error(S("La suspension \"%1\" finit le %2, avant son début le %3")
+                    .arg(l.Cause.trimmed(), TexteDate(l.Fin), TexteDate(l.Debut)));
+  }
+}
+
 void TLignesSuspension::Enregistrer(Transaction& tr, int regroupement, int valeur_, const NouvelId& nouvelId) {
   ecrire(tr, 0, regroupement, valeur_, nouvelId);
 }
 
 void TLignesSuspension::EnregistrerIndividu(Transaction& tr, int individu, const NouvelId& nouvelId) {
+  Verifier(premierePropre_);
   executeSql(tr, S("delete from SUSPENSION_INACTIF where INDIVIDU = ?"), {individu});
   ecrire(tr, premierePropre_, 5, individu, nouvelId);
   for (const TLigneSuspension& l : lignes_) {

@@ -78,6 +78,11 @@ public:
   // Every column is written: a cleared date or hour becomes null. Raises
   // the database's error on the first refused row.
   void Enregistrer(Transaction& tr, int regroupement, int valeur, const NouvelId& nouvelId);
+  // Raises for the first row from `premiere` (an owner's grid: 0; the
+  // individual's file: his first own row) with a service whose end comes
+  // before its start, a period that would never suspend anything; the saves
+  // ask it before any write. The row's index in `ligne` when given.
+  void Verifier(int premiere = 0, int* ligne = nullptr) const;
   // The individual's file: his own rows as above (owner 5), then his
   // switched-off list rewritten from the "Actif" marks of every row shown.
   void EnregistrerIndividu(Transaction& tr, int individu, const NouvelId& nouvelId);

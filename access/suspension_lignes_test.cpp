@@ -229,6 +229,34 @@ TEST_F(LignesSuspensionTest, ARefusedRowRaisesAndTheTransactionLeavesEverythingA
   EXPECT_EQ(compte(U("select count(*) from SUSPENSION where REGROUPEMENT = 5 and VALEUR = ?"), {Marc}),
             Suspensions::NombrePropres);
 }
+// A period that ends before it starts would never suspend anything: it is
+// said, naming the row, and nothing of the save is written; an end on the
+// start day, or no end, goes through.
+TEST_F(LignesSuspensionTest, APeriodEndingBeforeItsStartIsRefusedBeforeAnyWrite) {
+  TLignesSuspension l;
+  chargerMarc(l);
+  l.Ligne(0).Actif = false;
+  const int derniere = l.Count();
+  TLigneSuspension& inversee = l.Ligne(derniere);
+  inversee.Service = 1;
+  inversee.Cause = U("Impayés");
+  inversee.Debut = DateTime::fromDate(2027, 3, 1);
+  inversee.Fin = DateTime::fromDate(2027, 1, 1);
+  const int propres = compte(U("select count(*) from SUSPENSION where REGROUPEMENT = 5 and VALEUR = ?"), {Marc});
+  const QSet<int> avant = inactifs(Marc);
+  EXPECT_EQ(MessageErreur([&] { l.Verifier(l.PremiereLignePropre()); }),
+            U("La suspension \"Impayés\" finit le 01/01/2027, avant son début le 01/03/2027"));
+  EXPECT_EQ(MessageErreur([&] { enregistrerMarc(l); }),
+            U("La suspension \"Impayés\" finit le 01/01/2027, avant son début le 01/03/2027"));
+  EXPECT_EQ(compte(U("select count(*) from SUSPENSION where REGROUPEMENT = 5 and VALEUR = ?"), {Marc}), propres);
+  EXPECT_EQ(inactifs(Marc), avant);
+  l.Ligne(derniere).Fin = DateTime::fromDate(2027, 3, 1);
+  EXPECT_NO_THROW(l.Verifier(l.PremiereLignePropre()));
+  l.Ligne(derniere).Fin = DateTime();
+  EXPECT_NO_THROW(enregistrerMarc(l));
+  EXPECT_EQ(compte(U("select count(*) from SUSPENSION where REGROUPEMENT = 5 and VALEUR = ?"), {Marc}), propres + 1);
+}
+
 // The hosts' reads and the owner's deletion: the individual's file reads his
 // rows, his division's and his regime's (all three of value 14200) with his
 // switch-offs; deleting his own rows leaves the division's and the regime's.

@@ -278,6 +278,12 @@ void TFGestionDivision::verifier() {
   if (EditDesignation->text().trimmed().isEmpty())
     throw TSaisieException(EditDesignation, S("La saisie de la désignation est obligatoire"));
   try {
+    if (Visibilite.PageSuspensions) FSuspension->Verifier();
+  } catch (const TSaisieException&) {
+    PageControl1->setCurrentWidget(TabSuspensions);
+    throw;
+  }
+  try {
     FraisFrame->Verifier();
   } catch (const TSaisieException&) {
     PageControl1->setCurrentWidget(TabProduits);

@@ -148,6 +148,7 @@ void TFicheIndividu::CheckIndividu(const TVerificationsFiche& v) {
     throw TSaisieException(S("DBEditSession"), S("Login déjà attribué à une autre fiche"));
   // 5. The guardians.
   if (v.VerifierResponsables) v.VerifierResponsables();
+  if (v.VerifierSuspensions) v.VerifierSuspensions();
   // 6. The same names: one question per row whose first name matches.
   {
     TZylClientDataSet& q = *requete_;

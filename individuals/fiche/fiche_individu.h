@@ -54,6 +54,7 @@ struct TTypePaiement {
 struct TVerificationsFiche {
   std::function<void()> VerifierResponsables;  // the guardians list
   std::function<void()> VerifierBourses;       // the scholarship frame
+  std::function<void()> VerifierSuspensions;   // his own suspensions' periods
   TTypePaiement Forfait, Ticket;
   // Shows a page ("Situation", "PageForfait", "PageTicket") before a debit check fails.
   std::function<void(const QString& page)> MontrerPage;

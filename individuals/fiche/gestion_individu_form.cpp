@@ -989,6 +989,14 @@ TValidationFiche TFGestionIndividu::EtapesValidation() {
   v.Verifications.VerifierResponsables = [this] {
     if (ResponsableList) ResponsableList->Verifier();
   };
+  v.Verifications.VerifierSuspensions = [this] {
+    try {
+      FrameSuspension->Verifier();
+    } catch (const TSaisieException&) {
+      InformationTPC->setCurrentWidget(Suspensions);
+      throw;
+    }
+  };
   v.Verifications.MontrerPage = [this](const QString& nom) { montrerPage(nom); };
   v.OgilVisible = !CheckboxOGILAnneeSuivante->isHidden();
   v.InscriptionAnneeSuivante = CheckboxOGILAnneeSuivante->isChecked();

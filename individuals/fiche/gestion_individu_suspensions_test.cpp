@@ -3,6 +3,8 @@
 // save inside the file's validation.
 #include "access/suspension_indiv_frame.h"
 #include "individuals/fiche/gestion_individu_test_support.h"
+#include "foundation/common/messages.h"
+#include "platform/testing/recording_user_interaction.h"
 #include "platform/testing/screenshot.h"
 #include "platform/testing/test_support.h"
 #include "app/data/nav_frame.h"
@@ -87,6 +89,32 @@ TEST_F(FicheSuspensionsTest, ARefusedRowRollsTheFilesValidationBackWithHisSwitch
   EXPECT_EQ(inactifs(), QSet<int>{Suspensions::PremierePropre});
   EXPECT_EQ(scalar(U("select PRENOM from INDIVIDU where ID = ?"), {Marc}).toString(), U("Marc"));
   EXPECT_EQ(lignes(U("select count(*) from SUSPENSION where CAUSE = 'REFUS'")), 0);
+}
+
+// An own period typed upside down is said before anything is written: the
+// file stays in edit with what was typed, its suspensions page and row shown.
+TEST_F(FicheSuspensionsTest, AnOwnPeriodEndingBeforeItsStartKeepsTheFileInEdit) {
+  TFGestionIndividu& f = ouvrir(Marc);
+  TFSuspensionIndiv* s = f.FrameSuspension;
+  f.NavFrame1ModifierClick();
+  ASSERT_FALSE(f.BrowseMode);
+  f.Fiche()->Individu().FieldByName(U("PRENOM")).SetAsString(U("Marcel"));
+  const int ligne = s->Lignes.PremiereLignePropre();
+  s->Lignes.Ligne(ligne).Debut = DateTime::fromDate(2027, 3, 10);
+  s->Lignes.Ligne(ligne).Fin = DateTime::fromDate(2027, 3, 1);
+  f.InformationTPC->setCurrentIndex(0);
+  RecordingUserInteraction ui;
+  ui.answers.push_back(ModalResult::mrOk);  // the warning's OK
+  f.NavFrame1ValiderClick();
+  EXPECT_FALSE(f.BrowseMode) << "the typed record is kept";
+  EXPECT_EQ(f.Fiche()->Individu().FieldByName(U("PRENOM")).AsString(), U("Marcel"));
+  EXPECT_EQ(f.InformationTPC->currentWidget(), f.Suspensions);
+  EXPECT_EQ(s->LigneCourante(), ligne);
+  EXPECT_TRUE(ui.texts().join(U("\n")).contains(U("finit le 01/03/2027, avant son début le 10/03/2027")))
+      << ui.texts().join(U(" / ")).toStdString();
+  EXPECT_EQ(scalar(U("select PRENOM from INDIVIDU where ID = ?"), {Marc}).toString(), U("Marc"));
+  EXPECT_EQ(lignes(U("select count(*) from SUSPENSION where REGROUPEMENT = 5 and VALEUR = %1 and FIN < DEBUT").arg(Marc)),
+            0);
 }
 
 TEST_F(FicheSuspensionsTest, TheFileLocksTheFrameForAProfileWithoutSuspensionsAndEmptiesItOnAjouterAndAnnuler) {

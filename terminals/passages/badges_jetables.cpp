@@ -153,7 +153,10 @@ void TBadgesJetables::Verifier(const VenteBadgesJetables& v, bool modification) 
   if (v.Fin == 0) throw Error(S("Badge de fin non renseigné"));
   if (v.Fin < v.Debut) throw Error(S("Badge de début supérieur au badge de fin"));
   if (v.Montant == Money()) throw Error(S("Prix unitaire non renseigné"));
+  // A sale below 0 would pay the visitor; an aid below 0 collect more than is due.
+  if (v.Montant < Money()) throw Error(S("Le prix unitaire ne peut être négatif"));
   if (aideMontant_) {
+    if (v.AideMontant < Money()) throw Error(S("Le montant de l'aide ne peut être négatif"));
     if (v.AideMontant > v.MontantDu()) throw Error(S("Le montant de l'aide ne peut être supérieur au montant dû"));
     if (v.AideMontant > Money() && (!v.Aide.isValid() || v.Aide.isNull() || v.Aide.toInt() == 0))
       throw Error(S("Vous devez choisir une aide existante"));

@@ -128,6 +128,9 @@ INSTANTIATE_TEST_SUITE_P(
         CasVerification{"NoLast", 70, 0, "0", "0", 0, false, "Badge de fin non renseigné"},
         CasVerification{"Reversed", 70, 65, "0", "0", 0, false, "Badge de début supérieur au badge de fin"},
         CasVerification{"NoPrice", 70, 75, "0", "0", 0, false, "Prix unitaire non renseigné"},
+        // A sale below 0 would pay the visitor, an aid below 0 collect more than is due.
+        CasVerification{"NegativePrice", 70, 72, "-2", "0", 0, false, "Le prix unitaire ne peut être négatif"},
+        CasVerification{"NegativeAid", 70, 71, "2.50", "-1", 901, false, "Le montant de l'aide ne peut être négatif"},
         CasVerification{"AidAboveDue", 70, 71, "2.50", "5.01", 901, false,
                         "Le montant de l'aide ne peut être supérieur au montant dû"},
         CasVerification{"AidWithoutAid", 70, 71, "2.50", "1", 0, false, "Vous devez choisir une aide existante"},

@@ -223,6 +223,9 @@ TFormPlanningAccesFerie::TFormPlanningAccesFerie(QWidget* parent, SqlConnection*
   // The plan is drawn at its own size: the window fits around it.
   Planning->move(0, 44);
   setFixedSize(std::max(Planning->width(), 360), 44 + Planning->height());
+  // Its rules are the regime's, written at once: only shown to a profile
+  // that may not change regimes.
+  Planning->SetAccessReadOnly(!DroitAccorde(DomaineRegimes, ActionDroit::Modifier));
   connect(ButtonCharger, &QPushButton::clicked, this, GuardedSlot([this] { Charger(); }));
 }
 

@@ -503,7 +503,8 @@ bool TImportPassages::Importer(const QString& fichierSaisi) {
   Rapport << QString() << S("Importation terminée.");
   garderFichier(fichier, maintenant());
   AfficheMessage(S("Importation terminée"));
-  if (Refus)
+  // A refusal and a line that never reached the engine alike: not recorded.
+  if (Refus || !Erreurs.isEmpty())
     AfficheMessage(
         S("Certains passages ont provoqué des erreurs et n'ont pas été enregistrés, veuillez consulter la fin du "
           "compte-rendu d'importation."));

@@ -262,6 +262,23 @@ TEST_F(ImportPassagesTest, BackupReaderRunReportsAndRecords) {
                                        "veuillez consulter la fin du compte-rendu d'importation.")}));
 }
 
+// Lines that never reach the engine (a date that cannot be read, a badge
+// text that is no badge) are not recorded either: the run says so as for a
+// refusal, never "Importation terminée" alone.
+TEST_F(ImportPassagesTest, UnreadableLinesAreSaidLikeRefusals) {
+  const QString chemin = fichier(
+      "Lecteur 1\r\nService unique\r\n"
+      "12:20 31/02 1004\r\n"
+      "12:05 14/03 99999999\r\n");
+  TImportPassages& r = importer(Secours, chemin);
+  EXPECT_FALSE(r.Refus) << "no line reached the engine";
+  EXPECT_EQ(r.Erreurs.size(), 3) << r.Erreurs.join(U("\n")).toStdString();
+  EXPECT_EQ(compte(U("select count(*) from PASSAGE where TYPE_PASSAGE = 2")), 0);
+  EXPECT_EQ(ui.texts(), (QStringList{U("Importation terminée"),
+                                     U("Certains passages ont provoqué des erreurs et n'ont pas été enregistrés, "
+                                       "veuillez consulter la fin du compte-rendu d'importation.")}));
+}
+
 // The edge cases of the duplicate window and the quota, line by line.
 TEST_F(ImportPassagesTest, DuplicateWindowAndForcedQuota) {
   const struct {

@@ -22,6 +22,8 @@
 #include "platform/testing/screenshot.h"
 #include "platform/testing/wait.h"
 #include "terminals/passages/editeurs_passages_forms.h"
+#include "app/session/droits_actions.h"
+#include "app/session/login_consultation_test_support.h"
 #include "terminals/passages/passage_manuel_form.h"
 #include "terminals/passages/recherche_passage_form.h"
 #include <QtTest/QTest>
@@ -612,6 +614,25 @@ TEST_F(PassagesFormsTest, TheHolidayPlanOfARegime) {
   EXPECT_EQ(f.Planning->geometry().bottom(), f.height() - 1);
   EXPECT_EQ(f.Planning->width(), f.width());
   ASSERT_TRUE(SaveScreenshot(f, U("planning_acces_ferie_regime.png")));
+}
+
+// The holiday plan writes a regime's access rules at once: under a profile
+// that may not change regimes it only shows them.
+TEST_F(PassagesFormsTest, TheHolidayPlanIsReadOnlyWithoutTheRegimesRight) {
+  Ecole::Droits::AjouterConsultation(*db);
+  {
+    LoginConsultation consultation(*db);
+    ASSERT_FALSE(DroitAccorde(DomaineRegimes, ActionDroit::Modifier));
+    TFormPlanningAccesFerie f(nullptr, &sql);
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    f.ComboRegime->setCurrentIndex(f.ComboRegime->findData(FA::RegimeDemiPension3J));
+    QTest::mouseClick(f.ButtonCharger, Qt::LeftButton);
+    ASSERT_TRUE(WaitUntil([&] { return f.Planning->Model().PendingReload.isEmpty(); }));
+    EXPECT_TRUE(f.Planning->AccessReadOnly());
+  }
+  TFormPlanningAccesFerie g(nullptr, &sql);
+  EXPECT_FALSE(g.Planning->AccessReadOnly());
 }
 
 }  // namespace
