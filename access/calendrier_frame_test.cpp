@@ -307,6 +307,14 @@ protected:
   void activer() {
     exec(U("insert into PARAMETERS (\"SECTION\", NAME, COMPUTER, CONTENT) values ('general', 'retard', '<GLOBAL>', '1')"));
   }
+  // The frame shown with GARCIA Inès's list, in the file's edit state.
+  void montrerEnEdition(TFrameRetard& f) {
+    f.resize(640, 260);
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    f.Charger(Cal::Complet);
+    f.SetEdition(true);
+  }
 };
 
 TEST_F(FrameRetardTest, OffItNeitherReadsNorWrites) {
@@ -407,11 +415,7 @@ TEST_F(FrameRetardTest, APeriodChangeKeepsTheRowsTypedAndNotSaved) {
 TEST_F(FrameRetardTest, MinutesLateCannotBeTypedNegative) {
   activer();
   TFrameRetard f;
-  f.resize(640, 260);
-  f.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
-  f.Charger(Cal::Complet);
-  f.SetEdition(true);
+  ASSERT_NO_FATAL_FAILURE(montrerEnEdition(f));
   f.BtnInserer->click();
   f.Retards->CDS.FieldByName(U("MOTIF")).SetAsString(U("Panne"));
   f.Retards->CDS.Post();
@@ -438,11 +442,7 @@ TEST_F(FrameRetardTest, MinutesLateCannotBeTypedNegative) {
 TEST_F(FrameRetardTest, DeleteRemovesTheHighlightedRowReachedByKeysOrClick) {
   activer();
   TFrameRetard f;
-  f.resize(640, 260);
-  f.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
-  f.Charger(Cal::Complet);
-  f.SetEdition(true);
+  ASSERT_NO_FATAL_FAILURE(montrerEnEdition(f));
   QAbstractItemModel& modele = *f.DBCtrlGrid->model();
   const auto lignes = [&] {
     QStringList l;
