@@ -20,6 +20,8 @@
 #include "platform/testing/test_support.h"
 #include <QtGui/QPainter>
 #include <QtTest/QTest>
+#include <QtWidgets/QAbstractSpinBox>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -305,6 +307,14 @@ protected:
   void activer() {
     exec(U("insert into PARAMETERS (\"SECTION\", NAME, COMPUTER, CONTENT) values ('general', 'retard', '<GLOBAL>', '1')"));
   }
+  // The frame shown with GARCIA Inès's list, in the file's edit state.
+  void montrerEnEdition(TFrameRetard& f) {
+    f.resize(640, 260);
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    f.Charger(Cal::Complet);
+    f.SetEdition(true);
+  }
 };
 
 TEST_F(FrameRetardTest, OffItNeitherReadsNorWrites) {
@@ -364,16 +374,75 @@ TEST_F(FrameRetardTest, EditingInsertsWithTheKeysAndSaves) {
   EXPECT_EQ(scalar(U("select count(*) from RETARD where INDIVIDU = 16")).toInt(), 3);
 }
 
+// Another quarter or year chosen while rows are typed and not yet saved:
+// the list is not read again (it would drop them without a word); the
+// period stays and the rows are saved with the file.
+TEST_F(FrameRetardTest, APeriodChangeKeepsTheRowsTypedAndNotSaved) {
+  activer();
+  TFrameRetard f;
+  f.Charger(Cal::Complet);
+  f.SetEdition(true);
+  for (bool saisieEnCours : {true, false}) {
+    SCOPED_TRACE(saisieEnCours ? "row being typed" : "row posted, not saved");
+    ui.shown.clear();
+    f.BtnInserer->click();
+    f.Retards->CDS.FieldByName(U("MOTIF")).SetAsString(saisieEnCours ? U("Grève des bus") : U("Panne de réveil"));
+    if (!saisieEnCours) f.Retards->CDS.Post();
+    f.ComboTrimestre->setCurrentIndex(0);
+    EXPECT_EQ(ui.lastText(), U("Les retards saisis ne sont pas enregistrés : validez ou annulez la fiche avant de "
+                               "changer de période."));
+    EXPECT_EQ(f.ComboTrimestre->currentText(), U("2"));
+    EXPECT_EQ(f.Retards->Trimestre(), 2);
+    f.ComboAnnee->SelectID(U("2023"));
+    EXPECT_EQ(f.ComboAnnee->GetSelectedIntID(), 2024);
+    EXPECT_EQ(f.LabelNombre->text(), saisieEnCours ? U("3") : U("5")) << "the list as it was";
+  }
+  f.Enregistrer();
+  EXPECT_EQ(scalar(U("select count(*) from RETARD where INDIVIDU = ? and TRIMESTRE = 2 and ANNEE = 2024 and "
+                     "MOTIF in ('Grève des bus', 'Panne de réveil')"),
+                   {Cal::Complet})
+                .toInt(),
+            2);
+  // Saved, the period may change.
+  ui.shown.clear();
+  f.ComboTrimestre->setCurrentIndex(0);
+  EXPECT_TRUE(ui.shown.isEmpty()) << ui.texts().join(U(" | ")).toStdString();
+  EXPECT_EQ(f.Retards->Trimestre(), 1);
+  EXPECT_EQ(f.LabelNombre->text(), U("0"));
+}
+
+// Minutes late are typed without a sign: "-7" gives 7.
+TEST_F(FrameRetardTest, MinutesLateCannotBeTypedNegative) {
+  activer();
+  TFrameRetard f;
+  ASSERT_NO_FATAL_FAILURE(montrerEnEdition(f));
+  f.BtnInserer->click();
+  f.Retards->CDS.FieldByName(U("MOTIF")).SetAsString(U("Panne"));
+  f.Retards->CDS.Post();
+  const QModelIndex minutes = f.DBCtrlGrid->model()->index(f.Retards->CDS.RecNo() - 1, 3);
+  f.DBCtrlGrid->setCurrentIndex(minutes);
+  f.DBCtrlGrid->edit(minutes);
+  QWidget* editeur = QApplication::focusWidget();
+  ASSERT_NE(editeur, nullptr);
+  ASSERT_NE(editeur, f.DBCtrlGrid) << "the cell's editor";
+  if (auto* spin = qobject_cast<QAbstractSpinBox*>(editeur)) spin->selectAll();
+  if (auto* ligne = qobject_cast<QLineEdit*>(editeur)) ligne->selectAll();
+  QTest::keyClicks(editeur, U("-7"));
+  // What the view does on Return: the cell takes the editor's value.
+  f.DBCtrlGrid->itemDelegate()->setModelData(editeur, f.DBCtrlGrid->model(), minutes);
+  EXPECT_EQ(minutes.data().toString(), U("7"));
+  f.Enregistrer();
+  EXPECT_EQ(scalar(U("select list(RETARD_MINUTES) from RETARD where INDIVIDU = ? and MOTIF = 'Panne'"), {Cal::Complet})
+                .toString(),
+            U("7"));
+}
+
 // "-" and Delete remove the highlighted row, reached by the keys as by a
 // click; the row shown current is the record's.
 TEST_F(FrameRetardTest, DeleteRemovesTheHighlightedRowReachedByKeysOrClick) {
   activer();
   TFrameRetard f;
-  f.resize(640, 260);
-  f.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
-  f.Charger(Cal::Complet);
-  f.SetEdition(true);
+  ASSERT_NO_FATAL_FAILURE(montrerEnEdition(f));
   QAbstractItemModel& modele = *f.DBCtrlGrid->model();
   const auto lignes = [&] {
     QStringList l;

@@ -1,5 +1,6 @@
 #include "access/retard_frame.h"
 #include "access/retards.h"
+#include "foundation/common/messages.h"
 #include "foundation/data/zyl_client_dataset.h"
 #include "foundation/ui/control_tag.h"
 #include "foundation/ui/exception_boundary.h"
@@ -9,7 +10,10 @@
 #include "platform/base/texte_utf8.h"
 #include "platform/data/field.h"
 #include <QtCore/QDate>
+#include <QtCore/QSignalBlocker>
 #include <QtCore/QTime>
+#include <QtGui/QIntValidator>
+#include <QtWidgets/QSpinBox>
 #include "platform/ui/dataset_model.h"
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QComboBox>
@@ -35,7 +39,16 @@ public:
     auto* e = new QLineEdit(parent);
     if (index.column() == 0) e->setInputMask(S("99/99/00;_"));
     else if (index.column() == 2) e->setInputMask(S("90:00;_"));
-    else return DataSetDelegate::createEditor(parent, option, index);
+    else {
+      delete e;
+      // Minutes late: a count, typed without a sign.
+      QWidget* editeur = DataSetDelegate::createEditor(parent, option, index);
+      if (index.column() == 3) {
+        if (auto* ligne = qobject_cast<QLineEdit*>(editeur)) ligne->setValidator(new QIntValidator(0, 9999, ligne));
+        if (auto* spin = qobject_cast<QSpinBox*>(editeur)) spin->setRange(0, 9999);
+      }
+      return editeur;
+    }
     return e;
   }
   void setEditorData(QWidget* editor, const QModelIndex& index) const override {
@@ -194,6 +207,18 @@ void TFrameRetard::Charger(int individu) {
 
 void TFrameRetard::Reload() {
   if (!Actif() || !Retards->CDS.Active()) return;
+  // Reading another period would drop the rows typed and not yet saved:
+  // the lists go back to the period shown.
+  if (Retards->ModificationsEnCours()) {
+    {
+      const QSignalBlocker t(ComboTrimestre), a(ComboAnnee);
+      ComboTrimestre->setCurrentText(QString::number(Retards->Trimestre()));
+      ComboAnnee->SelectID(QString::number(Retards->Annee()));
+    }
+    AfficheMessage(S("Les retards saisis ne sont pas enregistrés : validez ou annulez la fiche avant de changer "
+                     "de période."));
+    return;
+  }
   Retards->Reload(ComboTrimestre->currentText().toInt(), ComboAnnee->GetSelectedIntID());
   majNombre();
 }

@@ -76,6 +76,10 @@ void TRetards::Nouveau() {
   CDS.Append();
 }
 
+bool TRetards::ModificationsEnCours() const {
+  return actif_ && CDS.Active() && (CDS.IsEditing() || CDS.ChangeCount() > 0);
+}
+
 void TRetards::Enregistrer() {
   if (!actif_ || !CDS.Active()) return;
   if (CDS.IsEditing()) CDS.Post();

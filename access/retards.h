@@ -42,6 +42,8 @@ public:
   void Reload(int trimestre, int annee);
   // A new row, after the last one.
   void Nouveau();
+  // Rows typed, changed or deleted and not yet written.
+  bool ModificationsEnCours() const;
   // When on and open: a row being entered is posted and the changes written,
   // inside the caller's transaction when one runs; a refused row raises
   // with the database's text and nothing of the list is written.
