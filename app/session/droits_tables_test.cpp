@@ -100,6 +100,17 @@ protected:
     if (QLatin1String(nom) == QLatin1String("courriers.gdb")) return Schema::createLettersDatabase(o);
     return Schema::createPhotosDatabase(o);
   }
+  // A statement run and committed in its own transaction: the refusal's
+  // message, or "" when it was written.
+  QString executer(const QString& sql) {
+    Transaction tr(*db);
+    const QString m = refus([&] {
+      executeSql(tr, sql);
+      tr.commit();
+    });
+    if (tr.isActive()) tr.rollback();
+    return m;
+  }
   // A deletion of nothing from each table: what the guard answers for it.
   std::map<QString, QString> reponses(Attachment& att, const QStringList& tables) {
     std::map<QString, QString> r;
@@ -394,15 +405,6 @@ TEST_F(DroitsTablesTest, BuiltStatementsAndSchemaChangesNeedTheToolsFunction) {
   };
   const QStringList schemaAvant = schema();
   ASSERT_EQ(schemaAvant.size(), 3) << schemaAvant.join(U(" | ")).toStdString();
-  const auto executer = [&](const QString& sql) {
-    Transaction tr(*db);
-    const QString m = refus([&] {
-      executeSql(tr, sql);
-      tr.commit();
-    });
-    if (tr.isActive()) tr.rollback();
-    return m;
-  };
   const QString refusees[] = {
       U("execute block as begin execute statement 'update INDIVIDU set NOM = ''GARDE'' where ID = ") + hugo + U("'; end"),
       U("execute block as begin execute statement 'update MODE_REGLEMENT set DESIGNATION = ''GARDE'''; end"),
@@ -476,15 +478,6 @@ TEST_P(DroitsParActionTest, AnIndividualIsWrittenOnlyAsTheProfilesRightForThatWr
   const QString hugo = QString::number(Ecole::Individu::MartinHugo);
   const QString nom = scalar(U("select NOM from INDIVIDU where ID = ") + hugo).toString();
   LoginConsultation profil(*db, {{"FICHE_INDIV", c.ficheIndiv}});
-  auto ecrire = [&](const QString& sql) {
-    Transaction tr(*db);
-    const QString m = refus([&] {
-      executeSql(tr, sql);
-      tr.commit();
-    });
-    if (tr.isActive()) tr.rollback();
-    return m;
-  };
   const struct {
     const char* sql;
     bool permis;
@@ -499,7 +492,7 @@ TEST_P(DroitsParActionTest, AnIndividualIsWrittenOnlyAsTheProfilesRightForThatWr
   };
   for (const auto& e : ecritures) {
     SCOPED_TRACE(e.sql);
-    const QString message = ecrire(QString::fromLatin1(e.sql).replace(U("%1"), hugo));
+    const QString message = executer(QString::fromLatin1(e.sql).replace(U("%1"), hugo));
     if (e.permis) EXPECT_EQ(message, QString());
     else EXPECT_TRUE(message.startsWith(QString::fromUtf8(e.refus))) << message.toStdString();
   }
@@ -518,7 +511,7 @@ TEST_P(DroitsParActionTest, AnIndividualIsWrittenOnlyAsTheProfilesRightForThatWr
     SCOPED_TRACE(int(a.action));
     const ActionEnregistrement action(DomaineFicheIndiv, a.action);
     for (const auto& e : ecritures)
-      EXPECT_EQ(ecrire(QString::fromLatin1(e.sql).replace(U("%1"), hugo)).isEmpty(), a.detenue) << e.sql;
+      EXPECT_EQ(executer(QString::fromLatin1(e.sql).replace(U("%1"), hugo)).isEmpty(), a.detenue) << e.sql;
   }
   EXPECT_FALSE(ActionEnregistrement::Active(DomaineFicheIndiv)) << "the scopes are closed";
 }
@@ -529,12 +522,7 @@ TEST_P(DroitsParActionTest, AnIndividualIsWrittenOnlyAsTheProfilesRightForThatWr
 // refusal names the right that judged it.
 TEST_F(DroitsTablesTest, ASideEffectPassesOnlyInsideTheActionThatMakesIt) {
   LoginConsultation profil(*db, {{"ENCAISSEMENT", 11}});
-  auto crediter = [&] {
-    Transaction tr(*db);
-    const QString m = refus([&] { executeSql(tr, U("update PORTE_MONNAIE set PAYE = PAYE where 1 = 0")); });
-    if (tr.isActive()) tr.rollback();
-    return m;
-  };
+  auto crediter = [&] { return executer(U("update PORTE_MONNAIE set PAYE = PAYE where 1 = 0")); };
   EXPECT_TRUE(crediter().startsWith(U("Votre profil ne permet pas de modifier la table PORTE_MONNAIE (droits : "
                                       "Encaissements (modification), ")))
       << crediter().toStdString();
