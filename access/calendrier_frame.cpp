@@ -282,7 +282,7 @@ void TFrameCalendrier::executer(TCalendrierGrille::Item item) {
 }
 
 void TFrameCalendrier::CopierVersIndividus() {
-  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);  // before the selection
+  const ActionEnCours action(DomaineFicheIndiv, ActionDroit::Modifier);  // before the selection
   if (!ChoisirIndividus) return;
   QString jointures, condition;
   if (!ChoisirIndividus(this, jointures, condition)) return;

@@ -889,7 +889,7 @@ void TFGestionRegime::reinitialiserSaisies() {
 }
 
 void TFGestionRegime::NavFrame1AjouterClick() {
-  ExigerDroit(DomaineRegimes, ActionDroit::Ajouter);
+  const ActionEnCours action(DomaineRegimes, ActionDroit::Ajouter);
   if (NavFrame1->Etat == 1) {
     NavFrame1ValiderClick();
     if (NavFrame1->Etat != 0) return;
@@ -918,7 +918,7 @@ void TFGestionRegime::NavFrame1AjouterClick() {
 }
 
 void TFGestionRegime::NavFrame1ModifierClick() {
-  ExigerDroit(DomaineRegimes, ActionDroit::Modifier);
+  const ActionEnCours action(DomaineRegimes, ActionDroit::Modifier);
   if (!regimeCourant()) return;
   SetEdition(true);
   NavFrame1->ModifierClick();
@@ -971,7 +971,7 @@ void TFGestionRegime::VerifierSaisie() {
 
 void TFGestionRegime::NavFrame1ValiderClick() {
   if (!regimes_ || (NavFrame1->Etat != 1 && NavFrame1->Etat != 2)) return;
-  ExigerDroit(DomaineRegimes, NavFrame1->Etat == 1 ? ActionDroit::Ajouter : ActionDroit::Modifier);
+  const ActionEnCours action(DomaineRegimes, NavFrame1->Etat == 1 ? ActionDroit::Ajouter : ActionDroit::Modifier);
   // A typed value not yet left is part of the record.
   for (TDBEdit* e : {DBEdit1, EditGep, EditPassResto, EditPassCafet, EditPassAcces, EditPassPhotocop})
     if (e->IsModified() && e->GetField()) e->GetField()->SetAsString(e->text());
@@ -1032,7 +1032,7 @@ void TFGestionRegime::NavFrame1AnnulerClick() {
 }
 
 void TFGestionRegime::NavFrame1SupprimerClick() {
-  ExigerDroit(DomaineRegimes, ActionDroit::Supprimer);
+  const ActionEnCours action(DomaineRegimes, ActionDroit::Supprimer);
   const int id = regimeCourant();
   if (!id || NavFrame1->Etat != 0) return;
   const QString designation = regimes_->FieldByName(QStringLiteral("DESIGNATION")).AsString();

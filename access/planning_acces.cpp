@@ -485,15 +485,15 @@ void TPlanningAccesModel::DeleteOwnerAccesses(int regroupement, int typeAcces, i
 // The pop-ups' deletions write at once, browsing too: the rights of the
 // record whose accesses they are (the individual's file, the division).
 void TPlanningAccesModel::PopUpDeleteAccesIndividu() {
-  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);
+  const ActionEnCours action(DomaineFicheIndiv, ActionDroit::Modifier);
   DeleteOwnerAccesses(5, 2, SelectedService, n(SelectedPrestation()), Individu);
 }
 void TPlanningAccesModel::PopupDeleteAccesExclusif() {
-  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);
+  const ActionEnCours action(DomaineFicheIndiv, ActionDroit::Modifier);
   DeleteOwnerAccesses(5, 3, SelectedService, n(SelectedPrestation()), Individu);
 }
 void TPlanningAccesModel::MenuDeleteAccesDivision() {
-  ExigerDroit(DomaineDivisions, ActionDroit::Modifier);
+  const ActionEnCours action(DomaineDivisions, ActionDroit::Modifier);
   DeleteOwnerAccesses(2, 0, SelectedService, n(SelectedPrestation()), Division);
 }
 

@@ -100,7 +100,7 @@ TQuotientMoisTarifForm::TQuotientMoisTarifForm(QWidget* parent)
   // The days are the regime's prices: changed with the regimes' right to change (domain 5).
   QuotientMoisTarifFrame1->ButtonValiderTarifMois->setEnabled(DroitAccorde(DomaineRegimes, ActionDroit::Modifier));
   connect(QuotientMoisTarifFrame1->ButtonValiderTarifMois, &QPushButton::clicked, this, GuardedSlot([this] {
-            ExigerDroit(DomaineRegimes, ActionDroit::Modifier);
+            const ActionEnCours action(DomaineRegimes, ActionDroit::Modifier);
             QuotientMoisTarifFrame1->Enregistrer();
             accept();
           }));

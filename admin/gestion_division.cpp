@@ -245,7 +245,7 @@ void TFGestionDivision::AfficherCourant() {
 }
 
 void TFGestionDivision::NavFrame1AjouterClick() {
-  ExigerDroit(DomaineDivisions, ActionDroit::Ajouter);
+  const ActionEnCours action(DomaineDivisions, ActionDroit::Ajouter);
   if (NavFrame1->Etat == 1) {
     NavFrame1ValiderClick();
     if (NavFrame1->Etat != 0) return;
@@ -267,7 +267,7 @@ void TFGestionDivision::NavFrame1AjouterClick() {
 }
 
 void TFGestionDivision::NavFrame1ModifierClick() {
-  ExigerDroit(DomaineDivisions, ActionDroit::Modifier);
+  const ActionEnCours action(DomaineDivisions, ActionDroit::Modifier);
   if (!IdCourant()) return;
   ReopenKeepingId(*donnees_);
   SetEditionDivision(true);
@@ -296,7 +296,7 @@ void TFGestionDivision::verifier() {
 
 void TFGestionDivision::NavFrame1ValiderClick() {
   if (!donnees_ || (NavFrame1->Etat != 1 && NavFrame1->Etat != 2)) return;
-  ExigerDroit(DomaineDivisions, NavFrame1->Etat == 1 ? ActionDroit::Ajouter : ActionDroit::Modifier);
+  const ActionEnCours action(DomaineDivisions, NavFrame1->Etat == 1 ? ActionDroit::Ajouter : ActionDroit::Modifier);
   PrendreSaisies();
   verifier();
   const bool insertion = NavFrame1->Etat == 1;
@@ -348,7 +348,7 @@ void TFGestionDivision::NavFrame1AnnulerClick() {
 }
 
 void TFGestionDivision::NavFrame1SupprimerClick() {
-  ExigerDroit(DomaineDivisions, ActionDroit::Supprimer);
+  const ActionEnCours action(DomaineDivisions, ActionDroit::Supprimer);
   const int id = IdCourant();
   if (!id || NavFrame1->Etat != 0) return;
   const QString designation = donnees_->FieldByName(QStringLiteral("DESIGNATION")).AsString();

@@ -530,7 +530,7 @@ TDeleteIndividuForm::TDeleteIndividuForm(QWidget* parent)
 TDeleteIndividuForm::~TDeleteIndividuForm() = default;
 
 void TDeleteIndividuForm::SupprimerClick() {
-  ExigerDroit(DomaineFicheIndiv, ActionDroit::Supprimer);  // before the question
+  const ActionEnCours action(DomaineFicheIndiv, ActionDroit::Supprimer);  // before the question
   TZylClientDataSet requete;
   lier(requete);
   SupprimerIndividusDefinitivement(requete, individus_->GetSQLCondition(false));
@@ -787,7 +787,7 @@ TFormResponsablesCopie::TFormResponsablesCopie(QWidget* parent) : TFormModale(pa
 TFormResponsablesCopie::~TFormResponsablesCopie() = default;
 
 void TFormResponsablesCopie::CopierClick() {
-  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);
+  const ActionEnCours action(DomaineFicheIndiv, ActionDroit::Modifier);
   TZylClientDataSet requete;
   lier(requete);
   CopierResponsables(requete, CheckBoxPrelevement->isChecked(), CheckBoxBourse->isChecked(),

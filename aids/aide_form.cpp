@@ -227,7 +227,7 @@ bool TFAide::verrouiller() {
 }
 
 void TFAide::NavFrame1AjouterClick() {
-  ExigerDroit(DomaineBourses, ActionDroit::Ajouter);
+  const ActionEnCours action(DomaineBourses, ActionDroit::Ajouter);
   if (!aides_) return;
   // The aid being typed is saved first.
   if (NavFrame1->Etat == 1) {
@@ -243,7 +243,7 @@ void TFAide::NavFrame1AjouterClick() {
 }
 
 void TFAide::NavFrame1ModifierClick() {
-  ExigerDroit(DomaineBourses, ActionDroit::Modifier);
+  const ActionEnCours action(DomaineBourses, ActionDroit::Modifier);
   if (!aides_ || !aides_->Active() || aides_->IsEmpty()) return;
   if (!verrouiller()) return;
   NavFrame1->ModifierClick();
@@ -274,7 +274,7 @@ void TFAide::NavFrame1AnnulerClick() {
 }
 
 void TFAide::NavFrame1SupprimerClick() {
-  ExigerDroit(DomaineBourses, ActionDroit::Supprimer);
+  const ActionEnCours action(DomaineBourses, ActionDroit::Supprimer);
   if (!aides_ || !aides_->Active() || aides_->IsEmpty()) return;
   if (!verrouiller()) return;
   const QString refus = RefusSuppressionAide(idCourant(), aides_->FieldByName(QStringLiteral("DESIGNATION")).AsString());

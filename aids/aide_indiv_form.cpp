@@ -289,7 +289,7 @@ void TFAideIndiv::ComboFTClick() {
 // ------------------------------------------------------------------ closing
 
 void TFAideIndiv::ValiderClick() {
-  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);
+  const ActionEnCours action(DomaineFicheIndiv, ActionDroit::Modifier);
   controlerMontant();
   aides_.Valider();
   afficherGrille();

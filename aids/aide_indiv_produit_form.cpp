@@ -24,6 +24,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QTableWidget>
 #include <QtWidgets/QVBoxLayout>
+#include <optional>
 
 namespace {
 constexpr int LignesMinimum = 11;
@@ -269,7 +270,7 @@ void TFAideIndivProduit::FraisCBClick() {
 
 void TFAideIndivProduit::ButtonAddAideClick() {
   // The aid catalogue's own right to add an aid.
-  ExigerDroit(DomaineBourses, ActionDroit::Ajouter);
+  const ActionEnCours action(DomaineBourses, ActionDroit::Ajouter);
   TAideProduitAddForm ajout(this);
   if (ajout.exec() != 1) return;
   // The catalogue read again: the new designation is offered at once, the
@@ -306,7 +307,8 @@ bool TFAideIndivProduit::enregistrer() {
 
 void TFAideIndivProduit::ValiderClick() {
   // Nothing to write: closes for any profile.
-  if (aides_.Modifie()) ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);
+  std::optional<ActionEnCours> action;
+  if (aides_.Modifie()) action.emplace(DomaineFicheIndiv, ActionDroit::Modifier);
   if (!enregistrer()) return;
   SetModalResult(1);
 }

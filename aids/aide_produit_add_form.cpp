@@ -39,7 +39,7 @@ TAideProduitAddForm::~TAideProduitAddForm() = default;
 
 void TAideProduitAddForm::ButtonValidClick() {
   try {
-    ExigerDroit(DomaineBourses, ActionDroit::Ajouter);  // Enter reaches it with the button disabled
+    const ActionEnCours action(DomaineBourses, ActionDroit::Ajouter);  // Enter reaches it with the button disabled
     AjouterDesignationAide(EditDesignation->text());
   } catch (const std::exception& e) {
     AfficheMessage(MessageException(e));

@@ -115,7 +115,7 @@ void TAidesCollectivesForm::ComboAideClick() {
 }
 
 void TAidesCollectivesForm::ValiderClick() {
-  ExigerDroit(DomaineEncaissements, ActionDroit::Modifier);
+  const ActionEnCours action(DomaineEncaissements, ActionDroit::Modifier);
   TAidesCollectives& a = Attribution();
   a.Aide = ComboAide->currentIndex() < 0 ? 0 : ComboAide->currentData().toInt();
   a.Trimestre = ComboTrimestre->currentIndex() < 0 ? 0 : ComboTrimestre->currentData().toInt();

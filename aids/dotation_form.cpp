@@ -177,7 +177,7 @@ QString TFDotation::ConditionSelection() const {
 }
 
 void TFDotation::ValiderClick() {
-  ExigerDroit(DomaineEncaissements, ActionDroit::Modifier);
+  const ActionEnCours action(DomaineEncaissements, ActionDroit::Modifier);
   dotation_.ConditionSelection = ConditionSelection();
   dotation_.Eleve = CheckBoxEleve->isChecked();
   dotation_.Commensal = CheckBoxCommensal->isChecked();

@@ -229,7 +229,7 @@ void TFPaiementBourses::keyPressEvent(QKeyEvent* event) {
 void TFPaiementBourses::IndividusSDSReconcileError(const UpdateError& error) { DemanderReconcile(error); }
 
 void TFPaiementBourses::ValiderClick() {
-  ExigerDroit(DomaineBourses, ActionDroit::Modifier);
+  const ActionEnCours action(DomaineBourses, ActionDroit::Modifier);
   TChoixPaiementBourses choix;
   choix.ConditionSelection = ConditionSelection();
   choix.Types = TypesChoisis();

@@ -155,7 +155,7 @@ void TReductionBourseForm::ecrireSaisie() {
 }
 
 void TReductionBourseForm::NavFrame1AjouterClick() {
-  ExigerDroit(DomaineBourses, ActionDroit::Ajouter);
+  const ActionEnCours action(DomaineBourses, ActionDroit::Ajouter);
   // Reductions are typed one after another: the one being typed is saved first.
   if (NavFrame1->Etat == 1) {
     NavFrame1ValiderClick();
@@ -169,7 +169,7 @@ void TReductionBourseForm::NavFrame1AjouterClick() {
 }
 
 void TReductionBourseForm::NavFrame1ModifierClick() {
-  ExigerDroit(DomaineBourses, ActionDroit::Modifier);
+  const ActionEnCours action(DomaineBourses, ActionDroit::Modifier);
   DataSet& ds = module_->ReductionCDS();
   if (!ds.Active() || ds.IsEmpty()) return;
   NavFrame1->ModifierClick();
@@ -181,7 +181,7 @@ void TReductionBourseForm::NavFrame1ModifierClick() {
 void TReductionBourseForm::NavFrame1ValiderClick() {
   DataSet& ds = module_->ReductionCDS();
   if (NavFrame1->Etat != 1 && NavFrame1->Etat != 2) return;
-  ExigerDroit(DomaineBourses, NavFrame1->Etat == 1 ? ActionDroit::Ajouter : ActionDroit::Modifier);
+  const ActionEnCours action(DomaineBourses, NavFrame1->Etat == 1 ? ActionDroit::Ajouter : ActionDroit::Modifier);
   ecrireSaisie();
   if (ds.FieldByName(QStringLiteral("DESIGNATION")).AsString().trimmed().isEmpty())
     throw TSaisieException(DesignationDB, S("Absence de désignation"));
@@ -215,7 +215,7 @@ void TReductionBourseForm::NavFrame1AnnulerClick() {
 }
 
 void TReductionBourseForm::NavFrame1SupprimerClick() {
-  ExigerDroit(DomaineBourses, ActionDroit::Supprimer);
+  const ActionEnCours action(DomaineBourses, ActionDroit::Supprimer);
   TZylClientDataSet& ds = module_->ReductionCDS();
   if (!ds.Active() || ds.IsEmpty()) return;
   // A reduction still chosen by a holder or named by a scholarship line stays.

@@ -717,7 +717,7 @@ void TCalculDroitsConstates::Calculer(Transaction& tr, const std::function<void(
 // ---------------------------------------------------------------- validation and reconstatation
 
 int TCalculDroitsConstates::Valider(Attachment& att) {
-  ExigerDroit(DomaineEncaissements, ActionDroit::Modifier);
+  const ActionEnCours action(DomaineEncaissements, ActionDroit::Modifier);
   Transaction tr(att);
   try {
     executeSql(tr, S("delete from DROITS_CONSTATES dc where dc.VALIDER = 1 and dc.INDIVIDU in "

@@ -313,7 +313,7 @@ void TFEtatRecettesRestaurationDroitsConstatesGEP::ValiderDroitsConstates(bool q
   if (ValidationOfferte) return;
   ValidationOfferte = true;
   // The run becomes the reference set: the receipts' change right, before the question.
-  ExigerDroit(DomaineEncaissements, ActionDroit::Modifier);
+  const ActionEnCours action(DomaineEncaissements, ActionDroit::Modifier);
   if (question && !Confirmer(DC::Question)) return;
   Calcul->Valider(connexion());
 }

@@ -540,7 +540,7 @@ void TFEtatRecettesOrdreRecettesValider::ValiderImpression(const PreparedReport&
     ORTFrame1->SetValidationDemandee(true);
     return;
   }
-  ExigerDroit(DomaineEncaissements, ActionDroit::Ajouter);  // before the question
+  const ActionEnCours action(DomaineEncaissements, ActionDroit::Ajouter);  // before the question
   if (!Confirmer(Question)) {
     TimerPrintNoValider->start();
     throw Error(MessageRefus);
@@ -683,13 +683,13 @@ bool TArchiveORTValiderEtatForm::supprimer(const QList<std::pair<int, int>>& cop
 }
 
 void TArchiveORTValiderEtatForm::ButtondeleteSelectedClick() {
-  ExigerDroit(DomaineEncaissements, ActionDroit::Supprimer);  // before the password
+  const ActionEnCours action(DomaineEncaissements, ActionDroit::Supprimer);  // before the password
   if (!CDS.Active() || CDS.IsEmpty()) return;
   supprimer({{CDS.FieldByName(S("ID")).AsInteger(), CDS.FieldByName(S("NUM")).AsInteger()}});
 }
 
 void TArchiveORTValiderEtatForm::ButtonDeleteAllClick() {
-  ExigerDroit(DomaineEncaissements, ActionDroit::Supprimer);  // before the password
+  const ActionEnCours action(DomaineEncaissements, ActionDroit::Supprimer);  // before the password
   if (!CDS.Active() || CDS.IsEmpty()) return;
   QList<std::pair<int, int>> copies;
   for (CDS.First(); !CDS.Eof(); CDS.Next())

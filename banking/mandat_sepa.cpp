@@ -119,7 +119,7 @@ QString TMandatPrelevSEPA::QuestionDateSignature(int nombre) {
 bool TMandatPrelevSEPA::PeutEnregistrer() { return DroitAccorde(DomaineFicheIndiv, ActionDroit::Modifier); }
 
 int TMandatPrelevSEPA::EnregistrerDatesSignature(const QList<int>& individus, int payeur) {
-  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);
+  const ActionEnCours action(DomaineFicheIndiv, ActionDroit::Modifier);
   if (individus.isEmpty()) return 0;
   const QString colonne = payeur == 1 ? S("DATE_RUM") : S("DATE_RUM2");
   SqlConnection* c = GlobalSQLConnection();
@@ -142,7 +142,7 @@ QString TMandatPrelevSEPA::LireMessageMail() {
 }
 
 void TMandatPrelevSEPA::EnregistrerMessageMail(const QString& texte) {
-  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);
+  const ActionEnCours action(DomaineFicheIndiv, ActionDroit::Modifier);
   ExecuterTransactionCourante(S("update PARAMETRES_GENERAUX set MANDAT_SEPA_MSG_MAIL = ?"), {texte});
 }
 
@@ -154,7 +154,7 @@ QString TMandatPrelevSEPA::LireTypeContrat() {
 }
 
 void TMandatPrelevSEPA::EnregistrerTypeContrat(const QString& texte) {
-  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);
+  const ActionEnCours action(DomaineFicheIndiv, ActionDroit::Modifier);
   ExecuterTransactionCourante(S("update PARAMETRES_GENERAUX set MANDAT_SEPA_TYPE_CONTRAT = ?"), {texte.left(200)});
 }
 

@@ -209,7 +209,7 @@ bool TNUMFQE_ArchiveForm::supprimer(const QList<FQE::NumeroArchive>& numeros, co
 
 void TNUMFQE_ArchiveForm::ButtondeleteSelectedClick() {
   if (!CDSNumFQE.Active() || CDSNumFQE.IsEmpty()) return;
-  ExigerDroit(DomaineEncaissements, ActionDroit::Supprimer);  // before the password
+  const ActionEnCours action(DomaineEncaissements, ActionDroit::Supprimer);  // before the password
   if (!DemanderZylPassword()) return;
   const int archive = entier(CDSNumFQE.FieldByName(S("ID_TABLE_ARCHIVE")));
   // A sheet without its archived copy goes only with all the others.
@@ -227,7 +227,7 @@ void TNUMFQE_ArchiveForm::ButtondeleteSelectedClick() {
 
 void TNUMFQE_ArchiveForm::ButtonDeleteAllClick() {
   if (!CDSNumFQE.Active() || CDSNumFQE.IsEmpty()) return;
-  ExigerDroit(DomaineEncaissements, ActionDroit::Supprimer);  // before the password
+  const ActionEnCours action(DomaineEncaissements, ActionDroit::Supprimer);  // before the password
   if (!DemanderZylPassword()) return;
   struct Ligne {
     int numero, etab, archive;

@@ -299,7 +299,7 @@ void TFPrelevementAuto::afficherLignes(const QString& caption, const QString& me
 }
 
 void TFPrelevementAuto::ValiderClick() {
-  ExigerDroit(DomaineEncaissements, ActionDroit::Modifier);
+  const ActionEnCours action(DomaineEncaissements, ActionDroit::Modifier);
   ProgressionFenetre progression(UserInteraction::get(), *Gauge1, *labelInfo);
   ScopedUserInteraction portee(&progression);
   if (run_->Executer(Choix()) == TPrelevementAuto::Issue::Termine) SetModalResult(ModalResult::mrOk);

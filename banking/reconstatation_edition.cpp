@@ -160,7 +160,7 @@ Money TReconstatationEdition::Cumul() const {
 bool TReconstatationEdition::Valider(bool* change) {
   if (change) *change = false;
   // The individual's regime and its quarter's periods: his file's change right.
-  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);
+  const ActionEnCours action(DomaineFicheIndiv, ActionDroit::Modifier);
   const int dernier = Periodes[2].Regime > 0 ? 3 : (Periodes[1].Regime > 0 ? 2 : 1);
   if (Periodes[2].Regime > 0 && Periodes[1].Regime <= 0) {
     AfficheMessage(S("Régime 2 non renseigné"));

@@ -257,7 +257,7 @@ void TFReconstatation::JourChange(int n) {
 }
 
 void TFReconstatation::ValiderClick() {
-  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);
+  const ActionEnCours action(DomaineFicheIndiv, ActionDroit::Modifier);
   edition_->RegimeSuivant = RegimeNextTrimestreFrame1->Regime();
   bool change = false;
   if (!edition_->Valider(&change)) return;

@@ -217,7 +217,7 @@ void TFRemiseOrdreCollective::JourClick(int jour) {
 }
 
 void TFRemiseOrdreCollective::OKBClick() {
-  ExigerDroit(DomaineRemisesOrdre, ActionDroit::Ajouter);
+  const ActionEnCours action(DomaineRemisesOrdre, ActionDroit::Ajouter);
   TRemiseOrdreCollective& r = *run_;
   r.Date = Date->Date();
   r.Trimestre = ComboTrimestre->currentIndex() + 1;

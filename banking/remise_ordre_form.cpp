@@ -306,7 +306,7 @@ void TFRemiseOrdre::ActiverSaisie(bool actif) {
 // ------------------------------------------------------------------ entry
 
 void TFRemiseOrdre::NavFrame1AjouterClick() {
-  ExigerDroit(DomaineRemisesOrdre, ActionDroit::Ajouter);
+  const ActionEnCours action(DomaineRemisesOrdre, ActionDroit::Ajouter);
   if (controleur_->Saisie != 0) return;
   const bool avant = montre_;
   montre_ = false;
@@ -328,7 +328,7 @@ void TFRemiseOrdre::NavFrame1AjouterClick() {
 }
 
 void TFRemiseOrdre::NavFrame1ModifierClick() {
-  ExigerDroit(DomaineRemisesOrdre, ActionDroit::Modifier);
+  const ActionEnCours action(DomaineRemisesOrdre, ActionDroit::Modifier);
   if (!controleur_->Modifier()) return;
   const bool avant = montre_;
   montre_ = false;
@@ -371,7 +371,7 @@ void TFRemiseOrdre::NavFrame1AnnulerClick() {
 }
 
 void TFRemiseOrdre::NavFrame1SupprimerClick() {
-  ExigerDroit(DomaineRemisesOrdre, ActionDroit::Supprimer);
+  const ActionEnCours action(DomaineRemisesOrdre, ActionDroit::Supprimer);
   if (controleur_->Saisie != 0) return;
   if (!controleur_->Supprimer()) return;
   // The individual's file shows his wallets again.

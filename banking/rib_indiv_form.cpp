@@ -290,7 +290,7 @@ void TRIBIndivForm::AllerAuRIB() {
 void TRIBIndivForm::RadioGroup1Click() { AllerAuRIB(); }
 
 void TRIBIndivForm::enregistrer(const Cote& c, const QString& texte) {
-  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);
+  const ActionEnCours action(DomaineFicheIndiv, ActionDroit::Modifier);
   if (*c.id == 0 || !c.ds->Locate(S("ID"), *c.id)) return;
   // Before the post: the stored form (23 characters, or the compact IBAN).
   const QString valeur = RIBIndiv::Stocker(texte, modeIBAN_);
@@ -339,7 +339,7 @@ bool TRIBIndivForm::DBEditRIBRespBourseExit() { return quitterRIB(cote(true)); }
 bool TRIBIndivForm::DBEditRIBRespExit() { return quitterRIB(cote(false)); }
 
 void TRIBIndivForm::copier(const Cote& de, const Cote& vers) {
-  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);
+  const ActionEnCours action(DomaineFicheIndiv, ActionDroit::Modifier);
   if (*de.id == 0 || *vers.id == 0) return;
   if (!de.ds->Locate(S("ID"), *de.id)) return;
   enregistrer(vers, de.ds->FieldByName(S("RIB")).AsString().trimmed());
@@ -355,7 +355,7 @@ bool TRIBIndivForm::FormCloseQuery() {
 }
 
 void TRIBIndivForm::Button1Click() {
-  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);
+  const ActionEnCours action(DomaineFicheIndiv, ActionDroit::Modifier);
   if (!CheckBoxOnlyEmptyOrgaBanque->isChecked() &&
       !ConfirmerOuiNon(S("Confirmez vous le remplacement des organismes bancaires existants par ceux correspondants "
                          "aux RIB"),

@@ -621,7 +621,7 @@ void TVRKWEBResponsableForm::EditSearchChange(const QString& texte) {
 }
 
 void TVRKWEBResponsableForm::ButtonAddRespClick() {
-  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);
+  const ActionEnCours action(DomaineFicheIndiv, ActionDroit::Modifier);
   SqlConnection* cx = GlobalSQLConnection();
   if (!cx) return;
   TZylClientDataSet ds;
@@ -635,7 +635,7 @@ void TVRKWEBResponsableForm::ButtonAddRespClick() {
 }
 
 void TVRKWEBResponsableForm::ButtondeleteResponsableClick() {
-  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);
+  const ActionEnCours action(DomaineFicheIndiv, ActionDroit::Modifier);
   const auto c = CompteCourant();
   if (!c) return;
   // The accounts are read again: what was typed on the others is saved first.
@@ -645,7 +645,7 @@ void TVRKWEBResponsableForm::ButtondeleteResponsableClick() {
 }
 
 void TVRKWEBResponsableForm::ButtonGeneratePasswordClick() {
-  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);
+  const ActionEnCours action(DomaineFicheIndiv, ActionDroit::Modifier);
   const auto c = CompteCourant();
   if (!c) return;
   const QString p = TGetValeurForm::SaisirTexte(S("Mot de passe"), S("Valider le nouveau mot de passe du responsanble"),
@@ -684,7 +684,7 @@ void TVRKWEBResponsableForm::ButtonMailClick() {
 }
 
 void TVRKWEBResponsableForm::ButtonAddEleveClick() {
-  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);
+  const ActionEnCours action(DomaineFicheIndiv, ActionDroit::Modifier);
   const auto c = CompteCourant();
   if (!c) return;
   const std::optional<QStringList> ids = ChoisirIndividus(true);
@@ -696,7 +696,7 @@ void TVRKWEBResponsableForm::ButtonAddEleveClick() {
 }
 
 void TVRKWEBResponsableForm::ButtonDeleteEleveClick() {
-  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);
+  const ActionEnCours action(DomaineFicheIndiv, ActionDroit::Modifier);
   const auto c = CompteCourant();
   const int r = GridEleves->currentRow();
   if (!c || r < 0 || !GridEleves->item(r, 0)) return;
@@ -705,7 +705,7 @@ void TVRKWEBResponsableForm::ButtonDeleteEleveClick() {
 }
 
 void TVRKWEBResponsableForm::ButtonInsertAllresponsableWEBClick() {
-  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);
+  const ActionEnCours action(DomaineFicheIndiv, ActionDroit::Modifier);
   Enregistrer();
   const auto c = CompteCourant();
   web_.InscrireTous();

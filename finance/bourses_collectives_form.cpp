@@ -59,7 +59,7 @@ void TBoursesCollectivesForm::comboBourseChange() {
 }
 
 void TBoursesCollectivesForm::ValiderClick() {
-  ExigerDroit(DomaineBourses, ActionDroit::Modifier);
+  const ActionEnCours action(DomaineBourses, ActionDroit::Modifier);
   TBoursesCollectives& a = Attribution();
   a.Bourse = comboBourse->currentIndex() < 0 ? 0 : comboBourse->currentData().toInt();
   a.Designation = comboBourse->currentText();

@@ -285,7 +285,7 @@ void TFCompte::focusChamp(ChampCompte champ) {
 }
 
 void TFCompte::NavFrame1AjouterClick() {
-  ExigerDroit(DomaineEncaissements, ActionDroit::Ajouter);
+  const ActionEnCours action(DomaineEncaissements, ActionDroit::Ajouter);
   // Accounts are typed one after another: the one being typed is saved first,
   // and a refused one stays on screen.
   if (NavFrame1->Etat == 1) {
@@ -299,7 +299,7 @@ void TFCompte::NavFrame1AjouterClick() {
 }
 
 void TFCompte::NavFrame1ModifierClick() {
-  ExigerDroit(DomaineEncaissements, ActionDroit::Modifier);
+  const ActionEnCours action(DomaineEncaissements, ActionDroit::Modifier);
   NavFrame1->ModifierClick();
   if (NavFrame1->Etat == 0) return;
   activerSaisie(true);
@@ -332,7 +332,7 @@ void TFCompte::NavFrame1AnnulerClick() {
 }
 
 void TFCompte::NavFrame1SupprimerClick() {
-  ExigerDroit(DomaineEncaissements, ActionDroit::Supprimer);
+  const ActionEnCours action(DomaineEncaissements, ActionDroit::Supprimer);
   NavFrame1->SupprimerClick();
   AfficherAffectation();
 }

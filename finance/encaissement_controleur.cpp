@@ -1,5 +1,6 @@
 #include "finance/encaissement_controleur.h"
 #include "app/data/cdm2.h"
+#include "app/session/droits_actions.h"
 #include "finance/mouvements.h"
 #include "finance/paiement_carte_attente.h"
 #include "finance/pre_encaissement_dm.h"
@@ -367,6 +368,8 @@ bool TEncaissementControleur::Valider() {
   TZylClientDataSet& finances = Finances();
   finances.CheckActive();
   if (!finances.IsEditing() && Saisie == 0) return false;
+  // A receipt added updates the wallets and the individual: all of it is the add.
+  const ActionEnregistrement action(DomaineEncaissements, Saisie == 1 ? GenreAction::Ajout : GenreAction::Modification);
   const int id = finances.FieldByName(S("ID")).AsInteger();
   // Checked, charged and stored as the installation rounds it.
   if (Field& montant = finances.FieldByName(S("MONTANT")); !montant.IsNull()) {
@@ -537,6 +540,8 @@ bool TEncaissementControleur::Supprimer() {
   if (!cdm2_.AutoriserModifFinance(true)) return false;
   const int id = finances.FieldByName(S("ID")).AsInteger();
   if (id <= 0 || !ConfirmerSuppression()) return false;
+  // The wallets and products it paid are updated by the deletion.
+  const ActionEnregistrement action(DomaineEncaissements, GenreAction::Suppression);
 
   QList<int> produits;
   try {

@@ -36,6 +36,7 @@
 #include "platform/ui/db_controls.h"
 #include "platform/ui/db_edit.h"
 #include "platform/ui/nomme.h"
+#include <optional>
 #include <QtCore/QLocale>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
@@ -479,7 +480,7 @@ void TFEncaissement::majRejet() {
 // ------------------------------------------------------------------ entry
 
 void TFEncaissement::NavFrame1AjouterClick() {
-  ExigerDroit(DomaineEncaissements, ActionDroit::Ajouter);
+  const ActionEnCours action(DomaineEncaissements, ActionDroit::Ajouter);
   controleur_->Copie = false;
   if (controleur_->Saisie != 0) NavFrame1ValiderClick();
   if (controleur_->Saisie != 0) return;
@@ -495,7 +496,7 @@ void TFEncaissement::NavFrame1AjouterClick() {
 }
 
 void TFEncaissement::ButtonAjouterIdentiqueClick() {
-  ExigerDroit(DomaineEncaissements, ActionDroit::Ajouter);
+  const ActionEnCours action(DomaineEncaissements, ActionDroit::Ajouter);
   navigation_ = false;
   LabelFQENum->hide();
   if (controleur_->Saisie != 0) NavFrame1ValiderClick();
@@ -511,7 +512,7 @@ void TFEncaissement::ButtonAjouterIdentiqueClick() {
 }
 
 void TFEncaissement::NavFrame1ModifierClick() {
-  ExigerDroit(DomaineEncaissements, ActionDroit::Modifier);
+  const ActionEnCours action(DomaineEncaissements, ActionDroit::Modifier);
   if (!controleur_->Modifier()) return;
   navigation_ = false;
   NavFrame1->ModifierClick();
@@ -564,7 +565,7 @@ void TFEncaissement::montrerListePreEncaissements() {
 }
 
 void TFEncaissement::NavFrame1SupprimerClick() {
-  ExigerDroit(DomaineEncaissements, ActionDroit::Supprimer);
+  const ActionEnCours action(DomaineEncaissements, ActionDroit::Supprimer);
   const bool supprime = controleur_->Supprimer();
   LabelFQENum->hide();
   if (SuppressionNonMdi(supprime)) return;
@@ -642,16 +643,18 @@ void TFEncaissement::ButtonPrintRecuClick() {
   // A movement without a receipt number takes the next one as it prints,
   // stored at once: only a profile that may add or change receipts numbers one.
   const Field& recu = finances.FieldByName(S("RECU"));
-  if (!finances.IsEditing() && (recu.IsNull() || recu.AsInteger() == 0) &&
-      !DroitAccorde(DomaineEncaissements, ActionDroit::Ajouter))
-    ExigerDroit(DomaineEncaissements, ActionDroit::Modifier);
+  std::optional<ActionEnCours> action;
+  if (!finances.IsEditing() && (recu.IsNull() || recu.AsInteger() == 0))
+    action.emplace(DomaineEncaissements, DroitAccorde(DomaineEncaissements, ActionDroit::Ajouter)
+                                             ? ActionDroit::Ajouter
+                                             : ActionDroit::Modifier);
   ServicesEncaissement s = Services ? Services(*this) : ServicesEncaissement{};
   if (s.ImprimerRecu) s.ImprimerRecu(finances.FieldByName(S("ID")).AsInteger());
 }
 
 void TFEncaissement::ButtoncarteBancaireClick() {
   // It charges the card and changes the stored movement at once.
-  ExigerDroit(DomaineEncaissements, ActionDroit::Modifier);
+  const ActionEnCours action(DomaineEncaissements, ActionDroit::Modifier);
   controleur_->PaiementCarte();
   majCarte();
 }

@@ -284,7 +284,7 @@ void TFModifPorteMonnaies::verifierMontants() {
 }
 
 void TFModifPorteMonnaies::NavFrame1ModifierClick() {
-  ExigerDroit(DomaineEncaissements, ActionDroit::Modifier);
+  const ActionEnCours action(DomaineEncaissements, ActionDroit::Modifier);
   if (modele_->Individu == 0) return;
   NavFrame1->ModifierClick();
   SetEdition(true);
@@ -298,7 +298,7 @@ void TFModifPorteMonnaies::NavFrame1AnnulerClick() {
 
 void TFModifPorteMonnaies::NavFrame1ValiderClick() {
   if (!edition_) return;
-  ExigerDroit(DomaineEncaissements, ActionDroit::Modifier);
+  const ActionEnCours action(DomaineEncaissements, ActionDroit::Modifier);
   verifierMontants();
   verifierRepas();
   try {

@@ -220,7 +220,7 @@ void TPreEncaissementForm::RafraichirMaster() {
 }
 
 void TPreEncaissementForm::ValiderSelection() {
-  ExigerDroit(DomaineEncaissements, ActionDroit::Ajouter);
+  const ActionEnCours action(DomaineEncaissements, ActionDroit::Ajouter);
   try {
     DataSet& ds = dm_->CDS;
     ds.CheckActive();
@@ -241,7 +241,7 @@ void TPreEncaissementForm::ValiderSelection() {
 }
 
 void TPreEncaissementForm::ValiderTout() {
-  ExigerDroit(DomaineEncaissements, ActionDroit::Ajouter);
+  const ActionEnCours action(DomaineEncaissements, ActionDroit::Ajouter);
   if (!ConfirmerMessage(QStringLiteral("Confirmez vous la validation de tous les pré-encaissements ?"))) return;
   DataSet& ds = dm_->CDS;
   ds.CheckActive();
@@ -279,7 +279,7 @@ void TPreEncaissementForm::ValiderTout() {
 }
 
 void TPreEncaissementForm::SupprimerSelection() {
-  ExigerDroit(DomaineEncaissements, ActionDroit::Supprimer);
+  const ActionEnCours action(DomaineEncaissements, ActionDroit::Supprimer);
   DataSet& ds = dm_->CDS;
   if (!ds.Active() || ds.IsEmpty()) return;
   if (!ConfirmerMessage(QStringLiteral("Confirmez vous la suppression du pré-encaissement sélectionné ?"))) return;
@@ -288,7 +288,7 @@ void TPreEncaissementForm::SupprimerSelection() {
 }
 
 void TPreEncaissementForm::SupprimerLignesSelectionnees() {
-  ExigerDroit(DomaineEncaissements, ActionDroit::Supprimer);
+  const ActionEnCours action(DomaineEncaissements, ActionDroit::Supprimer);
   DataSet& ds = dm_->CDS;
   if (!ds.Active() || ds.IsEmpty()) return;
   const QList<int> ids = idsSelectionnes(Grille);

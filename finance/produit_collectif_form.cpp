@@ -82,7 +82,7 @@ void TProduitCollectifForm::CheckBoxbadgesClick() {
 }
 
 void TProduitCollectifForm::ValiderClick() {
-  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);
+  const ActionEnCours action(DomaineFicheIndiv, ActionDroit::Modifier);
   TProduitCollectif& a = Attribution();
   a.Produit = ComboProduits->currentData().toInt();
   a.Designation = ComboProduits->currentText();

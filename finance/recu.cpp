@@ -9,6 +9,7 @@
 #include "platform/base/sql_quote.h"
 #include "platform/data/dataset.h"
 #include "platform/data/field.h"
+#include <optional>
 #include <QtCore/QHash>
 
 QList<VariableEtat> VariablesRecu(const Trecu& r) {
@@ -87,8 +88,11 @@ Trecu PreparerRecuMouvement(const SourcesRecu& s) {
   if (numero.IsNull() || numero.AsInteger() == 0) {
     // A stored movement numbered now is changed (or completed, printed as it
     // was just added): before the number is taken.
-    if (!f.IsEditing() && !DroitAccorde(DomaineEncaissements, ActionDroit::Ajouter))
-      ExigerDroit(DomaineEncaissements, ActionDroit::Modifier);
+    std::optional<ActionEnCours> action;
+    if (!f.IsEditing())
+      action.emplace(DomaineEncaissements, DroitAccorde(DomaineEncaissements, ActionDroit::Ajouter)
+                                               ? ActionDroit::Ajouter
+                                               : ActionDroit::Modifier);
     const int suivant = s.ProchainNumero();
     if (f.IsEditing()) {
       numero.SetAsInteger(suivant);

@@ -238,7 +238,7 @@ void TFRemboursementAuto::afficherListe(const QString& titre, const QString& mes
 }
 
 void TFRemboursementAuto::ValiderClick() {
-  ExigerDroit(DomaineEncaissements, ActionDroit::Modifier);
+  const ActionEnCours action(DomaineEncaissements, ActionDroit::Modifier);
   ServicesRemboursement s;
   s.AfficherListe = &TFRemboursementAuto::afficherListe;
   s.AfficherResultat = [](const QStringList& lignes, const QString& caption, const QString& message) {

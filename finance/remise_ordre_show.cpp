@@ -96,7 +96,7 @@ void TRemiseOrdreShow::afficher() {
 }
 
 void TRemiseOrdreShow::SupprimerClick() {
-  ExigerDroit(DomaineRemisesOrdre, ActionDroit::Supprimer);  // before the question
+  const ActionEnCours action(DomaineRemisesOrdre, ActionDroit::Supprimer);  // before the question
   if (!Confirmer(QStringLiteral("Confirmez la suppression de  le remise d'ordre ?"))) {
     SetModalResult(ModalResult::mrCancel);
     return;

@@ -150,7 +150,7 @@ TChoixVirement TFVirementAuto::Choix() const {
 }
 
 void TFVirementAuto::ValiderClick() {
-  ExigerDroit(DomaineEncaissements, ActionDroit::Modifier);
+  const ActionEnCours action(DomaineEncaissements, ActionDroit::Modifier);
   virement_->Choix = Choix();
   try {
     virement_->Executer(FrameSelectIndiv->GetSQLCondition(false), FrameSelectIndiv->IsAllSelected());

@@ -305,7 +305,7 @@ void TFVirement::ActiverSaisie(bool actif) {
 // ------------------------------------------------------------------ entry
 
 void TFVirement::NavFrame1AjouterClick() {
-  ExigerDroit(DomaineEncaissements, ActionDroit::Ajouter);
+  const ActionEnCours action(DomaineEncaissements, ActionDroit::Ajouter);
   if (controleur_->Saisie != 0) return;
   navigation_ = false;
   controleur_->Ajouter();
@@ -317,7 +317,7 @@ void TFVirement::NavFrame1AjouterClick() {
 }
 
 void TFVirement::NavFrame1ModifierClick() {
-  ExigerDroit(DomaineEncaissements, ActionDroit::Modifier);
+  const ActionEnCours action(DomaineEncaissements, ActionDroit::Modifier);
   if (!controleur_->Modifier()) return;
   navigation_ = false;
   NavFrame1->ModifierClick();
@@ -342,7 +342,7 @@ void TFVirement::NavFrame1AnnulerClick() {
 }
 
 void TFVirement::NavFrame1SupprimerClick() {
-  ExigerDroit(DomaineEncaissements, ActionDroit::Supprimer);
+  const ActionEnCours action(DomaineEncaissements, ActionDroit::Supprimer);
   if (SuppressionNonMdi(controleur_->Supprimer())) return;
   AfficherEnregistrement();
 }

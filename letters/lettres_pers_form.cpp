@@ -819,7 +819,7 @@ void TFLettresPers2::SetModeEdition(bool edition) {
 }
 
 void TFLettresPers2::NavFrame1AjouterClick() {
-  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);
+  const ActionEnCours action(DomaineFicheIndiv, ActionDroit::Modifier);
   TLettresDM& m = lettres();
   WordFrame1->Vider();
   const int id = ServeurRDM() ? ServeurRDM()->GetNewId(QStringLiteral("Lettres")).toInt() : 0;
@@ -838,7 +838,7 @@ void TFLettresPers2::NavFrame1AjouterClick() {
 }
 
 void TFLettresPers2::NavFrame1ModifierClick() {
-  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);
+  const ActionEnCours action(DomaineFicheIndiv, ActionDroit::Modifier);
   TLettresDM& m = lettres();
   if (!m.LettresCDS->Active() || m.LettresCDS->IsEmpty()) return;
   ModifierModele(m);
@@ -853,7 +853,7 @@ void TFLettresPers2::NavFrame1ModifierClick() {
 void TFLettresPers2::NavFrame1ValiderClick() {
   TLettresDM& m = lettres();
   if (!ModeleEnSaisie(m) && NavFrame1->Etat == 0) return;
-  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);
+  const ActionEnCours action(DomaineFicheIndiv, ActionDroit::Modifier);
   const QString designation = DBEditDesignation->text().trimmed();
   if (designation.isEmpty()) throw TSaisieException(DBEditDesignation, S("Absence de désignation"));
   // What the user left as the record showed it is kept as stored.
@@ -905,7 +905,7 @@ void TFLettresPers2::NavFrame1AnnulerClick() {
 }
 
 void TFLettresPers2::NavFrame1SupprimerClick() {
-  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);
+  const ActionEnCours action(DomaineFicheIndiv, ActionDroit::Modifier);
   TLettresDM& m = lettres();
   if (NavFrame1->Etat != 0 || m.GetIdLettreSelectionnee() == 0) return;
   // A model still in use is refused before the question.
@@ -1076,7 +1076,7 @@ void TFLettresPers2::RadioGroupIsWordClick() {
 void TFLettresPers2::ButtonhelpClick() { PageControl1->setCurrentWidget(TabAide); }
 
 void TFLettresPers2::ButtonRTFToWordClick() {
-  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);
+  const ActionEnCours action(DomaineFicheIndiv, ActionDroit::Modifier);
   TLettresDM& m = lettres();
   if (!m.HasWordFile() || !m.LettresCDS->Active() || m.LettresCDS->IsEmpty()) return;
   if (ShowMessageFormDlg(QStringLiteral("Confirmer la transformation de la lettre au format WORD"),
@@ -1100,7 +1100,7 @@ void TFLettresPers2::WordFrame1ButtonModifierDocClick() {
 }
 
 void TFLettresPers2::WordFrame1ButtonSaveWordFileClick() {
-  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);
+  const ActionEnCours action(DomaineFicheIndiv, ActionDroit::Modifier);
   WordFrame1->SaveWordFileToBase();
   PanelHintWord->hide();
   QFont f = WordFrame1->ButtonSaveWordFile->font();
@@ -1110,7 +1110,7 @@ void TFLettresPers2::WordFrame1ButtonSaveWordFileClick() {
 }
 
 void TFLettresPers2::WordFrame1ButtonDeleteDocClick() {
-  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);
+  const ActionEnCours action(DomaineFicheIndiv, ActionDroit::Modifier);
   QFont f = WordFrame1->ButtonSaveWordFile->font();
   f.setBold(false);
   f.setUnderline(false);

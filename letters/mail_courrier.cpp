@@ -108,13 +108,13 @@ void TMailCourrier::ecrire(const QString& sql, const QString& adresse, int id) {
 bool TMailCourrier::PeutEnregistrerMail() { return DroitAccorde(DomaineFicheIndiv, ActionDroit::Modifier); }
 
 void TMailCourrier::SetMailIndividu(int individu, const QString& adresse) {
-  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);
+  const ActionEnCours action(DomaineFicheIndiv, ActionDroit::Modifier);
   ecrire(QStringLiteral("update RESPONSABLE set MAIL = :MAIL where ID = (select RESPONSABLE from INDIVIDU where ID = :ID)"),
          adresse, individu);
 }
 
 void TMailCourrier::SetMailResponsable(int responsable, const QString& adresse) {
-  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);
+  const ActionEnCours action(DomaineFicheIndiv, ActionDroit::Modifier);
   ecrire(QStringLiteral("update RESPONSABLE set MAIL = :MAIL where ID = :ID"), adresse, responsable);
 }
 

@@ -623,7 +623,7 @@ bool TFormOgil_AllIndividus::ValiderClick() {
   if (individu_ == 0) return false;
   try {
     // An individual's family quotient: the change right of the individuals' files.
-    ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);
+    const ActionEnCours action(DomaineFicheIndiv, ActionDroit::Modifier);
     if (EditNom->text().isEmpty() || EditPrenom->text().isEmpty()) {
       EditNom->setText(NomMemorise);
       EditPrenom->setText(PrenomMemorise);

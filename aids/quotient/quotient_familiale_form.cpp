@@ -144,7 +144,7 @@ int TQuotient_mois_frame::ModeEncaissement() const { return ComboModeEncaisse->c
 
 void TQuotient_mois_frame::Enregistrer() {
   if (Panel_MOIS->isHidden()) return;
-  ExigerDroit(DomaineRegimes, ActionDroit::Modifier);
+  const ActionEnCours action(DomaineRegimes, ActionDroit::Modifier);
   TQuotientMoisReglages r;
   r.UseMois = CheckBoxUse_Mois->isChecked();
   r.MoisCourant = MoisCourant();
@@ -155,7 +155,7 @@ void TQuotient_mois_frame::Enregistrer() {
 void TQuotient_mois_frame::CheckBoxUse_MoisClick() { PanelQuotientMois->setVisible(CheckBoxUse_Mois->isChecked()); }
 
 void TQuotient_mois_frame::ButtonChangeMoisClick() {
-  ExigerDroit(DomaineRegimes, ActionDroit::Modifier);
+  const ActionEnCours action(DomaineRegimes, ActionDroit::Modifier);
   TQuotientFamilialProcedureMois p;
   p.SoldeAZero = CheckBoxSoldeAZero->isChecked();
   p.Sauvegarde = CheckBoxSaveBase->isChecked();
@@ -449,7 +449,7 @@ void TQuotientFamilialeForm::lireBase() {
 }
 
 void TQuotientFamilialeForm::NavFrame1ValiderClick() {
-  ExigerDroit(DomaineRegimes, ActionDroit::Modifier);
+  const ActionEnCours action(DomaineRegimes, ActionDroit::Modifier);
   try {
     lireBase();
     donnees_->Valider();
@@ -471,7 +471,7 @@ void TQuotientFamilialeForm::EnregistrerOptions() {
 }
 
 void TQuotientFamilialeForm::ButtonCopyClick() {
-  ExigerDroit(DomaineRegimes, ActionDroit::Modifier);
+  const ActionEnCours action(DomaineRegimes, ActionDroit::Modifier);
   if (!ConfirmerOuiNon(S("Confirmez la copie des tarifs des quotients sur l'année suivante ?"), true)) return;
   try {
     TQuotientFamilialBase::CopierTranchesAnneeSuivante(0);
@@ -482,7 +482,7 @@ void TQuotientFamilialeForm::ButtonCopyClick() {
 }
 
 void TQuotientFamilialeForm::ButtondefautDesClick() {
-  ExigerDroit(DomaineRegimes, ActionDroit::Modifier);
+  const ActionEnCours action(DomaineRegimes, ActionDroit::Modifier);
   try {
     TZylClientDataSet ds;
     BindToGlobalConnection(ds);
@@ -507,7 +507,7 @@ void TQuotientFamilialeForm::ajuster() {
 }
 
 void TQuotientFamilialeForm::ButtonValderMoisClick() {
-  ExigerDroit(DomaineRegimes, ActionDroit::Modifier);
+  const ActionEnCours action(DomaineRegimes, ActionDroit::Modifier);
   try {
     Quotient_mois_frame1->Enregistrer();
   } catch (const std::exception& e) {
@@ -518,7 +518,7 @@ void TQuotientFamilialeForm::ButtonValderMoisClick() {
 }
 
 void TQuotientFamilialeForm::ButtonChangeTarifBaseForfaitCollege93Click() {
-  ExigerDroit(DomaineRegimes, ActionDroit::Modifier);
+  const ActionEnCours action(DomaineRegimes, ActionDroit::Modifier);
   try {
     TZylClientDataSet ds;
     BindToGlobalConnection(ds);

@@ -11,6 +11,7 @@
 #include "foundation/ui/skin_unit.h"
 #include "platform/data/client_dataset.h"
 #include <QtCore/QEventLoop>
+#include <optional>
 #include <QtGui/QAction>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QKeyEvent>
@@ -355,22 +356,43 @@ void TFrmModele::AppliquerDroits(quint8 domaine) {
   // 1. Without logins every right is granted.
   if (!DMLogin || !DMLogin->LoginActif()) return;
   setProperty("domaineDroits", int(domaine));
-  if (NavFrame)
-    DefinirAutorisationBoutons(*NavFrame, [this](QAbstractButton* b) {
-      if (!NavFrame) return true;
-      ActionDroit action;
-      if (b == NavFrame->Ajouter) action = ActionDroit::Ajouter;
-      else if (b == NavFrame->Modifier) action = ActionDroit::Modifier;
-      else if (b == NavFrame->Supprimer) action = ActionDroit::Supprimer;
-      else if (b == NavFrame->Valider && NavFrame->Etat == 1) action = ActionDroit::Ajouter;
-      else if (b == NavFrame->Valider && NavFrame->Etat == 2) action = ActionDroit::Modifier;
-      else return true;
+  if (NavFrame) {
+    // The action a button makes: its own, or for "Valider" the add or the
+    // change it ends; "Annuler" ends an add whose row may be stored already.
+    const auto actionBouton = [this](QAbstractButton* b, bool annulation) -> std::optional<ActionDroit> {
+      if (!NavFrame) return std::nullopt;
+      if (b == NavFrame->Ajouter) return ActionDroit::Ajouter;
+      if (b == NavFrame->Modifier) return ActionDroit::Modifier;
+      if (b == NavFrame->Supprimer) return ActionDroit::Supprimer;
+      if (b == NavFrame->Valider || (annulation && b == NavFrame->Annuler)) {
+        if (NavFrame->Etat == 1) return ActionDroit::Ajouter;
+        if (NavFrame->Etat == 2) return ActionDroit::Modifier;
+      }
+      return std::nullopt;
+    };
+    const auto domaineFenetre = [this]() -> std::optional<quint8> {
       bool ok = false;
-      const int domaineFenetre = property("domaineDroits").toInt(&ok);
-      if (!ok || DroitAccorde(quint8(domaineFenetre), action)) return true;
-      AfficheMessage(MessageDroitRefuse(action));
+      const int d = property("domaineDroits").toInt(&ok);
+      return ok && d >= 0 ? std::optional<quint8>(quint8(d)) : std::nullopt;
+    };
+    DefinirAutorisationBoutons(*NavFrame, [actionBouton, domaineFenetre](QAbstractButton* b) {
+      const std::optional<ActionDroit> action = actionBouton(b, false);
+      const std::optional<quint8> d = domaineFenetre();
+      if (!action || !d || DroitAccorde(*d, *action)) return true;
+      AfficheMessage(MessageDroitRefuse(*action));
       return false;
     });
+    // Its handler runs inside that action: the data layer judges the
+    // writes to the domain's tables by its right, whatever their kind.
+    DefinirExecutionBoutons(*NavFrame, [actionBouton, domaineFenetre](QAbstractButton* b,
+                                                                        const std::function<void()>& handler) {
+      const std::optional<ActionDroit> action = actionBouton(b, true);
+      const std::optional<quint8> d = domaineFenetre();
+      if (!action || !d) return handler();
+      const ActionEnregistrement portee(*d, ActionEnCours::Genre(*action));
+      handler();
+    });
+  }
   // 2.
   const TDroits d = DMLogin->GetDroitsDomaine(domaine);
   // 3.

@@ -206,6 +206,21 @@ void DefinirAutorisationBoutons(TNavFrame& frame, std::function<bool(QAbstractBu
   autorisations().insert(&frame, std::move(autoriser));
 }
 
+namespace {
+QHash<const QObject*, ExecutionBouton>& executions() {
+  static QHash<const QObject*, ExecutionBouton> e;
+  return e;
+}
+}  // namespace
+
+void DefinirExecutionBoutons(TNavFrame& frame, ExecutionBouton executer) {
+  if (!executions().contains(&frame))
+    QObject::connect(&frame, &QObject::destroyed, [cle = static_cast<const QObject*>(&frame)] {
+      executions().remove(cle);
+    });
+  executions().insert(&frame, std::move(executer));
+}
+
 void TNavFrame::RelierBouton(QAbstractButton* bouton, std::function<void()> handler) {
   if (!bouton) return;
   auto it = liaisons_.find(bouton);
@@ -213,7 +228,10 @@ void TNavFrame::RelierBouton(QAbstractButton* bouton, std::function<void()> hand
   liaisons_.insert(bouton, connect(bouton, &QAbstractButton::clicked, this, [this, bouton, handler] {
                      const auto a = autorisations().constFind(this);
                      if (a != autorisations().constEnd() && *a && !(*a)(bouton)) return;
-                     if (handler) handler();
+                     if (!handler) return;
+                     const auto e = executions().constFind(this);
+                     if (e != executions().constEnd() && *e) (*e)(bouton, handler);
+                     else handler();
                    }));
 }
 

@@ -339,6 +339,18 @@ void ExigerDroit(quint8 domaine, ActionDroit action) {
   if (!DroitAccorde(domaine, action)) throw Error(MessageDroitRefuse(action));
 }
 
+GenreAction ActionEnCours::Genre(ActionDroit action) {
+  switch (action) {
+    case ActionDroit::Ajouter: return GenreAction::Ajout;
+    case ActionDroit::Modifier: return GenreAction::Modification;
+    case ActionDroit::Supprimer: return GenreAction::Suppression;
+  }
+  return GenreAction::Modification;
+}
+
+ActionEnCours::ActionEnCours(quint8 domaine, ActionDroit action)
+    : portee_((ExigerDroit(domaine, action), domaine), Genre(action)) {}
+
 bool FonctionAccordee(quint8 fonction) { return !DMLogin || DMLogin->GetDroitFonction(fonction); }
 
 QString MessageFonctionRefusee(quint8 fonction) {

@@ -8,6 +8,7 @@
 //   void TFMaFenetre::Supprimer() {
 //     ExigerDroit(DomaineBadgesJetables, ActionDroit::Supprimer);   // before any question
 //     ...
+#include "platform/db/garde_ecriture.h"
 #include <QtCore/QString>
 #include <QtCore/QtGlobal>
 
@@ -31,6 +32,26 @@ bool DroitAccorde(quint8 domaine, ActionDroit action);
 QString MessageDroitRefuse(ActionDroit action);
 // Raises Error(MessageDroitRefuse(action)) when the right is refused.
 void ExigerDroit(quint8 domaine, ActionDroit action);
+
+// A window's action checked (ExigerDroit) and named to the data layer for
+// the writes made until the end of its scope (ActionEnregistrement,
+// platform/db/garde_ecriture.h): they are judged by that right whatever
+// their kind (a receipt added updates the wallets, an individual deleted is
+// copied into the SUP_ tables).
+//
+//   void TFMaFenetre::Supprimer() {
+//     const ActionEnCours action(DomaineBadgesJetables, ActionDroit::Supprimer);  // before any question
+//     ...
+class ActionEnCours {
+public:
+  ActionEnCours(quint8 domaine, ActionDroit action);
+  ActionEnCours(const ActionEnCours&) = delete;
+  ActionEnCours& operator=(const ActionEnCours&) = delete;
+  static GenreAction Genre(ActionDroit action);
+
+private:
+  ActionEnregistrement portee_;
+};
 
 // The function rights (TDMLogin::GetDroitFonction), checked the same way
 // at the top of an action that uses the function:

@@ -406,13 +406,34 @@ GardeDroitsSession& GardeDroitsSession::Instance() {
   return garde;
 }
 
+// The right of a domain that judges the target: the action open in that
+// domain on this thread, or else the write's own kind (none for a procedure
+// or a generator: any of the three).
+std::optional<GenreAction> GardeDroitsSession::ActionJugee(quint8 domaine, CibleEcriture::Genre genre) {
+  if (const std::optional<GenreAction> a = ActionEnregistrement::Active(domaine)) return a;
+  switch (genre) {
+    case CibleEcriture::Genre::Ajout: return GenreAction::Ajout;
+    case CibleEcriture::Genre::Modification: return GenreAction::Modification;
+    case CibleEcriture::Genre::Suppression: return GenreAction::Suppression;
+    default: return std::nullopt;
+  }
+}
+
 QString GardeDroitsSession::MessageRefus(const CibleEcriture& cible, const QString& table,
                                          const std::vector<DroitTable>& droits) {
   QString message = QStringLiteral("Votre profil ne permet pas ") +
                     verbe(cible.genre).replace(QStringLiteral("%1"), table).replace(QStringLiteral("%2"), cible.nom);
   if (droits.empty()) return message + QStringLiteral(" : elle n'est pas répertoriée dans les droits.");
   QStringList noms;
-  for (const DroitTable& d : droits) noms << NomDroit(d);
+  for (const DroitTable& d : droits) {
+    QString nom = NomDroit(d);
+    if (d.genre == DroitTable::Genre::Domaine)
+      if (const std::optional<GenreAction> a = ActionJugee(d.numero, cible.genre))
+        nom += *a == GenreAction::Ajout          ? QStringLiteral(" (ajout)")
+               : *a == GenreAction::Modification ? QStringLiteral(" (modification)")
+                                                 : QStringLiteral(" (suppression)");
+    noms << nom;
+  }
   return message + QStringLiteral(" (droits : ") + noms.join(QStringLiteral(", ")) + QStringLiteral(").");
 }
 
@@ -431,7 +452,7 @@ const GardeDroitsSession::Droits& GardeDroitsSession::droitsSession() {
   if (d.actif) {
     for (quint8 n = 0; n <= 10; ++n) {
       const TDroits droits = login->GetDroitsDomaine(n);
-      d.domaines[n] = droits.Ajouter || droits.Modifier || droits.Supprimer;
+      d.domaines[n] = {droits.Ajouter, droits.Modifier, droits.Supprimer};
     }
     for (quint8 n = 0; n <= 6; ++n) d.fonctions[n] = login->GetDroitFonction(n);
     d.logins = login->PeutGererLogins();
@@ -443,16 +464,22 @@ const GardeDroitsSession::Droits& GardeDroitsSession::droitsSession() {
   return droits_;
 }
 
-bool GardeDroitsSession::detient(const Droits& d, const DroitTable& droit) const {
+bool GardeDroitsSession::detient(const Droits& d, const DroitTable& droit, CibleEcriture::Genre genre) const {
   switch (droit.genre) {
-    case DroitTable::Genre::Domaine: return droit.numero <= 10 && d.domaines[droit.numero];
+    case DroitTable::Genre::Domaine: {
+      if (droit.numero > 10) return false;
+      const std::array<bool, 3>& r = d.domaines[droit.numero];
+      if (const std::optional<GenreAction> a = ActionJugee(droit.numero, genre)) return r[std::size_t(*a)];
+      return r[0] || r[1] || r[2];
+    }
     case DroitTable::Genre::Fonction: return droit.numero <= 6 && d.fonctions[droit.numero];
     case DroitTable::Genre::GestionLogins: return d.logins;
   }
   return false;
 }
 
-std::optional<DecisionGarde::Issue> GardeDroitsSession::permis(const Droits& d, const QString& table) const {
+std::optional<DecisionGarde::Issue> GardeDroitsSession::permis(const Droits& d, const QString& table,
+                                                               CibleEcriture::Genre genre) const {
   const Index& x = index();
   if (x.hors.contains(table)) return DecisionGarde::Issue::HorsEnregistrement;
   for (int m = 0; m < int(MotifHorsEnregistrement::Nombre_); ++m) {
@@ -461,7 +488,7 @@ std::optional<DecisionGarde::Issue> GardeDroitsSession::permis(const Droits& d, 
   }
   if (const TableDroits* droits = x.tables.value(table))
     for (const DroitTable& r : droits->droits)
-      if (detient(d, r)) return DecisionGarde::Issue::Droit;
+      if (detient(d, r, genre)) return DecisionGarde::Issue::Droit;
   if (d.administrateur) return DecisionGarde::Issue::Administrateur;
   return std::nullopt;
 }
@@ -474,7 +501,7 @@ void GardeDroitsSession::verifierCible(const Droits& d, const CibleEcriture& cib
   const Index& x = index();
   QString refusee;
   for (const QString& table : tables) {
-    const std::optional<DecisionGarde::Issue> issue = permis(d, table);
+    const std::optional<DecisionGarde::Issue> issue = permis(d, table, cible.genre);
     if (Observateur) Observateur(DecisionGarde{cible, table, issue.value_or(DecisionGarde::Issue::Refus)});
     if (issue && !toutes) return;
     if (!issue && refusee.isEmpty()) refusee = table;
@@ -492,7 +519,7 @@ void GardeDroitsSession::verifierCible(const Droits& d, const CibleEcriture& cib
 void GardeDroitsSession::verifierOutils(const Droits& d, const CibleEcriture& cible) {
   std::optional<DecisionGarde::Issue> issue;
   if (EcritureHorsEnregistrement::Active(MotifHorsEnregistrement::Schema)) issue = DecisionGarde::Issue::Motif;
-  else if (detient(d, Out)) issue = DecisionGarde::Issue::Droit;
+  else if (detient(d, Out, cible.genre)) issue = DecisionGarde::Issue::Droit;
   else if (d.administrateur) issue = DecisionGarde::Issue::Administrateur;
   if (Observateur) Observateur(DecisionGarde{cible, cible.nom, issue.value_or(DecisionGarde::Issue::Refus)});
   if (!issue) throw Error(MessageRefus(cible, cible.nom, {Out}));

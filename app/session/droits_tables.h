@@ -13,10 +13,17 @@
 // STATEMENT) needs the tools' function, outside the schema's steps
 // (MotifHorsEnregistrement::Schema).
 //
-// A domain right is held when the profile may add, change or delete in that
-// domain (any of the three: the table's writers check the precise one in
-// their actions); a function right when the function is granted; the
-// logins' management when the profile manages logins (PROFIL.MAJ_LOGIN).
+// A domain right is held per action: an insert needs the domain's add
+// right, an update its change right, a delete its delete right. A window
+// whose action writes in other ways (a receipt added updates the wallets, a
+// new individual is updated once inserted and deleted on cancel, an
+// individual deleted is copied into the SUP_ tables) names its action in a
+// scope (ActionEnregistrement, or ActionEnCours which checks it first,
+// app/session/droits_actions.h): inside it, the writes to that domain's
+// tables are judged by the action's right, whatever their kind. A procedure
+// or a generator moved takes any of the domain's three rights. A function
+// right is held when the function is granted; the logins' management when
+// the profile manages logins (PROFIL.MAJ_LOGIN).
 //
 // A maintainer adding a table adds it to CarteDroitsTables (with every
 // right whose actions write it) or to TablesHorsEnregistrements (with the
@@ -29,6 +36,7 @@
 #include <QtCore/QSet>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <array>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -96,6 +104,10 @@ public:
   // The refusal's message for a target ("Votre profil ne permet pas de
   // modifier la table INDIVIDU (droits : …)").
   static QString MessageRefus(const CibleEcriture& cible, const QString& table, const std::vector<DroitTable>& droits);
+  // Which of a domain's three rights judges a target: the action open in
+  // that domain on this thread (ActionEnregistrement), or else the write's
+  // kind; none (any of the three) for a procedure or a generator.
+  static std::optional<GenreAction> ActionJugee(quint8 domaine, CibleEcriture::Genre genre);
 
   // Told every decision taken under a login (tests): nullptr by default.
   std::function<void(const DecisionGarde&)> Observateur;
@@ -106,13 +118,13 @@ private:
     const void* module = nullptr;
     bool actif = false;
     bool administrateur = false;
-    bool domaines[11] = {};
+    std::array<bool, 3> domaines[11] = {};  // add, change, delete (GenreAction's order)
     bool fonctions[7] = {};
     bool logins = false;
   };
   const Droits& droitsSession();
-  bool detient(const Droits& d, const DroitTable& droit) const;
-  std::optional<DecisionGarde::Issue> permis(const Droits& d, const QString& table) const;
+  bool detient(const Droits& d, const DroitTable& droit, CibleEcriture::Genre genre) const;
+  std::optional<DecisionGarde::Issue> permis(const Droits& d, const QString& table, CibleEcriture::Genre genre) const;
   void verifierCible(const Droits& d, const CibleEcriture& cible, const QStringList& tables, bool toutes);
   void verifierOutils(const Droits& d, const CibleEcriture& cible);
 

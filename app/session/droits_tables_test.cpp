@@ -100,6 +100,17 @@ protected:
     if (QLatin1String(nom) == QLatin1String("courriers.gdb")) return Schema::createLettersDatabase(o);
     return Schema::createPhotosDatabase(o);
   }
+  // A statement run and committed in its own transaction: the refusal's
+  // message, or "" when it was written.
+  QString executer(const QString& sql) {
+    Transaction tr(*db);
+    const QString m = refus([&] {
+      executeSql(tr, sql);
+      tr.commit();
+    });
+    if (tr.isActive()) tr.rollback();
+    return m;
+  }
   // A deletion of nothing from each table: what the guard answers for it.
   std::map<QString, QString> reponses(Attachment& att, const QStringList& tables) {
     std::map<QString, QString> r;
@@ -208,7 +219,7 @@ TEST_F(DroitsTablesTest, AConsultOnlyProfileWritesOnlyTheTablesThatAreNotRecords
 }
 
 // A profile writes exactly the tables whose rights it holds: the
-// receipts' change right alone, the imports' function alone; the
+// receipts' delete right alone (the guard's deletions), the imports' function alone; the
 // administrator every table.
 TEST_F(DroitsTablesTest, AProfileWritesTheTablesOfItsRightsAndNoOther) {
   const QStringList tables = tablesDe(*db);
@@ -219,7 +230,7 @@ TEST_F(DroitsTablesTest, AProfileWritesTheTablesOfItsRightsAndNoOther) {
     int consultation;  // the consult-only profile's value, put back afterwards
     DroitTable droit;
   };
-  for (const Cas& c : {Cas{"ENCAISSEMENT", 101, 1, {DroitTable::Genre::Domaine, DomaineEncaissements}},
+  for (const Cas& c : {Cas{"ENCAISSEMENT", 1001, 1, {DroitTable::Genre::Domaine, DomaineEncaissements}},
                        Cas{"IMPORT", 1, 0, {DroitTable::Genre::Fonction, FonctionImport}}}) {
     SCOPED_TRACE(c.colonne);
     LoginConsultation profil(*db, {{c.colonne, c.valeur}});
@@ -394,15 +405,6 @@ TEST_F(DroitsTablesTest, BuiltStatementsAndSchemaChangesNeedTheToolsFunction) {
   };
   const QStringList schemaAvant = schema();
   ASSERT_EQ(schemaAvant.size(), 3) << schemaAvant.join(U(" | ")).toStdString();
-  const auto executer = [&](const QString& sql) {
-    Transaction tr(*db);
-    const QString m = refus([&] {
-      executeSql(tr, sql);
-      tr.commit();
-    });
-    if (tr.isActive()) tr.rollback();
-    return m;
-  };
   const QString refusees[] = {
       U("execute block as begin execute statement 'update INDIVIDU set NOM = ''GARDE'' where ID = ") + hugo + U("'; end"),
       U("execute block as begin execute statement 'update MODE_REGLEMENT set DESIGNATION = ''GARDE'''; end"),
@@ -455,6 +457,94 @@ TEST_F(DroitsTablesTest, NothingOfARefusedWritesTransactionIsKept) {
   EXPECT_TRUE(refus([&] { tr.commit(); }).startsWith(U("Votre profil ne permet pas de modifier la table INDIVIDU")));
   EXPECT_EQ(scalar(U("select count(*) from LOGGER")).toLongLong(), journal);
 }
+
+// Rights per action: a profile of the individuals' files with one right of
+// the three adds, changes or deletes individuals through the data layer
+// alone (no window's check on the way) as that right allows and no other
+// way; with the three, all of them. A refused change leaves the row as it
+// was.
+struct DroitsFicheCas {
+  const char* nom;
+  int ficheIndiv;  // PROFIL.FICHE_INDIV, coded as TDMLogin::CoderDroits
+  bool ajout, modification, suppression;
+};
+
+void PrintTo(const DroitsFicheCas& c, std::ostream* os) { *os << c.nom; }
+
+class DroitsParActionTest : public DroitsTablesTest, public ::testing::WithParamInterface<DroitsFicheCas> {};
+
+TEST_P(DroitsParActionTest, AnIndividualIsWrittenOnlyAsTheProfilesRightForThatWriteAllows) {
+  const DroitsFicheCas& c = GetParam();
+  const QString hugo = QString::number(Ecole::Individu::MartinHugo);
+  const QString nom = scalar(U("select NOM from INDIVIDU where ID = ") + hugo).toString();
+  LoginConsultation profil(*db, {{"FICHE_INDIV", c.ficheIndiv}});
+  const struct {
+    const char* sql;
+    bool permis;
+    const char* refus;
+  } ecritures[] = {
+      {"insert into INDIVIDU (ID, NOM) select ID, NOM from INDIVIDU where 1 = 0", c.ajout,
+       "Votre profil ne permet pas d'ajouter dans la table INDIVIDU"},
+      {"update INDIVIDU set NOM = 'CHANGE' where ID = %1", c.modification,
+       "Votre profil ne permet pas de modifier la table INDIVIDU"},
+      {"delete from INDIVIDU where ID = -%1", c.suppression,
+       "Votre profil ne permet pas de supprimer dans la table INDIVIDU"},
+  };
+  for (const auto& e : ecritures) {
+    SCOPED_TRACE(e.sql);
+    const QString message = executer(QString::fromLatin1(e.sql).replace(U("%1"), hugo));
+    if (e.permis) EXPECT_EQ(message, QString());
+    else EXPECT_TRUE(message.startsWith(QString::fromUtf8(e.refus))) << message.toStdString();
+  }
+  EXPECT_EQ(scalar(U("select NOM from INDIVIDU where ID = ") + hugo).toString(),
+            c.modification ? U("CHANGE") : nom);
+  // Inside a window's action (the add updates the row it inserted and
+  // deletes it on cancel), every write to the domain's tables is judged by
+  // that action's right alone, whatever its kind.
+  const struct {
+    GenreAction action;
+    bool detenue;
+  } actions[] = {{GenreAction::Ajout, c.ajout},
+                 {GenreAction::Modification, c.modification},
+                 {GenreAction::Suppression, c.suppression}};
+  for (const auto& a : actions) {
+    SCOPED_TRACE(int(a.action));
+    const ActionEnregistrement action(DomaineFicheIndiv, a.action);
+    for (const auto& e : ecritures)
+      EXPECT_EQ(executer(QString::fromLatin1(e.sql).replace(U("%1"), hugo)).isEmpty(), a.detenue) << e.sql;
+  }
+  EXPECT_FALSE(ActionEnregistrement::Active(DomaineFicheIndiv)) << "the scopes are closed";
+}
+
+// A table written as the side effect of another domain's action: a profile
+// that may only add receipts updates the wallets only inside the receipts'
+// add (an action of the individuals' files names no receipt), and the
+// refusal names the right that judged it.
+TEST_F(DroitsTablesTest, ASideEffectPassesOnlyInsideTheActionThatMakesIt) {
+  LoginConsultation profil(*db, {{"ENCAISSEMENT", 11}});
+  auto crediter = [&] { return executer(U("update PORTE_MONNAIE set PAYE = PAYE where 1 = 0")); };
+  EXPECT_TRUE(crediter().startsWith(U("Votre profil ne permet pas de modifier la table PORTE_MONNAIE (droits : "
+                                      "Encaissements (modification), ")))
+      << crediter().toStdString();
+  {
+    const ActionEnregistrement fiche(DomaineFicheIndiv, GenreAction::Ajout);
+    EXPECT_FALSE(crediter().isEmpty());
+  }
+  {
+    const ActionEnCours recu(DomaineEncaissements, ActionDroit::Ajouter);
+    EXPECT_EQ(crediter(), QString());
+  }
+  EXPECT_FALSE(crediter().isEmpty());
+  EXPECT_THROW(ActionEnCours(DomaineEncaissements, ActionDroit::Supprimer), Error) << "the window's own check first";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ProfilsFiche, DroitsParActionTest,
+    ::testing::Values(DroitsFicheCas{"ajout", 11, true, false, false},
+                      DroitsFicheCas{"modification", 101, false, true, false},
+                      DroitsFicheCas{"suppression", 1001, false, false, true},
+                      DroitsFicheCas{"tous", 1111, true, true, true}),
+    [](const ::testing::TestParamInfo<DroitsFicheCas>& i) { return std::string(i.param.nom); });
 
 // Without logins (a new database) nothing is refused, nor in an override run.
 TEST_F(DroitsTablesTest, WithoutLoginsOrInAnOverrideRunEverythingPasses) {

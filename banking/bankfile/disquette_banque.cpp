@@ -122,8 +122,9 @@ QList<TLigneBancaire> TDisquetteBanque::LireLignes(const TSaisieDisquette& s) {
 }
 
 TResultatDisquette TDisquetteBanque::Executer(const TSaisieDisquette& s) {
-  // Before anything: the run keeps the remitter's fields and marks the receipts.
-  ExigerDroitFichierPaiement(s.Type);
+  // Before anything: the run keeps the remitter's fields and marks the
+  // receipts, and registers the file: all of it a change of its domain.
+  const ActionEnCours action(DomaineFichierPaiement(s.Type), ActionDroit::Modifier);
   const bool dd = s.Type == TTypeDisquette::FinancesPrelevements;
   auto message = [this](const QString& m) {
     if (services_.Message) services_.Message(m);

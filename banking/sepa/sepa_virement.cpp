@@ -276,7 +276,7 @@ QList<QList<int>> TSEPAVirement::LotsIndividus(const QList<TLigneSEPA>& lignes) 
 
 void TSEPAVirement::Preparer(const TSaisieSEPA& s) {
   // Before anything: the run saves the school's bank details and marks the receipts.
-  ExigerDroitFichierPaiement(s.Type);
+  const ActionEnCours action(DomaineFichierPaiement(s.Type), ActionDroit::Modifier);
   if (s.Dossier.trimmed().isEmpty() || !QFileInfo(s.Dossier).isDir())
     throw Error(S("Veuillez choisir un dossier pour le fichier de paiement"));
   // RemplirSEPA
@@ -545,6 +545,8 @@ void TSEPAVirement::enregistrer(const TSaisieSEPA& s, const QList<TLigneSEPA>& l
 }
 
 TResultatSEPA TSEPAVirement::Executer(const TSaisieSEPA& s) {
+  // The files registered and the receipts marked: a change of its domain.
+  const ActionEnCours action(DomaineFichierPaiement(s.Type), ActionDroit::Modifier);
   Preparer(s);
   TResultatSEPA r;
   r.NumeroFichier = s.NumeroFichier;

@@ -277,7 +277,7 @@ bool TFicheIndividu::AssignBadge(qint64 badge) {
   if (!courant.IsNull() && courant.AsLargeInt() == badge) return false;
   // Another right may let the profile write the individual: the badges'
   // own is the one that gives a badge.
-  ExigerDroit(DomaineBadges, ActionDroit::Modifier);
+  const ActionEnCours action(DomaineBadges, ActionDroit::Modifier);
   TZylClientDataSet& q = *requete_;
   q.Close();
   q.SetText(S("select id,nom,prenom,badge from INDIVIDU where badge=:BADGE"));
@@ -491,6 +491,10 @@ void TFicheIndividu::retourNavigation(int id) {
 }
 
 bool TFicheIndividu::Valider(const TValidationFiche& v) {
+  // The new individual's row, inserted by Ajouter, is completed by the add;
+  // a stored one is changed. The data layer judges every write of the
+  // individuals' files below by that right.
+  const ActionEnregistrement action(DomaineFicheIndiv, JustCreatedId ? GenreAction::Ajout : GenreAction::Modification);
   EtapesJouees.clear();
   // What an edit still focused holds (the file closed with "Oui") is checked and stored too.
   individu_.UpdateRecord();
@@ -589,6 +593,8 @@ void TFicheIndividu::Annuler(bool insertion) {
     individu_.CancelUpdates();
   }
   if (insertion && JustCreatedId) {
+    // The row the add inserted goes with it: still the add.
+    const ActionEnregistrement ajout(DomaineFicheIndiv, GenreAction::Ajout);
     TZylClientDataSet& q = *requete_;
     q.Close();
     q.SetText(S("delete from INDIVIDU where ID = :ID"));

@@ -389,6 +389,41 @@ TEST_F(FicheTest, AnnulerDeletesTheNewRowValiderKeepsIt) {
   EXPECT_EQ(verrous(), 0);
 }
 
+// A profile that may only add individuals: its add stores the new row,
+// completes it and, cancelled, deletes it (all of it the add); changing a
+// stored individual through the file, no window's check on the way, is
+// refused by the data layer and leaves him as he was.
+TEST_F(FicheTest, AProfileThatMayOnlyAddIndividualsAddsButChangesNone) {
+  Ecole::Droits::AjouterConsultation(*db);
+  LoginConsultation login(*db, {{"FICHE_INDIV", 11}});
+  TFicheIndividu& f = fiche();
+  const int avant = scalar(U("select count(*) from INDIVIDU")).toInt();
+  f.Ajouter();
+  f.Annuler(true);
+  EXPECT_EQ(scalar(U("select count(*) from INDIVIDU")).toInt(), avant);
+
+  f.Ajouter();
+  const int id = f.JustCreatedId;
+  set("NOM", U("NOUVEAU"));
+  TValidationFiche v;
+  v.AccesSeul = true;
+  ASSERT_TRUE(f.Valider(v));
+  EXPECT_EQ(colonne("NOM", id).toString(), U("NOUVEAU"));
+
+  const QString nom = colonne("NOM", Individu::BernardEmma).toString();
+  f.LireIndividu(Individu::BernardEmma);
+  ASSERT_TRUE(f.Modifier(Individu::BernardEmma, false, nullptr));
+  set("NOM", U("CHANGE"));
+  try {
+    f.Valider(v);
+    ADD_FAILURE() << "changed";
+  } catch (const Error& e) {
+    EXPECT_TRUE(e.message().contains(U("Votre profil ne permet pas de modifier la table INDIVIDU"))) << e.message().toStdString();
+  }
+  EXPECT_EQ(colonne("NOM", Individu::BernardEmma).toString(), nom);
+  EXPECT_EQ(verrous(), 0);
+}
+
 // ---------------------------------------------------------------- lock
 
 TEST_F(FicheTest, LockRefusedByAnotherWorkstation) {

@@ -1,4 +1,5 @@
 #include "individuals/fiche/fiche_suppression.h"
+#include "app/session/droits_actions.h"
 #include "app/session/verification_zyl_password.h"
 #include "finance/calcul_soldes.h"
 #include "finance/porte_monnaie.h"
@@ -18,6 +19,7 @@
 #include "platform/data/params.h"
 #include "platform/data/sql_connection.h"
 #include "platform/db/colonne_existe.h"
+#include "platform/db/garde_ecriture.h"
 #include "terminals/devices/morpho_mysql.h"
 #include "terminals/devices/morpho_users.h"
 #include <optional>
@@ -207,6 +209,9 @@ void TSuppressionIndividu::reouvrirListe(int id) {
 bool TSuppressionIndividu::Executer(const TEcranSuppression& ecran) {
   const int id = fiche_.IdCourant();
   if (!id) return false;
+  // Its backup in the SUP_ tables and its history are written by the
+  // deletion: the data layer judges them by the delete right.
+  const ActionEnregistrement action(DomaineFicheIndiv, GenreAction::Suppression);
   const Field* champNom = fiche_.Individu().FindField(S("NOM"));
   const QString nom = champNom ? champNom->AsString() : QString();
   if (!preparer(id, nom, ecran)) return false;

@@ -139,7 +139,7 @@ bool TFGestionIndividu::fermerFenetre(const QString& classe, const QString& libe
 // ---------------------------------------------------------------- copy and money windows
 
 void TFGestionIndividu::ButtonCopierClick() {
-  ExigerDroit(DomaineFicheIndiv, ActionDroit::Ajouter);
+  const ActionEnCours action(DomaineFicheIndiv, ActionDroit::Ajouter);
   // The copy is read from the database: a pending edit is stored first, or nothing is copied.
   if (!ValiderEditionEnCours() || !IndividuPresent()) return;
   if (!Confirmer(S("Souhaitez-vous copier cette fiche individuelle ?"))) return;
@@ -244,7 +244,7 @@ void TFGestionIndividu::BtnCheckSuspensionClick() {
 // ---------------------------------------------------------------- portal logins
 
 void TFGestionIndividu::loginCreate_itemClick() {
-  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);
+  const ActionEnCours action(DomaineFicheIndiv, ActionDroit::Modifier);
   if (!IndividuPresent()) return;
   QString login, passe;
   TLoginVRK::GenererLoginIndividu(fiche_->IdCourant(), login, passe);
@@ -253,7 +253,7 @@ void TFGestionIndividu::loginCreate_itemClick() {
 }
 
 void TFGestionIndividu::ButtonCreateLoginClick() {
-  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);  // before the question
+  const ActionEnCours action(DomaineFicheIndiv, ActionDroit::Modifier);  // before the question
   if (!IndividuPresent()) return;
   const Field* session = fiche_->Individu().FindField(S("SESSION"));
   if (session && !session->AsString().trimmed().isEmpty() &&
@@ -263,7 +263,7 @@ void TFGestionIndividu::ButtonCreateLoginClick() {
 }
 
 void TFGestionIndividu::loginCreateAll_itemClick() {
-  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);
+  const ActionEnCours action(DomaineFicheIndiv, ActionDroit::Modifier);
   // Every row is written, his among them, and his is read again: what is typed is stored first.
   if (!ValiderEditionEnCours()) return;
   if (!Confirmer(S("Confirmer la création de login pour tous les individus qui n'en ont pas"))) return;
@@ -273,7 +273,7 @@ void TFGestionIndividu::loginCreateAll_itemClick() {
 }
 
 void TFGestionIndividu::loginDeleteAll_itemClick() {
-  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);
+  const ActionEnCours action(DomaineFicheIndiv, ActionDroit::Modifier);
   if (!ValiderEditionEnCours()) return;
   // The installation's administrator code opens it.
   if (!DemanderMotPasse(QString())) return;
@@ -300,12 +300,12 @@ void TFGestionIndividu::CheckBoxDisplayPassClick() {
 
 // Both fields are the file's: emptied at once, so its change right first.
 void TFGestionIndividu::ButtonDeleteMessageClick() {
-  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);
+  const ActionEnCours action(DomaineFicheIndiv, ActionDroit::Modifier);
   TActionsFiche::ViderChamp(fiche_->Individu(), S("MESSAGES"));
 }
 
 void TFGestionIndividu::ButtonDeleteCommentaireClick() {
-  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);
+  const ActionEnCours action(DomaineFicheIndiv, ActionDroit::Modifier);
   TActionsFiche::ViderChamp(fiche_->Individu(), S("COMMENTAIRES"));
 }
 
@@ -354,7 +354,7 @@ void TFGestionIndividu::ButtonPrintFicheClick(bool ficheInfo) {
 
 void TFGestionIndividu::ButtonRUMClick(bool second) {
   // The mandate reference is a field of the file, written at once.
-  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);
+  const ActionEnCours action(DomaineFicheIndiv, ActionDroit::Modifier);
   if (!IndividuPresent()) return;
   TCDM2* cdm2 = CDM2();
   if (!cdm2) return;
@@ -373,7 +373,7 @@ void TFGestionIndividu::ButtonPrintRUMClick(bool second) {
 
 void TFGestionIndividu::ButtonQuotientFamTicketClick() {
   // The dialog registers the bracket and the file stores it: the file's change right, before either.
-  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);
+  const ActionEnCours action(DomaineFicheIndiv, ActionDroit::Modifier);
   if (NavFrame1->Etat == 1) {
     AfficheMessage(S("En mode insertion, veuillez valider l'enregistrement avant de modifier le quotient familial"));
     return;
@@ -403,7 +403,7 @@ void TFGestionIndividu::ButtonQuotientFamTicketClick() {
 
 void TFGestionIndividu::DBEdit18DblClick() {
   // The individual's remittance orders are recomputed as a quotient change of the file does.
-  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);
+  const ActionEnCours action(DomaineFicheIndiv, ActionDroit::Modifier);
   if (TQuotientfamilialParams::Instance().OgilUseCollege != 1) return;
   if (!Confirmer(S("Voulez vous mettre à jour les remises d'ordre de cet individu"))) return;
   MajRemisesOrdreIndividu(fiche_->IdCourant());

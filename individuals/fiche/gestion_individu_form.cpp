@@ -791,7 +791,7 @@ void TFGestionIndividu::MajBadgeNonEnrole() {
 
 void TFGestionIndividu::ButtonEnregistrerbadgeClick() {
   // The card read becomes the individual's badge at once: the badge right, before the reader.
-  ExigerDroit(DomaineBadges, ActionDroit::Modifier);
+  const ActionEnCours action(DomaineBadges, ActionDroit::Modifier);
   const int id = fiche_->IdCourant();
   if (!id) return;
   Tcdm* c = cdm();
@@ -866,7 +866,7 @@ void TFGestionIndividu::ButtonBadgesDisponiblesClick() {
 }
 
 void TFGestionIndividu::NavFrame1AjouterClick() {
-  ExigerDroit(DomaineFicheIndiv, ActionDroit::Ajouter);
+  const ActionEnCours action(DomaineFicheIndiv, ActionDroit::Ajouter);
   // A pending edit the validation refused stays as it is: no new record over it.
   if (!ValiderEditionEnCours()) return;
   BrowseMode = false;

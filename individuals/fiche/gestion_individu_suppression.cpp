@@ -99,7 +99,7 @@ void TFGestionIndividu::ConnecterSuppression() {
 }
 
 void TFGestionIndividu::NavFrame1SupprimerClick() {
-  ExigerDroit(DomaineFicheIndiv, ActionDroit::Supprimer);
+  const ActionEnCours action(DomaineFicheIndiv, ActionDroit::Supprimer);
   if (!BrowseMode || !fiche_) return;
   if (Nom->text().trimmed().isEmpty()) {
     AfficheMessage(QStringLiteral("Individu inexistant"));

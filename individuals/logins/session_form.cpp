@@ -363,7 +363,7 @@ void TSessionForm::AppliquerFiltre() {
 }
 
 void TSessionForm::SupprimerTousLogins() {
-  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);  // before the administrator password
+  const ActionEnCours action(DomaineFicheIndiv, ActionDroit::Modifier);  // before the administrator password
   if (!DemanderMotPasseMessage(QStringLiteral("Renseigner le mot de passe administrateur pour confirmer la suppression"),
                                QString()))
     return;

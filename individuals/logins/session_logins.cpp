@@ -207,11 +207,10 @@ bool TSessionLogins::ChercherNom(const QString& texte) {
 namespace {
 // The logins are the individual's file: its change right, checked before
 // any question, selection or write.
-void exigerModification() { ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier); }
 }  // namespace
 
 void TSessionLogins::CreerLoginIndividu() {
-  exigerModification();
+  const ActionEnCours action(DomaineFicheIndiv, ActionDroit::Modifier);
   const int id = IndividuCourant();
   if (id == 0) return;
   QString login, passe;
@@ -224,7 +223,7 @@ void TSessionLogins::CreerLoginIndividu() {
 }
 
 void TSessionLogins::CreerMotPasseIndividu() {
-  exigerModification();
+  const ActionEnCours action(DomaineFicheIndiv, ActionDroit::Modifier);
   if (IndividuCourant() == 0) return;
   Liste.Edit();
   Liste.FieldByName(QStringLiteral("MOT_PASSE")).SetAsString(TLoginVRK::CodeAleatoire(6));
@@ -233,7 +232,7 @@ void TSessionLogins::CreerMotPasseIndividu() {
 }
 
 void TSessionLogins::SupprimerLoginIndividu() {
-  exigerModification();
+  const ActionEnCours action(DomaineFicheIndiv, ActionDroit::Modifier);
   if (IndividuCourant() == 0) return;
   Liste.Edit();
   Liste.FieldByName(QStringLiteral("SESSION")).Clear();
@@ -243,7 +242,7 @@ void TSessionLogins::SupprimerLoginIndividu() {
 }
 
 void TSessionLogins::EnvoyerIndividuSite() {
-  exigerModification();
+  const ActionEnCours action(DomaineFicheIndiv, ActionDroit::Modifier);
   const int id = IndividuCourant();
   if (id == 0) return;
   const QList<std::pair<QString, QVariant>> valeurs{{QStringLiteral("ID"), id}};
@@ -325,7 +324,7 @@ QString TSessionLogins::CreerLoginLigne() {
 }
 
 void TSessionLogins::CreerLogins(ModeCreation mode) {
-  exigerModification();
+  const ActionEnCours action(DomaineFicheIndiv, ActionDroit::Modifier);
   const QString question =
       QStringLiteral("Confirmer la création de ") +
       (mode == ModeCreation::MotPasse
@@ -351,7 +350,7 @@ void TSessionLogins::CreerLogins(ModeCreation mode) {
 }
 
 void TSessionLogins::ActiverSelection(bool activer) {
-  exigerModification();
+  const ActionEnCours action(DomaineFicheIndiv, ActionDroit::Modifier);
   if (!AvecInactif) return;
   const QString question = activer ? QStringLiteral("Confirmer l'activation du login des individus sélectionnés")
                                    : QStringLiteral("Confirmer la désactivation du login des individus sélectionnés");
@@ -367,7 +366,7 @@ void TSessionLogins::ActiverSelection(bool activer) {
 }
 
 void TSessionLogins::ActiverInactifs() {
-  exigerModification();
+  const ActionEnCours action(DomaineFicheIndiv, ActionDroit::Modifier);
   if (!AvecInactif) return;
   if (!DemandeOuiNon(QStringLiteral("Confirmer l'activation du login des individus désactivés"), true)) return;
   executer(QStringLiteral("update INDIVIDU set VRKWEB_INACTIF = 0 "), {});
@@ -375,7 +374,7 @@ void TSessionLogins::ActiverInactifs() {
 }
 
 void TSessionLogins::SupprimerTousLogins() {
-  exigerModification();
+  const ActionEnCours action(DomaineFicheIndiv, ActionDroit::Modifier);
   TLoginVRK::SupprimerTousLogins();
   ChargerListe(condition_, avecLoginSeul_);
 }
@@ -455,7 +454,7 @@ void TSessionLogins::EnvoyerMailLogin() {
   QString adresse = Liste.FieldByName(QStringLiteral("MAIL")).AsString().trimmed();
   if (adresse.isEmpty()) {
     // Typed here, the address is stored on the guardian.
-    exigerModification();
+    const ActionEnCours action(DomaineFicheIndiv, ActionDroit::Modifier);
     if (!DemandeOuiNon(QStringLiteral("Le mail du responsable est vide. Voulez vous le renseigner ?"), true)) return;
     adresse = SaisirValeur ? SaisirValeur(QStringLiteral("Envoyer un mail à"), QStringLiteral("Renseigner un autre mail"))
                            : QString();
@@ -565,7 +564,7 @@ bool TSessionLogins::refuserLoginsPris() {
 
 void TSessionLogins::appliquer() {
   if (Liste.ChangeCount() == 0) return;
-  exigerModification();
+  const ActionEnCours action(DomaineFicheIndiv, ActionDroit::Modifier);
   // A login another individual holds in another case is refused here as
   // the database refuses an identical one (and, where it holds the index
   // of script 111, refuses this one too when two workstations save at once).
@@ -597,7 +596,7 @@ void TSessionLogins::Fermer() {
   QStringList erreurs;
   try {
     if (MailContact.trimmed() != mailContactLu_.trimmed()) {
-      exigerModification();
+      const ActionEnCours action(DomaineFicheIndiv, ActionDroit::Modifier);
       executer(QStringLiteral("update VRKWEB set MAIL_CONTACT = :MAIL"),
                {{QStringLiteral("MAIL"), MailContact.isEmpty() ? QVariant() : QVariant(MailContact)}});
       mailContactLu_ = MailContact;

@@ -171,14 +171,14 @@ void TFMessagesIndividu::AfficherSelectionClick() {
 void TFMessagesIndividu::FiltrerClick() { messages_->AppliquerFiltre(Filtres()); }
 
 void TFMessagesIndividu::AjouterClick() {
-  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);  // before any question
+  const ActionEnCours action(DomaineFicheIndiv, ActionDroit::Modifier);  // before any question
   QString texte = EditMessage->text();
   const bool ecrit = messages_->Ajouter(texte, Filtres());
   if (!ecrit && texte != EditMessage->text()) EditMessage->setText(texte);
 }
 
 void TFMessagesIndividu::SupprimerClick() {
-  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);  // before any question
+  const ActionEnCours action(DomaineFicheIndiv, ActionDroit::Modifier);  // before any question
   FiltresMessages f = Filtres();
   messages_->Supprimer(f);
   montrerFiltres(f);

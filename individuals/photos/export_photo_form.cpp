@@ -176,7 +176,7 @@ void TExportPhotoForm::ExporterClick() {
 }
 
 void TExportPhotoForm::SupprimerClick() {
-  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);
+  const ActionEnCours action(DomaineFicheIndiv, ActionDroit::Modifier);
   TgestionPhoto g;
   g.SupprimerPhotosOrphelines();
 }

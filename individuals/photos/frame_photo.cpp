@@ -271,7 +271,7 @@ void TFramePhoto::stockerChemin(const QString& chemin) {
 
 void TFramePhoto::ChargerDepuisFichier() {
   // The photo is the individual's file: its change right, before the file dialog.
-  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);
+  const ActionEnCours action(DomaineFicheIndiv, ActionDroit::Modifier);
   if (modeBase_) {
     if (IdIndividu == 0) {
       AfficheMessage(QStringLiteral("Pas d'individu"));
@@ -336,7 +336,7 @@ void TFramePhoto::AjouterPhotoDepuisFichier(const QString& fichier) {
 
 void TFramePhoto::Coller() {
   if (!modeBase_) return;
-  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);  // before the question
+  const ActionEnCours action(DomaineFicheIndiv, ActionDroit::Modifier);  // before the question
   if (PhotoPresente && !Confirmer(QStringLiteral("Une photo existe déjà, souhaitez-vous la remplacer ?"))) return;
   if (IdIndividu == 0) {
     AfficheMessage(QStringLiteral("Pas d'individu"));
@@ -360,7 +360,7 @@ void TFramePhoto::CopierVersPressePapier() {
 }
 
 void TFramePhoto::SupprimerPhoto() {
-  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);  // before the question
+  const ActionEnCours action(DomaineFicheIndiv, ActionDroit::Modifier);  // before the question
   if (!Confirmer(QStringLiteral("Confirmez-vous la suppression de la photo ?"))) return;
   if (modeBase_) {
     TZylClientDataSet* cds = ligne_->CDS();

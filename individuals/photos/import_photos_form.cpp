@@ -117,7 +117,7 @@ void TFormImportPhotos::journal(const QStringList& lignes) {
 }
 
 void TFormImportPhotos::ExecuterClick() {
-  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);  // before any question
+  const ActionEnCours action(DomaineFicheIndiv, ActionDroit::Modifier);  // before any question
   // One import per opening of the window.
   BtnExecuter->setEnabled(false);
   const TImportPhotos::Mode mode = RadioMatricule->isChecked() ? TImportPhotos::Matricule : TImportPhotos::NomPrenom;

@@ -237,7 +237,7 @@ void TWebCamFormU::Capturer() {
 }
 
 void TWebCamFormU::Enregistrer() {
-  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);
+  const ActionEnCours action(DomaineFicheIndiv, ActionDroit::Modifier);
   if (image_.isNull()) return;
   const int id = IndividuChoisi();
   if (id == 0) {

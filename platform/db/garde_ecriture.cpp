@@ -191,6 +191,8 @@ EcrituresSql lire(const QString& sql) {
 
 thread_local GardeEcriture* t_garde = nullptr;
 thread_local std::array<int, std::size_t(MotifHorsEnregistrement::Nombre_)> t_motifs{};
+// The record actions open on this thread, innermost last.
+thread_local QList<std::pair<quint8, GenreAction>> t_actions;
 
 }  // namespace
 
@@ -221,6 +223,24 @@ EcritureHorsEnregistrement::EcritureHorsEnregistrement(MotifHorsEnregistrement m
 EcritureHorsEnregistrement::~EcritureHorsEnregistrement() { --t_motifs[std::size_t(motif_)]; }
 
 bool EcritureHorsEnregistrement::Active(MotifHorsEnregistrement motif) { return t_motifs[std::size_t(motif)] > 0; }
+
+ActionEnregistrement::ActionEnregistrement(quint8 domaine, GenreAction action) : domaine_(domaine) {
+  t_actions.append({domaine, action});
+}
+
+ActionEnregistrement::~ActionEnregistrement() {
+  for (qsizetype i = t_actions.size() - 1; i >= 0; --i)
+    if (t_actions[i].first == domaine_) {
+      t_actions.removeAt(i);
+      return;
+    }
+}
+
+std::optional<GenreAction> ActionEnregistrement::Active(quint8 domaine) {
+  for (qsizetype i = t_actions.size() - 1; i >= 0; --i)
+    if (t_actions[i].first == domaine) return t_actions[i].second;
+  return std::nullopt;
+}
 
 void InstallerGardeEcriture(GardeEcriture* garde) { t_garde = garde; }
 

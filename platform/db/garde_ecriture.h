@@ -26,6 +26,7 @@
 #include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QtGlobal>
+#include <optional>
 
 class Attachment;
 
@@ -81,6 +82,33 @@ public:
 
 private:
   MotifHorsEnregistrement motif_;
+};
+
+// A record action a window makes (add, change or delete, in a domain of
+// the profiles' rights, app/session/droits_actions.h), named where it runs.
+// The kind of a write does not follow the action: a receipt added updates
+// the wallets and the individual, a new individual is updated once
+// inserted and deleted when it is cancelled, an individual deleted is
+// copied into the SUP_ tables. Inside the scope (on this thread), the
+// session's guard judges the writes to that domain's tables by that
+// action's right; outside any, by the write's own kind (an insert needs the
+// add right, an update the change right, a delete the delete right). The
+// scope grants nothing by itself: the profile must hold the action's right.
+//
+//   const ActionEnregistrement action(DomaineFicheIndiv, GenreAction::Ajout);
+enum class GenreAction : quint8 { Ajout, Modification, Suppression };
+
+class ActionEnregistrement {
+public:
+  ActionEnregistrement(quint8 domaine, GenreAction action);
+  ~ActionEnregistrement();
+  ActionEnregistrement(const ActionEnregistrement&) = delete;
+  ActionEnregistrement& operator=(const ActionEnregistrement&) = delete;
+  // The innermost action of that domain open on this thread, if any.
+  static std::optional<GenreAction> Active(quint8 domaine);
+
+private:
+  quint8 domaine_;
 };
 
 class GardeEcriture {

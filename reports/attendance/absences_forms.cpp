@@ -30,6 +30,7 @@
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QVBoxLayout>
+#include <optional>
 
 using namespace Absences;
 using ControlesPassages::Case;
@@ -109,8 +110,10 @@ QString TexteCombo(const char* libelle, const QComboBox* c) { return S(libelle) 
 bool DroitDecisions(ActionDroit action) {
   return FonctionAccordee(FonctionImport) || DroitAccorde(DomaineFicheIndiv, action);
 }
-void ExigerDroitDecisions() {
-  if (!FonctionAccordee(FonctionImport)) ExigerDroit(DomaineFicheIndiv, ActionDroit::Ajouter);
+// Checked, and named to the data layer for the computation (it adds and
+// removes its decisions): the add of the individuals' files.
+void ExigerDroitDecisions(std::optional<ActionEnCours>& action) {
+  if (!FonctionAccordee(FonctionImport)) action.emplace(DomaineFicheIndiv, ActionDroit::Ajouter);
 }
 
 }  // namespace
@@ -339,7 +342,8 @@ TCalculAbsences::Parametres TFEtatPassagesAbsences2::Parametres() const {
 }
 
 void TFEtatPassagesAbsences2::VisualiserClick() {
-  ExigerDroitDecisions();  // before the lock and any decision
+  std::optional<ActionEnCours> action;
+  ExigerDroitDecisions(action);  // before the lock and any decision
   TFModelEtat::VisualiserClick();
   const TCalculAbsences::Parametres p = Parametres();
   purgerDecisions();
@@ -427,7 +431,8 @@ TCalculAbsences::Parametres TFEtatPassagesAbsencesLongues2::Parametres() const {
 }
 
 void TFEtatPassagesAbsencesLongues2::VisualiserClick() {
-  ExigerDroitDecisions();  // before the lock and any decision
+  std::optional<ActionEnCours> action;
+  ExigerDroitDecisions(action);  // before the lock and any decision
   TFModelEtat::VisualiserClick();
   const TCalculAbsences::Parametres p = Parametres();
   VerrouApercu verrou(windowTitle(), kVerrouAbsences);

@@ -114,7 +114,7 @@ std::optional<int> ProchainNumero(Attachment& att) {
 bool PeutNumeroter() { return DroitAccorde(DomaineEncaissements, ActionDroit::Modifier); }
 
 void EnregistrerNumero(Attachment& att, int numero) {
-  ExigerDroit(DomaineEncaissements, ActionDroit::Modifier);
+  const ActionEnCours action(DomaineEncaissements, ActionDroit::Modifier);
   Transaction tr(att);
   executeSql(tr, S("update PARAM_APPLI set NUM_BORDEREAU_CHEQUE = ?"), {numero});
   tr.commit();

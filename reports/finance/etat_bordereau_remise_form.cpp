@@ -28,6 +28,7 @@
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QVBoxLayout>
+#include <optional>
 
 using namespace DispositionEtats;
 
@@ -214,7 +215,8 @@ void TFEtatFinancesBordereauRemiseCheques::VisualiserClick() {
   const bool avecNumero = !EditNum->isHidden();
   const int numero = EditNum->value();
   // A numbered slip keeps its number: before it shows.
-  if (avecNumero) ExigerDroit(DomaineEncaissements, ActionDroit::Modifier);
+  std::optional<ActionEnCours> action;
+  if (avecNumero) action.emplace(DomaineEncaissements, ActionDroit::Modifier);
 
   const QString agent = Bordereau::AgentComptable(att);
   DataSDS.Close();

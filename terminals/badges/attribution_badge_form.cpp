@@ -168,7 +168,7 @@ TAttribuerBadgeForm::TAttribuerBadgeForm(QWidget* parent)
 TAttribuerBadgeForm::~TAttribuerBadgeForm() = default;
 
 void TAttribuerBadgeForm::ExecuterClick() {
-  ExigerDroit(DomaineBadges, ActionDroit::Modifier);
+  const ActionEnCours action(DomaineBadges, ActionDroit::Modifier);
   const QStringList journal = regles_->Executer(SpinPremier->value(), FrameSelection->GetSQLCondition(true));
   MemoLog->setPlainText(journal.join(QLatin1Char('\n')));
 }

@@ -187,7 +187,7 @@ void TFormBadge2::CleSaisie(QTableWidgetItem* item) {
     chargement_ = false;
   };
   try {
-    ExigerDroit(DomaineBadges, ActionDroit::Modifier);
+    const ActionEnCours action(DomaineBadges, ActionDroit::Modifier);
     std::optional<int> cle;
     if (!texte.isEmpty()) {
       bool ok = false;
@@ -203,7 +203,7 @@ void TFormBadge2::CleSaisie(QTableWidgetItem* item) {
 }
 
 void TFormBadge2::EffacerClick() {
-  ExigerDroit(DomaineBadges, ActionDroit::Modifier);
+  const ActionEnCours action(DomaineBadges, ActionDroit::Modifier);
   const int ligne = Grid->currentRow();
   if (ligne < 0) return;
   regles_->Enregistrer(Grid->item(ligne, ColId)->text().toInt(), std::nullopt);

@@ -72,7 +72,7 @@ void TFormBadgeTempo::Charger(int individu) {
 
 void TFormBadgeTempo::EnregistrerClick() {
   // The card table is the badges' (domain 10, as the badge of the file): before anything.
-  ExigerDroit(DomaineBadges, ActionDroit::Modifier);
+  const ActionEnCours action(DomaineBadges, ActionDroit::Modifier);
   regles_->Enregistrer(EditBadgeNum->text(), editBadgeTempo->value());
 }
 

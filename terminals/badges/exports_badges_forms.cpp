@@ -233,7 +233,7 @@ void TFormExportSTIDMobileID::ConfigurerClick() {
 
 void TFormExportSTIDMobileID::ExporterClick() {
   // Each exported individual's virtual card is written into the card table (badges, domain 10).
-  ExigerDroit(DomaineBadges, ActionDroit::Modifier);
+  const ActionEnCours action(DomaineBadges, ActionDroit::Modifier);
   ReglagesSTID r;
   r.Configuration = EditConfiguration->text().trimmed();
   r.Design = EditDesign->text().trimmed();

@@ -110,7 +110,7 @@ void TFRenumBadgeCIV::AfficherListe() {
 }
 
 void TFRenumBadgeCIV::ExecuterClick() {
-  ExigerDroit(DomaineBadges, ActionDroit::Modifier);  // before any question
+  const ActionEnCours action(DomaineBadges, ActionDroit::Modifier);  // before any question
   bool debutOk = false, finOk = false;
   ParametresBadgesTempo p;
   p.Debut = EditDebut->text().trimmed().toInt(&debutOk);
@@ -129,6 +129,6 @@ void TFRenumBadgeCIV::ExecuterClick() {
 }
 
 void TFRenumBadgeCIV::SupprimerClick() {
-  ExigerDroit(DomaineBadges, ActionDroit::Modifier);  // before the question
+  const ActionEnCours action(DomaineBadges, ActionDroit::Modifier);  // before the question
   if (regles_->SupprimerTout()) AfficherListe();
 }

@@ -143,7 +143,7 @@ void THandKeyUsersArchiveForm::AfficherSelection() {
 }
 
 void THandKeyUsersArchiveForm::Archiver() {
-  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);  // the Handkey entry's right, before anything
+  const ActionEnCours action(DomaineFicheIndiv, ActionDroit::Modifier);  // the Handkey entry's right, before anything
   {
     ProgressionEnCours progression(QStringLiteral("Archivage en cours ...."));
     donnees_.Archiver();
@@ -152,7 +152,7 @@ void THandKeyUsersArchiveForm::Archiver() {
 }
 
 void THandKeyUsersArchiveForm::RemplacerAffichees() {
-  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);  // the Handkey entry's right, before anything
+  const ActionEnCours action(DomaineFicheIndiv, ActionDroit::Modifier);  // the Handkey entry's right, before anything
   if (!donnees_.Archives().Active() || donnees_.Archives().IsEmpty()) return;
   if (!DemandeOuiNon(QStringLiteral("Confirmer le remplacement des empreintes courantes par les empreintes du ") +
                          EditDate->date().toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" du lecteur ") +
@@ -167,7 +167,7 @@ void THandKeyUsersArchiveForm::RemplacerAffichees() {
 }
 
 void THandKeyUsersArchiveForm::RemplacerSelectionnee() {
-  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);  // the Handkey entry's right, before anything
+  const ActionEnCours action(DomaineFicheIndiv, ActionDroit::Modifier);  // the Handkey entry's right, before anything
   DataSet& a = donnees_.Archives();
   if (!a.Active() || a.IsEmpty()) return;
   const QString id = a.FieldByName(QStringLiteral("ID")).AsString();
@@ -177,7 +177,7 @@ void THandKeyUsersArchiveForm::RemplacerSelectionnee() {
 }
 
 void THandKeyUsersArchiveForm::SansControle() {
-  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);  // the Handkey entry's right, before anything
+  const ActionEnCours action(DomaineFicheIndiv, ActionDroit::Modifier);  // the Handkey entry's right, before anything
   if (!DemandeOuiNon(QStringLiteral("Attention faites un archivage des empreintes avant d'effectuer cette opération. "
                                     "Voulez vous continuez ?"),
                      false))

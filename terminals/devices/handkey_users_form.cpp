@@ -251,13 +251,13 @@ void THandKeyUsersForm::Copier() {
 }
 
 void THandKeyUsersForm::Valider() {
-  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);  // the Handkey entry's right, before anything
+  const ActionEnCours action(DomaineFicheIndiv, ActionDroit::Modifier);  // the Handkey entry's right, before anything
   Sablier s;
   donnees_.Valider();
 }
 
 void THandKeyUsersForm::SupprimerSansIndividu() {
-  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);  // the Handkey entry's right, before anything
+  const ActionEnCours action(DomaineFicheIndiv, ActionDroit::Modifier);  // the Handkey entry's right, before anything
   if (!DemandeOuiNon(QStringLiteral("Confirmez vous la suppression des empreintes sans individus associés ?"), true))
     return;
   garderModifications();
@@ -265,7 +265,7 @@ void THandKeyUsersForm::SupprimerSansIndividu() {
 }
 
 void THandKeyUsersForm::SupprimerAffichees() {
-  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);  // the Handkey entry's right, before anything
+  const ActionEnCours action(DomaineFicheIndiv, ActionDroit::Modifier);  // the Handkey entry's right, before anything
   if (!TFormValidSup::ConfirmerParOUI(QStringLiteral("*** ATTENTION *******\n\n Confirmez vous la suppression de toutes "
                                                      "les empreintes affichées ?\nTapez \"OUI\" pour confimer ")))
     return;
@@ -276,7 +276,7 @@ void THandKeyUsersForm::SupprimerAffichees() {
 }
 
 void THandKeyUsersForm::SupprimerSelection() {
-  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);  // the Handkey entry's right, before anything
+  const ActionEnCours action(DomaineFicheIndiv, ActionDroit::Modifier);  // the Handkey entry's right, before anything
   garderModifications();
   TFormSelectIndivEtabDivRegime dialogue(this, true);
   if (dialogue.exec() != QDialog::Accepted) return;
@@ -304,7 +304,7 @@ void THandKeyUsersForm::Sauvegarder() {
 }
 
 void THandKeyUsersForm::Charger() {
-  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);  // the Handkey entry's right, before anything
+  const ActionEnCours action(DomaineFicheIndiv, ActionDroit::Modifier);  // the Handkey entry's right, before anything
   FileDialogs::Request r;
   r.filter = Filtre;
   const QString fichier = FileDialogs::choose(this, r);

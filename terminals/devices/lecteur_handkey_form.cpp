@@ -118,14 +118,14 @@ void TLecteurHandKeyForm::optionCochee(const QString& colonne, bool coche) {
 }
 
 void TLecteurHandKeyForm::Ajouter() {
-  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);  // the Handkey entry's right, before anything
+  const ActionEnCours action(DomaineFicheIndiv, ActionDroit::Modifier);  // the Handkey entry's right, before anything
   donnees_.Ajouter();
   Rafraichir();
   EditDesignation->setFocus();
 }
 
 void TLecteurHandKeyForm::Supprimer() {
-  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);  // the Handkey entry's right, before anything
+  const ActionEnCours action(DomaineFicheIndiv, ActionDroit::Modifier);  // the Handkey entry's right, before anything
   if (donnees_.Lecteurs().IsEmpty()) return;
   if (!ConfirmerOuiNon(QStringLiteral("Confirmez la suppression du lecteur handkey ?"), true)) return;
   donnees_.Supprimer();
@@ -133,7 +133,7 @@ void TLecteurHandKeyForm::Supprimer() {
 }
 
 void TLecteurHandKeyForm::Valider() {
-  ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);  // the Handkey entry's right, before anything
+  const ActionEnCours action(DomaineFicheIndiv, ActionDroit::Modifier);  // the Handkey entry's right, before anything
   donnees_.Valider();
   SetModalResult(ModalResult::mrOk);
 }

@@ -352,7 +352,7 @@ void TFBadgeJetableEncaissement::etats() {
 }
 
 void TFBadgeJetableEncaissement::Ajouter() {
-  ExigerDroit(DomaineBadgesJetables, ActionDroit::Ajouter);
+  const ActionEnCours action(DomaineBadgesJetables, ActionDroit::Ajouter);
   if (saisie_ == 1) Valider();
   if (saisie_ == 2) throw Error(S("Veuillez valider ou annuler l'opération courante"));
   saisie_ = 1;
@@ -363,7 +363,7 @@ void TFBadgeJetableEncaissement::Ajouter() {
 }
 
 void TFBadgeJetableEncaissement::GenererTicket() {
-  ExigerDroit(DomaineBadgesJetables, ActionDroit::Ajouter);
+  const ActionEnCours action(DomaineBadgesJetables, ActionDroit::Ajouter);
   if (saisie_ != 0) {
     services_.Message(S("Veuillez valider ou annuler l'opération courante"));
     return;
@@ -375,7 +375,7 @@ void TFBadgeJetableEncaissement::GenererTicket() {
 }
 
 void TFBadgeJetableEncaissement::Modifier() {
-  ExigerDroit(DomaineBadgesJetables, ActionDroit::Modifier);
+  const ActionEnCours action(DomaineBadgesJetables, ActionDroit::Modifier);
   const VenteBadgesJetables* c = Courante();
   if (!c) return;
   const QList<VenteBadgesJetables> relue = donnees_->Ventes(c->Id);
@@ -388,7 +388,7 @@ void TFBadgeJetableEncaissement::Modifier() {
 void TFBadgeJetableEncaissement::Valider() {
   if (saisie_ == 0) return;
   const bool nouveau = saisie_ == 1;
-  ExigerDroit(DomaineBadgesJetables, nouveau ? ActionDroit::Ajouter : ActionDroit::Modifier);
+  const ActionEnCours action(DomaineBadgesJetables, nouveau ? ActionDroit::Ajouter : ActionDroit::Modifier);
   // A receipt number that is not one is refused, not stored as 0 (never printed).
   bool recuLisible = false;
   if (EditRecu->text().trimmed().toInt(&recuLisible) < 0 || !recuLisible) {
@@ -414,7 +414,7 @@ void TFBadgeJetableEncaissement::Annuler() {
 }
 
 void TFBadgeJetableEncaissement::Supprimer() {
-  ExigerDroit(DomaineBadgesJetables, ActionDroit::Supprimer);
+  const ActionEnCours action(DomaineBadgesJetables, ActionDroit::Supprimer);
   const VenteBadgesJetables* c = Courante();
   if (!c || saisie_ != 0) return;
   if (!services_.Confirmer(S("Supprimer l'encaissement des badges %1 à %2 ?").arg(c->Debut).arg(c->Fin))) return;
@@ -441,7 +441,7 @@ void TFBadgeJetableEncaissement::ImprimerRecu() {
   VenteBadgesJetables v = *c;
   if (v.Recu == 0) {
     // Numbering the receipt changes the sale.
-    ExigerDroit(DomaineBadgesJetables, ActionDroit::Modifier);
+    const ActionEnCours action(DomaineBadgesJetables, ActionDroit::Modifier);
     v.Recu = services_.ProchainNumeroRecu();
     donnees_->EcrireRecu(v.Id, v.Recu);
     remplirListe(v.Id);
@@ -457,7 +457,7 @@ void TFBadgeJetableEncaissement::ImprimerRecu() {
 }
 
 void TFBadgeJetableEncaissement::PaiementCarte() {
-  ExigerDroit(DomaineBadgesJetables, ActionDroit::Modifier);
+  const ActionEnCours action(DomaineBadgesJetables, ActionDroit::Modifier);
   const VenteBadgesJetables* c = Courante();
   if (!c || saisie_ != 0) return;
   VenteBadgesJetables v = *c;

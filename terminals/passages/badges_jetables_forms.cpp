@@ -97,7 +97,7 @@ void TFBadgeJetableGestion::quantite() {
 }
 
 void TFBadgeJetableGestion::Activer(bool actif) {
-  ExigerDroit(DomaineBadgesJetables, ActionDroit::Modifier);  // before anything
+  const ActionEnCours action(DomaineBadgesJetables, ActionDroit::Modifier);  // before anything
   donnees_->Activer(EditDebut->value(), EditFin->value(), actif);
   AfficheMessage(actif ? S("Badges activés") : S("Badges désactivés"));
 }

@@ -196,8 +196,8 @@ bool TFRattrapageStylo::importAccorde() const {
   return mode_ == Handkey ? DroitAccorde(DomaineFicheIndiv, ActionDroit::Modifier) : FonctionAccordee(FonctionImport);
 }
 
-void TFRattrapageStylo::exigerDroitImport() const {
-  if (mode_ == Handkey) ExigerDroit(DomaineFicheIndiv, ActionDroit::Modifier);
+void TFRattrapageStylo::exigerDroitImport(std::optional<ActionEnCours>& action) const {
+  if (mode_ == Handkey) action.emplace(DomaineFicheIndiv, ActionDroit::Modifier);
   else ExigerDroitFonction(FonctionImport);
 }
 
@@ -263,7 +263,8 @@ void TFRattrapageStylo::ParcourirClick() {
 }
 
 void TFRattrapageStylo::ImportClick() {
-  exigerDroitImport();  // before the terminal, the file and any question
+  std::optional<ActionEnCours> action;
+  exigerDroitImport(action);  // before the terminal, the file and any question
   LogMemo->clear();
   TContexteImport c = contexte_;
   c.TypeTablette = typeTablette_;

@@ -5,10 +5,12 @@
 // are TImportPassages's; the window gives the file, the service
 // confirmation, the prestation chooser, and shows, saves and prints the
 // report.
+#include "app/session/droits_actions.h"
 #include "foundation/ui/form_modale.h"
 #include "terminals/passages/jeux_decision.h"
 #include "terminals/passages/import_passages.h"
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QLabel;
@@ -73,7 +75,8 @@ private:
   // (domain 3, change: its menu is the file's), the import function's for
   // the others.
   bool importAccorde() const;
-  void exigerDroitImport() const;
+  // The Handkey entry's catch-up is named to the data layer as a change of the individuals' files.
+  void exigerDroitImport(std::optional<ActionEnCours>& action) const;
   void choisirTablette(bool toujours);
   std::unique_ptr<TJeuxDecision> jeux_;
   TContexteImport contexte_;
