@@ -341,6 +341,12 @@ TPreEncaissementNPassagesForm::TPreEncaissementNPassagesForm(QWidget* parent) : 
   CDS.Open();
   CDS.FieldByName(S("ID")).Visible = false;
   CDS.FieldByName(S("DESIGNATION")).ReadOnly = true;
+  // A number of passages typed in the grid: never below zero, as the spin edit.
+  CDS.BeforePost = [](DataSet& ds) {
+    const Field& nombre = ds.FieldByName(S("N_PRE_ENCAISSEMENT"));
+    if (!nombre.IsNull() && nombre.AsInteger() < 0)
+      throw Error(QStringLiteral("Le nombre de passages ne peut pas être négatif"));
+  };
 
   auto* racine = new QVBoxLayout(this);
   LabelNote = new QLabel(QStringLiteral("Nombre de passages en droits épuisés autorisés pour un pré-encaissement "

@@ -13,6 +13,7 @@
 #include "foundation/ui/zyl_db_grid.h"
 #include "platform/data/field.h"
 #include "platform/testing/school_db.h"
+#include "platform/base/message_exception.h"
 #include "platform/testing/screenshot.h"
 #include "platform/ui/dataset_model.h"
 #include <QtWidgets/QCheckBox>
@@ -358,5 +359,59 @@ TEST_F(PreEncaissementFormTest, AThresholdRefusedAtClosingOnlyReachesTheLog) {
   }
   EXPECT_EQ(nombre(U("select count(*) from REGIME where N_PRE_ENCAISSEMENT = 5")), 0);
 }
+
+
+// A number typed in the grid's "Nombre" column, as the cell editor commits it.
+struct SaisieSeuil {
+  const char* nom;
+  const char* texte;
+  bool accepte;
+  const char* refus;  // a part of the message when refused
+};
+
+class SeuilSaisiTest : public PreEncaissementFormTest, public ::testing::WithParamInterface<SaisieSeuil> {};
+
+TEST_P(SeuilSaisiTest, TheGridTakesOnlyANumberOfPassages) {
+  const QVariant avant = scalar(U("select list(coalesce(N_PRE_ENCAISSEMENT, -1), ',') from REGIME"));
+  {
+    TPreEncaissementNPassagesForm d;
+    d.show();
+    QAbstractItemModel* m = d.Grille->model();
+    ASSERT_TRUE(m);
+    int colonne = -1;
+    for (int c = 0; c < m->columnCount(); ++c)
+      if (m->headerData(c, Qt::Horizontal).toString() == U("Nombre")) colonne = c;
+    ASSERT_GE(colonne, 0);
+    QString refus;
+    try {
+      m->setData(m->index(0, colonne), QString::fromUtf8(GetParam().texte), Qt::EditRole);
+    } catch (const std::exception& e) {
+      refus = MessageException(e);
+    }
+    if (GetParam().accepte) {
+      EXPECT_TRUE(refus.isEmpty()) << refus.toStdString();
+    } else {
+      EXPECT_TRUE(refus.contains(QString::fromUtf8(GetParam().refus))) << "refusal: " << refus.toStdString();
+      EXPECT_EQ(d.CDS.ChangeCount(), 0) << "nothing pending after a refusal";
+    }
+    d.BtnValider->click();
+    d.done(QDialog::Rejected);
+  }
+  if (GetParam().accepte)
+    EXPECT_EQ(scalar(U("select first 1 coalesce(N_PRE_ENCAISSEMENT, -1) from REGIME order by designation")).toString(),
+              *GetParam().texte ? QString::fromUtf8(GetParam().texte) : U("-1"))
+        << "an emptied cell leaves the regime without threshold";
+  else
+    EXPECT_EQ(scalar(U("select list(coalesce(N_PRE_ENCAISSEMENT, -1), ',') from REGIME")), avant);
+  EXPECT_EQ(nombre(U("select count(*) from REGIME where N_PRE_ENCAISSEMENT < 0")), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(, SeuilSaisiTest,
+                         ::testing::Values(SaisieSeuil{"Zero", "0", true, ""}, SaisieSeuil{"Limite", "99", true, ""},
+                                           SaisieSeuil{"Vide", "", true, ""},
+                                           SaisieSeuil{"Negatif", "-1", false, "ne peut pas être négatif"},
+                                           SaisieSeuil{"Texte", "abc", false, "valeur entière correcte"},
+                                           SaisieSeuil{"HorsEntier", "2147483648", false, "hors des limites"}),
+                         [](const auto& info) { return std::string(info.param.nom); });
 
 }  // namespace
