@@ -141,7 +141,7 @@ TAttribuerBadgeForm::TAttribuerBadgeForm(QWidget* parent)
   FrameSelection->setObjectName(QStringLiteral("FrameSelection"));
   SpinPremier = new QSpinBox(this);
   SpinPremier->setObjectName(QStringLiteral("SpinPremier"));
-  SpinPremier->setRange(0, std::numeric_limits<int>::max());
+  SpinPremier->setRange(1, std::numeric_limits<int>::max());
   SpinPremier->setValue(1);
   ButtonExecuter = NamedPushButton(this, "ButtonExecuter", QStringLiteral("Executer"));
   ButtonFermer = NamedPushButton(this, "ButtonFermer", QStringLiteral("Fermer"));

@@ -21,7 +21,9 @@
 #include "terminals/badges/selection_badges_frame.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QTimer>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLineEdit>
@@ -99,6 +101,22 @@ TEST_F(BadgesFormsTest, RenumberingAsksForTheStartThenForOui) {
   f.show();
   f.ButtonExecuter->click();
   EXPECT_EQ(ui.lastText(), U("Renseigner un badge de départ"));
+  // 0 is no badge: refused before the question, nothing written.
+  QTest::keyClicks(f.EditDebut, U("0"));
+  bool demande = false;
+  QTimer::singleShot(0, &f, [&demande] {
+    QWidget* w = QApplication::activeModalWidget();
+    if (w && w->inherits("TFormValidSup")) {
+      demande = true;
+      w->close();
+    }
+  });
+  f.ButtonExecuter->click();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(demande) << "the OUI question was asked";
+  EXPECT_EQ(ui.lastText(), U("Le premier numéro de badge doit être supérieur à 0"));
+  EXPECT_EQ(entier(U("select count(*) from INDIVIDU where BADGE = 0")), 0);
+  f.EditDebut->clear();
   QTest::keyClicks(f.EditDebut, U("1610000"));
   f.Selection->RadioEleve->setChecked(true);
   RenderScreenshot(f, U("terminals_renum_badge.png"));

@@ -41,6 +41,10 @@ void verifierNumero(qint64 numero) {
 
 }  // namespace
 
+void VerifierPremierBadge(qint64 premier) {
+  if (premier < 1) throw Error(S("Le premier numéro de badge doit être supérieur à 0"));
+}
+
 QList<int> BadgesLibres(int premier, int dernier, const QSet<int>& utilises) {
   QList<int> libres;
   for (qint64 n = premier; n <= dernier; ++n)
@@ -126,6 +130,7 @@ QList<BadgeAttribue> TRenumerotationBadges::Calculer(int debut, const QString& c
 }
 
 bool TRenumerotationBadges::Renumeroter(int debut, const QString& condition, bool trierParDivision) {
+  VerifierPremierBadge(debut);
   bool ok = true;
   {
     SablierScope sablier;
@@ -193,6 +198,7 @@ TAttributionAutomatique::TAttributionAutomatique(QObject* connection) : ds_(lie(
 TAttributionAutomatique::~TAttributionAutomatique() = default;
 
 QStringList TAttributionAutomatique::Executer(int premier, const QString& conditionAvecAnd) {
+  VerifierPremierBadge(premier);
   QStringList journal;
   QList<BadgeAttribue> plan;
   QSet<int> utilises;
@@ -259,6 +265,7 @@ QString TRenumerotationBadgesTempo::RequeteListe() {
 void TRenumerotationBadgesTempo::ChargerListe() { liste_->OpenSQL(RequeteListe()); }
 
 QStringList TRenumerotationBadgesTempo::Executer(const ParametresBadgesTempo& p) {
+  VerifierPremierBadge(p.Debut);
   QStringList journal;
   if (!DemandeOuiNon(QStringLiteral("confirmer la numérotation de badge_tempo"), true)) return journal;
   bool reussi = true;

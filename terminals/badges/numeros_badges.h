@@ -53,6 +53,11 @@ struct BadgeAttribue {
 };
 
 // "Renumérotation badges".
+// A badge or temporary badge of 0 stands for none: every run that gives
+// numbers starts at 1 or above, else "Le premier numéro de badge doit être
+// supérieur à 0" is thrown before anything is asked or written.
+void VerifierPremierBadge(qint64 premier);
+
 class TRenumerotationBadges {
 public:
   explicit TRenumerotationBadges(QObject* connection = nullptr);

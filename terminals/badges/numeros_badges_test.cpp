@@ -374,3 +374,57 @@ TEST_F(NumerosBadgesTest, TemporaryRunAndDeletionAskFirst) {
   EXPECT_EQ(entier(U("select count(*) from INDIVIDU where BADGE_TEMPO is not null")), 0);
   EXPECT_EQ(t.Liste().RecordCount(), 0);
 }
+
+// ---------------------------------------------------------------- first number of a run
+
+// A badge or temporary badge of 0 stands for "none" everywhere (the typed
+// attribution refuses it, the file reads 0 as no badge): no run starts at 0
+// or below. Each refuses before its question, and nothing is written.
+struct PremierNumeroCas {
+  const char* nom;
+  int premier;
+  std::function<void(int)> lancer;
+};
+
+class PremierNumeroTest : public BadgesTest, public ::testing::WithParamInterface<PremierNumeroCas> {};
+
+TEST_P(PremierNumeroTest, AFirstNumberBelowOneIsRefusedAndNothingWritten) {
+  const QString etat = U("select ID || ':' || coalesce(BADGE, -1) || ':' || coalesce(BADGE_TEMPO, -1) x from INDIVIDU "
+                         "order by ID");
+  const QStringList avant = colonne(etat);
+  ui.answers = {MsgButton::Oui};
+  try {
+    GetParam().lancer(GetParam().premier);
+    ADD_FAILURE() << "accepted";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.message(), U("Le premier numéro de badge doit être supérieur à 0"));
+  }
+  EXPECT_TRUE(ui.shown.isEmpty()) << ui.texts().join(U(" / ")).toStdString();
+  EXPECT_EQ(colonne(etat), avant);
+  EXPECT_EQ(entier(U("select count(*) from INDIVIDU where BADGE <= 0 or BADGE_TEMPO <= 0")), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cas, PremierNumeroTest,
+    ::testing::Values(
+        PremierNumeroCas{"RenumerotationZero", 0,
+                         [](int n) { TRenumerotationBadges().Renumeroter(n, ConditionSelection(2, {}), true); }},
+        PremierNumeroCas{"RenumerotationNegative", -1,
+                         [](int n) { TRenumerotationBadges().Renumeroter(n, ConditionSelection(0, {}), false); }},
+        PremierNumeroCas{"AttributionZero", 0,
+                         [](int n) { TAttributionAutomatique().Executer(n, U(" and ID between 11000 and 11006")); }},
+        PremierNumeroCas{"TempoZero", 0,
+                         [](int n) {
+                           ParametresBadgesTempo p;
+                           p.Debut = n;
+                           p.Condition = U("i.ID in (11002, 11004)");
+                           TRenumerotationBadgesTempo().Executer(p);
+                         }},
+        PremierNumeroCas{"TempoNegative", -3,
+                         [](int n) {
+                           ParametresBadgesTempo p;
+                           p.Debut = n;
+                           p.Fin = 2;
+                           TRenumerotationBadgesTempo().Executer(p);
+                         }}),
+    [](const ::testing::TestParamInfo<PremierNumeroCas>& i) { return std::string(i.param.nom); });

@@ -3,6 +3,7 @@
 #include "foundation/common/messages.h"
 #include "foundation/ui/exception_boundary.h"
 #include "foundation/ui/valid_sup_form.h"
+#include "platform/base/errors.h"
 #include "platform/ui/push_button.h"
 #include "terminals/badges/numeros_badges.h"
 #include "terminals/badges/selection_badges_frame.h"
@@ -49,6 +50,11 @@ void TFRenumBadge::ExecuterClick() {
   bool ok = false;
   const int debut = EditDebut->text().trimmed().toInt(&ok);
   if (!ok) throw TSaisieException(EditDebut, QStringLiteral("Renseigner un badge de départ"));
+  try {
+    VerifierPremierBadge(debut);
+  } catch (const Error& e) {
+    throw TSaisieException(EditDebut, e.message());
+  }
   if (!TFormValidSup::ConfirmerParOUI(
           QStringLiteral("La procédure de renumérotation affecte un nouveau numéro de badges à toutes les fiches "
                          "concernées par la sélection. \rConfirmer cette procédure en tapant OUI puis valider"),

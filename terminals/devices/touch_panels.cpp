@@ -184,7 +184,8 @@ bool TTouchPanelListe::Valider() {
 }
 
 void TTouchPanelListe::Annuler() {
-  if (liste_.IsEditing()) liste_.Post();
+  // What is being typed is dropped like the rest, even a value out of its range.
+  if (liste_.IsEditing()) liste_.Cancel();
   const int id = liste_.IsEmpty() ? -1 : liste_.FieldByName(QStringLiteral("ID")).AsInteger();
   liste_.Refresh();  // the changes not written are dropped
   if (id >= 0) liste_.Locate(QStringLiteral("ID"), id);

@@ -124,6 +124,26 @@ TEST_F(TouchPanelsTest, ValidatingMarksEveryPanelAndCancellingDropsTheChanges) {
   EXPECT_EQ(ds.FieldByName(U("ID")).AsInteger(), Ecole::Lecteur::Caisse);
 }
 
+// "Annuler les modifications" drops what is being typed, even a value out
+// of its range, which "Valider" has just refused: the user is not held to
+// correct a value he gives up.
+TEST_F(TouchPanelsTest, CancellingDropsAnEditOutOfRange) {
+  TTouchPanelListe l;
+  l.Ouvrir();
+  TZylClientDataSet& ds = l.Liste();
+  ASSERT_TRUE(ds.Locate(U("ID"), Ecole::Lecteur::SelfEntree));
+  const int avant = entier(U("select OPENRELAYDELAY_MS from LECTEUR_TOUCHPANEL where ID = ?"), {Ecole::Lecteur::SelfEntree});
+  ds.Edit();
+  ds.FieldByName(U("OPENRELAYDELAY_MS")).SetAsInteger(10);
+  ui.answers.push_back(MsgButton::Oui);
+  EXPECT_THROW(l.Valider(), Error);
+  EXPECT_NO_THROW(l.Annuler());
+  EXPECT_EQ(ds.FieldByName(U("OPENRELAYDELAY_MS")).AsInteger(), avant);
+  EXPECT_EQ(entier(U("select OPENRELAYDELAY_MS from LECTEUR_TOUCHPANEL where ID = ?"), {Ecole::Lecteur::SelfEntree}), avant);
+  EXPECT_EQ(entier(U("select count(*) from LECTEUR_TOUCHPANEL where DO_MAJ_CONFIG <> 0")), 0);
+  EXPECT_EQ(ds.FieldByName(U("ID")).AsInteger(), Ecole::Lecteur::SelfEntree);
+}
+
 struct CasPlage {
   const char* champ;
   int valeur;
