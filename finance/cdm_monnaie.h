@@ -219,6 +219,20 @@ public:
   // False: the loaders read a missing wallet as empty and make no row (a
   // computation whose writes are rolled back takes no id for nothing).
   bool CreerManquants = true;
+  // While it lives, the loaders of `monnaie` make no missing wallet.
+  class LectureSansCreation {
+  public:
+    explicit LectureSansCreation(TCDMMonnaie& monnaie) : m_(monnaie), avant_(monnaie.CreerManquants) {
+      m_.CreerManquants = false;
+    }
+    ~LectureSansCreation() { m_.CreerManquants = avant_; }
+    LectureSansCreation(const LectureSansCreation&) = delete;
+    LectureSansCreation& operator=(const LectureSansCreation&) = delete;
+
+  private:
+    TCDMMonnaie& m_;
+    bool avant_;
+  };
   // PARAMETRES_GENERAUX's current period, refreshed at each opening of ParamGenerauxCDS.
   TTrimestreInfo TrimestreInfo;
   // The family-quotient computation; only with family-quotient pricing.
