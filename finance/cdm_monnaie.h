@@ -295,7 +295,9 @@ public:
   // Opens the restaurant row of the sub-service (1 flat rate, 2 ticket) of
   // the current year and quarter in `dataSet` and leaves it in edit: a new
   // row (new id, nothing consumed) when missing. The caller posts and applies.
-  void EditPorteMonnaieResto(int individu, int sousService, TZylClientDataSet& dataSet);
+  // `sansId`: a new row's ID is 0, for the caller to draw when it writes
+  // the row.
+  void EditPorteMonnaieResto(int individu, int sousService, TZylClientDataSet& dataSet, bool sansId = false);
   // The restaurant rows of the sub-service of that year, the current
   // quarter left out in the current year, in ListPMClotureCDS.
   void ListerTrimestresClotures(int individu, int annee, int sousService);

@@ -491,7 +491,7 @@ bool TFicheIndividu::Modifier(int id, bool restaurant, const std::function<void(
             ds.FieldByName(S("INDIVIDU")).AsInteger() == id)
           ds.Edit();
         else
-          monnaie_->EditPorteMonnaieResto(id, sousService, ds);
+          monnaie_->EditPorteMonnaieResto(id, sousService, ds, true);
       };
       editer(monnaie_->PorteMonnaieForfaitCDS, 1);
       editer(monnaie_->PorteMonnaieTicketCDS, 2);
@@ -545,6 +545,23 @@ bool TFicheIndividu::Valider(const TValidationFiche& v) {
   const int id = IdCourant();
   bool verifie = false;
   try {
+    // A wallet made on entering edit and left as it was is not written (the
+    // first save that gives it something makes it); one written takes its id now.
+    bool laisses[2] = {false, false};
+    if (!v.AccesSeul && monnaie_) {
+      const TTypePaiement* paiements[2] = {&v.Verifications.Forfait, &v.Verifications.Ticket};
+      int n = 0;
+      for (TZylClientDataSet* ds : {&monnaie_->PorteMonnaieForfaitCDS, &monnaie_->PorteMonnaieTicketCDS}) {
+        laisses[n] = ds->Active() && entree_[n].Nouveau && ds->State() == DataSetState::Insert &&
+                     valeursLigne(*ds) == entree_[n].Valeurs &&
+                     colonnesVoulues(*paiements[n], SansType[n], GestionDecouvert) ==
+                         colonnesLues(*ds, SansType[n], GestionDecouvert);
+        if (!laisses[n] && ds->Active() && ds->State() == DataSetState::Insert &&
+            ds->FieldByName(S("ID")).AsInteger() == 0)
+          ds->FieldByName(S("ID")).SetAsInteger(monnaie_->GetID(S("PORTE_MONNAIE")));
+        ++n;
+      }
+    }
     // Left by an exception, the guard rolls back before the handlers below run.
     WriteGuard guard(*connection_);
     // The badge an edit took from another individual goes first: the checks count without it.
@@ -583,14 +600,8 @@ bool TFicheIndividu::Valider(const TValidationFiche& v) {
       EtapesJouees << S("PorteMonnaie");
       int ids[2] = {0, 0};
       int n = 0;
-      const TTypePaiement* paiements[2] = {&v.Verifications.Forfait, &v.Verifications.Ticket};
       for (TZylClientDataSet* ds : {&monnaie_->PorteMonnaieForfaitCDS, &monnaie_->PorteMonnaieTicketCDS}) {
-        // A wallet made on entering edit and left as it was is not written:
-        // the first save that gives it something makes it.
-        if (ds->Active() && entree_[n].Nouveau && ds->State() == DataSetState::Insert &&
-            valeursLigne(*ds) == entree_[n].Valeurs &&
-            colonnesVoulues(*paiements[n], SansType[n], GestionDecouvert) ==
-                colonnesLues(*ds, SansType[n], GestionDecouvert)) {
+        if (laisses[n]) {
           ds->Cancel();
           ds->CancelUpdates();
           ++n;
