@@ -51,6 +51,10 @@ protected:
     m.ChargerIndividu(individu);
     m.LectureSansEcriture = false;
   }
+  // A remise rate given to the individual: the remise line is his to write.
+  void avecTauxRemise(int individu) {
+    exec(S("update BOURSE_INDIV set REMISE_PRINCIPE = 30 where INDIVIDU = ?"), {individu});
+  }
   int fichesBourse(int individu) {
     return scalar(S("select count(*) from BOURSE_INDIV where INDIVIDU = ?"), {individu}).toInt();
   }
@@ -193,13 +197,40 @@ TEST_F(BourseCalculTest, RemiseLineAbsentWithAnEchelon) {
   e.MajLigneRemisePrincipe(false, M("40.00"));
   EXPECT_EQ(e.TrouverLigne(RemisePrincipe), nullptr);
 
-  // A rate given up drops the line.
-  exec(S("update BOURSE_INDIV set REMISE_PRINCIPE = 0 where ID = ?"), {Boursier::Parts});
+  // A rate given up (the frame's choice) drops the line.
   TBourseDM& z = charger(Boursier::Parts);
   z.MajLigneRemisePrincipe(false, M("10.00"));
-  ASSERT_NE(z.TrouverLigne(RemisePrincipe), nullptr);  // inserted, the rate read afterwards
+  ASSERT_NE(z.TrouverLigne(RemisePrincipe), nullptr);
+  z.BourseIndiv.RemisePrincipe = 0;
   z.MajLigneRemisePrincipe(false, M("10.00"));
   EXPECT_EQ(z.TrouverLigne(RemisePrincipe), nullptr);
+}
+
+// Without a rate nor a stored remise line, there is no remise to write: the
+// record saved as it was read gets no remise line; a stored line stays.
+TEST_F(BourseCalculTest, NoRateNoStoredLineWritesNoRemise) {
+  const auto lignesRemise = [&](int individu) {
+    return scalar(S("select count(*) from BOURSES where INDIVIDU = ? and BOURSE = 2"), {individu}).toInt();
+  };
+  ASSERT_EQ(lignesRemise(Boursier::Traite), 0);
+  TBourseDM& m = charger(Boursier::Traite);
+  ASSERT_TRUE(m.GetTauxRemisePrincipe().isZero());
+  m.MajLigneRemisePrincipe(false, M("0"));
+  EXPECT_EQ(m.TrouverLigne(RemisePrincipe), nullptr);
+  m.EnregistrerBourses();
+  EXPECT_EQ(lignesRemise(Boursier::Traite), 0);
+
+  exec(S("update BOURSE_INDIV set REMISE_PRINCIPE = 0 where ID = ?"), {Boursier::Parts});
+  TBourseDM& p = charger(Boursier::Parts);
+  p.BourseIndiv.RemisePrincipe = 30;
+  p.MajLigneRemisePrincipe(false, M("10.00"));
+  p.EnregistrerBourses();
+  ASSERT_TRUE(stockees(Boursier::Parts).contains(S("2=10.00D")));
+  const QString avecRemise = stockees(Boursier::Parts);
+  TBourseDM& q = charger(Boursier::Parts);
+  q.MajLigneRemisePrincipe(false, M("10.00"));
+  q.EnregistrerBourses();
+  EXPECT_EQ(stockees(Boursier::Parts), avecRemise) << "the stored line kept";
 }
 
 TEST_F(BourseCalculTest, QuotientAndReductionLines) {
@@ -367,6 +398,7 @@ TEST_F(BourseCalculTest, MealAidOfAPeriodCountsThePaidMeals) {
 // ---------------------------------------------------------------- saving
 
 TEST_F(BourseCalculTest, SavingDeletesUpdatesAndInserts) {
+  avecTauxRemise(Boursier::Traite);
   TBourseDM& m = charger(Boursier::Traite);
   m.MajLigneRemisePrincipe(false, M("0"));  // a new line, id 0
   m.TrouverLigne(BourseMerite)->ParamPaye = true;
@@ -403,6 +435,7 @@ TEST_F(BourseCalculTest, SavingKeepsTheAmountEachLineWasProratedFrom) {
 }
 
 TEST_F(BourseCalculTest, ARefusedRowKeepsNothing) {
+  avecTauxRemise(Boursier::Traite);
   const QString avant = stockees(Boursier::Traite);
   TBourseDM& m = charger(Boursier::Traite);
   m.MajLigneRemisePrincipe(false, M("5.00"));
@@ -444,6 +477,7 @@ TEST_F(BourseCalculTest, ARefusedQuotientPaymentKeepsNothing) {
 }
 
 TEST_F(BourseCalculTest, SavingJoinsTheCallersTransaction) {
+  avecTauxRemise(Boursier::Traite);
   const QString avant = stockees(Boursier::Traite);
   TBourseDM& m = charger(Boursier::Traite);
   m.MajLigneRemisePrincipe(false, M("5.00"));

@@ -811,7 +811,8 @@ void TBourseDM::MajLigneRemisePrincipe(bool paye, Money montantRemise) {
       LignesCalculees.removeIf([](const TLigne& x) { return x.Bourse == RemisePrincipe; });
       l = nullptr;
     }
-  } else {
+  } else if (!GetTauxRemisePrincipe().isZero() || TrouverLigneStockee(RemisePrincipe)) {
+    // Without a rate nor a stored line there is no remise to write.
     LignesCalculees << TLigne();
     l = &LignesCalculees.last();
   }

@@ -168,7 +168,7 @@ TEST_F(BoursesFrameTest, AChoiceSurvivesARecomputation) {
   EXPECT_EQ(scalar(S("select list(BOURSE || '=' || MONTANT || '/' || PAYE, ' ') from (select * from BOURSES where"
                      " INDIVIDU = 23005 order by BOURSE)"))
                 .toString(),
-            S("1=150.00/0 2=0.00/0 6=45.00/1 13=75.50/1 23002=20.00/0"));
+            S("1=150.00/0 6=45.00/1 13=75.50/1 23002=20.00/0"));
 }
 
 TEST_F(BoursesFrameTest, DeductionAmountRequiredWhenLimitedOrImposed) {
@@ -430,7 +430,7 @@ TEST_F(BoursesFrameTest, TheAccountOpenedWhileTypingKeepsWhatIsTyped) {
   EXPECT_EQ(scalar(S("select list(BOURSE || '=' || MONTANT || '/' || PAYE, ' ') from (select * from BOURSES where"
                      " INDIVIDU = 23005 order by BOURSE)"))
                 .toString(),
-            S("1=150.00/0 2=0.00/0 6=45.00/1 13=60.00/1 23002=20.00/0"));
+            S("1=150.00/0 6=45.00/1 13=60.00/1 23002=20.00/0"));
 }
 
 // ---------------------------------------------------------------- pictures

@@ -310,7 +310,7 @@ void TCDMMonnaie::CreerPorteMonnaieResto(int individu, int sousService) {
   }
 }
 
-void TCDMMonnaie::EditPorteMonnaieResto(int individu, int sousService, TZylClientDataSet& ds) {
+void TCDMMonnaie::EditPorteMonnaieResto(int individu, int sousService, TZylClientDataSet& ds, bool sansId) {
   ds.Close();
   ds.SetText(QStringLiteral(" Select * from PORTE_MONNAIE  where INDIVIDU = :INDIVIDU and ANNEE = :ANNEE"
                             " and TRIMESTRE = :TRIMESTRE and SERVICE = 1 and SOUS_SERVICE = :SOUS_SERVICE"));
@@ -321,7 +321,7 @@ void TCDMMonnaie::EditPorteMonnaieResto(int individu, int sousService, TZylClien
   ds.Open();
   const bool nouveau = ds.IsEmpty();
   if (nouveau) {
-    const int id = GetID(QStringLiteral("PORTE_MONNAIE"));
+    const int id = sansId ? 0 : GetID(QStringLiteral("PORTE_MONNAIE"));
     ds.Append();
     ds.FieldByName(QStringLiteral("ID")).SetAsInteger(id);
   } else {

@@ -219,6 +219,20 @@ public:
   // False: the loaders read a missing wallet as empty and make no row (a
   // computation whose writes are rolled back takes no id for nothing).
   bool CreerManquants = true;
+  // While it lives, the loaders of `monnaie` make no missing wallet.
+  class LectureSansCreation {
+  public:
+    explicit LectureSansCreation(TCDMMonnaie& monnaie) : m_(monnaie), avant_(monnaie.CreerManquants) {
+      m_.CreerManquants = false;
+    }
+    ~LectureSansCreation() { m_.CreerManquants = avant_; }
+    LectureSansCreation(const LectureSansCreation&) = delete;
+    LectureSansCreation& operator=(const LectureSansCreation&) = delete;
+
+  private:
+    TCDMMonnaie& m_;
+    bool avant_;
+  };
   // PARAMETRES_GENERAUX's current period, refreshed at each opening of ParamGenerauxCDS.
   TTrimestreInfo TrimestreInfo;
   // The family-quotient computation; only with family-quotient pricing.
@@ -281,7 +295,9 @@ public:
   // Opens the restaurant row of the sub-service (1 flat rate, 2 ticket) of
   // the current year and quarter in `dataSet` and leaves it in edit: a new
   // row (new id, nothing consumed) when missing. The caller posts and applies.
-  void EditPorteMonnaieResto(int individu, int sousService, TZylClientDataSet& dataSet);
+  // `sansId`: a new row's ID is 0, for the caller to draw when it writes
+  // the row.
+  void EditPorteMonnaieResto(int individu, int sousService, TZylClientDataSet& dataSet, bool sansId = false);
   // The restaurant rows of the sub-service of that year, the current
   // quarter left out in the current year, in ListPMClotureCDS.
   void ListerTrimestresClotures(int individu, int annee, int sousService);

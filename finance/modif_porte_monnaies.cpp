@@ -157,13 +157,7 @@ void TModifPorteMonnaies::chargerCourant() {
   TCalculSoldes& c = calcul();
   {
     // Reading makes no wallet: a missing one is computed empty.
-    TCDMMonnaie& m = monnaie();
-    struct Remise {
-      TCDMMonnaie& m;
-      bool avant;
-      ~Remise() { m.CreerManquants = avant; }
-    } remise{m, m.CreerManquants};
-    m.CreerManquants = false;
+    const TCDMMonnaie::LectureSansCreation sansCreation(monnaie());
     c.CalculSoldeIndividu(Individu);
   }
   depuisCalcul_ = true;

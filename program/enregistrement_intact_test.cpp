@@ -85,10 +85,6 @@ struct Trouvaille {
 };
 const std::map<QString, Trouvaille>& TrouveesNonReparees() {
   static const std::map<QString, Trouvaille> fenetres = {
-      {U("TFGestionIndividu"),
-       {{U("BOURSES"), U("PORTE_MONNAIE")}, false,
-        "the file writes a computed scholarship line of 0, makes the period's wallets and rewrites their payment "
-        "kind"}},
       {U("TFParamGeneraux"),
        {{U("PARAMS")}, false,
         "its save keeps the VIE_SCOLAIRE/modif_suspension settings row present, adding it when missing"}},

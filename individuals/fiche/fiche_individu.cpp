@@ -399,28 +399,70 @@ int TFicheIndividu::BadgeTape(const QString& texte, DataSet* liste, bool recherc
 
 // ---------------------------------------------------------------- wallet settings
 
+namespace {
+// The data columns of the current row.
+QVariantList valeursLigne(const DataSet& ds) {
+  QVariantList valeurs;
+  for (int i = 0; i < ds.FieldCount(); ++i)
+    if (ds.Fields(i).Kind() == FieldKind::Data) valeurs << ds.Fields(i).Value();
+  return valeurs;
+}
+
+// The payment columns as SaveTypePaiement writes them: an empty flag is 0,
+// an empty debit kind that of no choice (`sansType`), an empty overdraft 0.
+struct TColonnesPaiement {
+  int RespectRegime = 0, Prepaiement = 0, Prelevement = 0, Type = 0;
+  Money Decouvert;
+  bool operator==(const TColonnesPaiement&) const = default;
+};
+
+Money decouvertEcrit(Money m) { return m.abs() < Money::fromRaw(1) ? Money() : m; }
+
+TColonnesPaiement colonnesVoulues(const TTypePaiement& t, int sansType, bool decouvert) {
+  return {t.RespectRegime ? 1 : 0, t.Prepaiement ? 1 : 0, t.Prelevement ? 1 : 0,
+          t.TypePrelevement < 0 ? sansType : t.TypePrelevement, decouvert ? decouvertEcrit(t.Decouvert) : Money()};
+}
+
+TColonnesPaiement colonnesLues(DataSet& ds, int sansType, bool decouvert) {
+  const auto drapeau = [&](const char* c) { return ds.FieldByName(S(c)).AsInteger() == 1 ? 1 : 0; };
+  const Field& k = ds.FieldByName(S("PRELEV_MT_FIXE"));
+  return {drapeau("RESPECT_REGIME"), drapeau("PREPAIEMENT"), drapeau("PRELEVEMENT"),
+          k.IsNull() ? sansType : k.AsInteger(),
+          decouvert ? decouvertEcrit(ds.FieldByName(S("DECOUVERT")).AsMoney()) : Money()};
+}
+
+// The debit kind without a choice, of the forfait (0) and ticket (1) wallets.
+constexpr int SansType[2] = {0, -1};
+}  // namespace
+
 void TFicheIndividu::SaveTypePaiement(int forfaitId, const TTypePaiement& forfait, int ticketId,
                                       const TTypePaiement& ticket) {
-  const auto ecrire = [&](int id, const TTypePaiement& t, const QString& colonneType, int type) {
+  const auto ecrire = [&](int id, const TTypePaiement& t, int n) {
     if (id <= 0) return;
-    QString sql = S("update PORTE_MONNAIE set RESPECT_REGIME=:R,PREPAIEMENT=:P,PRELEVEMENT=:D,") + colonneType +
-                  S("=:K");
-    if (GestionDecouvert) sql += S(",DECOUVERT=:M");
-    sql += S(" where ID=:ID");
+    const TColonnesPaiement voulues = colonnesVoulues(t, SansType[n], GestionDecouvert);
     TZylClientDataSet& q = *requete_;
     q.Close();
+    q.SetText(S("select RESPECT_REGIME, PREPAIEMENT, PRELEVEMENT, PRELEV_MT_FIXE, DECOUVERT from PORTE_MONNAIE"
+                " where ID=:ID"));
+    q.Params().ParamByName(S("ID")).SetAsInteger(id);
+    q.Open();
+    const bool memes = !q.IsEmpty() && colonnesLues(q, SansType[n], GestionDecouvert) == voulues;
+    q.Close();
+    if (memes) return;
+    QString sql = S("update PORTE_MONNAIE set RESPECT_REGIME=:R,PREPAIEMENT=:P,PRELEVEMENT=:D,PRELEV_MT_FIXE=:K");
+    if (GestionDecouvert) sql += S(",DECOUVERT=:M");
+    sql += S(" where ID=:ID");
     q.SetText(sql);
-    q.Params().ParamByName(S("R")).SetAsInteger(t.RespectRegime ? 1 : 0);
-    q.Params().ParamByName(S("P")).SetAsInteger(t.Prepaiement ? 1 : 0);
-    q.Params().ParamByName(S("D")).SetAsInteger(t.Prelevement ? 1 : 0);
-    q.Params().ParamByName(S("K")).SetAsInteger(type);
-    if (GestionDecouvert) q.Params().ParamByName(S("M")).SetAsMoney(t.Decouvert.abs() < Money::fromRaw(1)
-                                                                       ? Money() : t.Decouvert);
+    q.Params().ParamByName(S("R")).SetAsInteger(voulues.RespectRegime);
+    q.Params().ParamByName(S("P")).SetAsInteger(voulues.Prepaiement);
+    q.Params().ParamByName(S("D")).SetAsInteger(voulues.Prelevement);
+    q.Params().ParamByName(S("K")).SetAsInteger(voulues.Type);
+    if (GestionDecouvert) q.Params().ParamByName(S("M")).SetAsMoney(voulues.Decouvert);
     q.Params().ParamByName(S("ID")).SetAsInteger(id);
     q.Execute();
   };
-  ecrire(forfaitId, forfait, S("PRELEV_MT_FIXE"), forfait.TypePrelevement < 0 ? 0 : forfait.TypePrelevement);
-  ecrire(ticketId, ticket, S("Prelev_mt_fixe"), ticket.TypePrelevement < 0 ? -1 : ticket.TypePrelevement);
+  ecrire(forfaitId, forfait, 0);
+  ecrire(ticketId, ticket, 1);
 }
 
 // ---------------------------------------------------------------- edit cycle
@@ -450,12 +492,19 @@ bool TFicheIndividu::Modifier(int id, bool restaurant, const std::function<void(
             ds.FieldByName(S("INDIVIDU")).AsInteger() == id)
           ds.Edit();
         else
-          monnaie_->EditPorteMonnaieResto(id, sousService, ds);
+          monnaie_->EditPorteMonnaieResto(id, sousService, ds, true);
       };
       editer(monnaie_->PorteMonnaieForfaitCDS, 1);
       editer(monnaie_->PorteMonnaieTicketCDS, 2);
     }
     if (entrerEdition) entrerEdition();
+    int n = 0;
+    for (TZylClientDataSet* ds : {monnaie_ ? &monnaie_->PorteMonnaieForfaitCDS : nullptr,
+                                  monnaie_ ? &monnaie_->PorteMonnaieTicketCDS : nullptr}) {
+      TPorteMonnaieEntree& e = entree_[n++];
+      e.Nouveau = restaurant && ds && ds->Active() && ds->State() == DataSetState::Insert;
+      e.Valeurs = e.Nouveau ? valeursLigne(*ds) : QVariantList();
+    }
   } catch (...) {
     // Entering edit failed: the lock goes, the caller shows the error.
     if (individu_.IsEditing()) individu_.Cancel();
@@ -501,6 +550,23 @@ bool TFicheIndividu::Valider(const TValidationFiche& v) {
   const int id = IdCourant();
   bool verifie = false;
   try {
+    // A wallet made on entering edit and left as it was is not written (the
+    // first save that gives it something makes it); one written takes its id now.
+    bool laisses[2] = {false, false};
+    if (!v.AccesSeul && monnaie_) {
+      const TTypePaiement* paiements[2] = {&v.Verifications.Forfait, &v.Verifications.Ticket};
+      int n = 0;
+      for (TZylClientDataSet* ds : {&monnaie_->PorteMonnaieForfaitCDS, &monnaie_->PorteMonnaieTicketCDS}) {
+        laisses[n] = ds->Active() && entree_[n].Nouveau && ds->State() == DataSetState::Insert &&
+                     valeursLigne(*ds) == entree_[n].Valeurs &&
+                     colonnesVoulues(*paiements[n], SansType[n], GestionDecouvert) ==
+                         colonnesLues(*ds, SansType[n], GestionDecouvert);
+        if (!laisses[n] && ds->Active() && ds->State() == DataSetState::Insert &&
+            ds->FieldByName(S("ID")).AsInteger() == 0)
+          ds->FieldByName(S("ID")).SetAsInteger(monnaie_->GetID(S("PORTE_MONNAIE")));
+        ++n;
+      }
+    }
     // Left by an exception, the guard rolls back before the handlers below run.
     WriteGuard guard(*connection_);
     // The badge an edit took from another individual goes first: the checks count without it.
@@ -540,6 +606,12 @@ bool TFicheIndividu::Valider(const TValidationFiche& v) {
       int ids[2] = {0, 0};
       int n = 0;
       for (TZylClientDataSet* ds : {&monnaie_->PorteMonnaieForfaitCDS, &monnaie_->PorteMonnaieTicketCDS}) {
+        if (laisses[n]) {
+          ds->Cancel();
+          ds->CancelUpdates();
+          ++n;
+          continue;
+        }
         if (ds->Active()) {
           ds->Post();
           if (ds->ChangeCount() > 0 && ds->ApplyUpdates(0) > 0)

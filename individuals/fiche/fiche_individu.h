@@ -159,7 +159,9 @@ public:
   // otherwise the question, then AssignBadge (0). A text the parser refuses
   // shows its message for 1500 ms (-1).
   int BadgeTape(const QString& texte, DataSet* liste, bool rechercher);
-  // The forfait and ticket wallet settings of the current quarter.
+  // The forfait and ticket wallet settings of the current quarter, written
+  // to a wallet only when they differ from what it stores (as the file reads
+  // it: an empty flag unchecked, an empty debit kind or overdraft none).
   void SaveTypePaiement(int forfaitId, const TTypePaiement& forfait, int ticketId, const TTypePaiement& ticket);
 
   // ------------------------------------------------------------ edit cycle
@@ -186,6 +188,15 @@ private:
   void ecrireFiltre();
   void retourNavigation(int id);
   int compter(const QString& sql, const QVariantList& valeurs);
+
+  // The restaurant wallets (forfait, ticket) as entering edit left them: a
+  // missing one is made in memory and written only when its save holds
+  // something else than that.
+  struct TPorteMonnaieEntree {
+    bool Nouveau = false;
+    QVariantList Valeurs;
+  };
+  TPorteMonnaieEntree entree_[2];
 
   TZylClientDataSet& individu_;
   SqlConnection* connection_;

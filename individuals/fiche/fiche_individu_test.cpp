@@ -513,6 +513,62 @@ TEST_F(FicheTest, ValidationWritesTheRowTheStepsAndTheWalletSettings) {
   EXPECT_EQ(record.State(), DataSetState::Browse);
 }
 
+// Saved as it was shown, the file writes no wallet: the ticket wallet of the
+// quarter it showed empty is not made, the forfait's settings (a flag stored
+// empty among them) stay as stored.
+TEST_F(FicheTest, AnUntouchedValidationWritesNoWallet) {
+  exec(U("update PORTE_MONNAIE set PREPAIEMENT = null where ID = 2"));
+  TFicheIndividu& f = fiche();
+  f.LireIndividu(Individu::MartinLea);
+  {
+    const TCDMMonnaie::LectureSansCreation commeLaFiche(*monnaie);
+    chargerPorteMonnaies(Individu::MartinLea);
+  }
+  const auto portesMonnaie = [&] {
+    return scalar(U("select list(t, ' ') from (select ID || ':' || coalesce(RESPECT_REGIME, '-') || coalesce(PREPAIEMENT,"
+                    " '-') || coalesce(PRELEVEMENT, '-') || coalesce(PRELEV_MT_FIXE, '-') || '/' || coalesce(DECOUVERT,"
+                    " '-') as t from PORTE_MONNAIE where INDIVIDU = ? order by ID)"),
+                  {Individu::MartinLea})
+        .toString();
+  };
+  const QString avant = portesMonnaie();
+  ASSERT_EQ(scalar(U("select count(*) from PORTE_MONNAIE where INDIVIDU = ? and SERVICE = 1 and SOUS_SERVICE = 2 and "
+                     "TRIMESTRE = 2"),
+                   {Individu::MartinLea})
+                .toInt(),
+            0);
+  const auto montre = [&](TZylClientDataSet& ds) {
+    const auto coche = [&](const char* c) { return ds.FieldByName(QString::fromLatin1(c)).AsInteger() == 1; };
+    const Field& k = ds.FieldByName(U("PRELEV_MT_FIXE"));
+    return TTypePaiement{coche("RESPECT_REGIME"), coche("PREPAIEMENT"), coche("PRELEVEMENT"),
+                         k.IsNull() ? -1 : k.AsInteger(), ds.FieldByName(U("DECOUVERT")).AsMoney()};
+  };
+  for (bool decouvert : {false, true}) {
+    SCOPED_TRACE(decouvert ? "overdraft managed" : "no overdraft");
+    f.GestionDecouvert = decouvert;
+    ASSERT_TRUE(f.Modifier(Individu::MartinLea, true, nullptr));
+    TValidationFiche v;
+    v.Verifications.Forfait = montre(monnaie->PorteMonnaieForfaitCDS);
+    v.Verifications.Ticket = montre(monnaie->PorteMonnaieTicketCDS);
+    ASSERT_TRUE(f.Valider(v));
+    EXPECT_EQ(portesMonnaie(), avant);
+  }
+  // A setting given to the missing wallet makes it.
+  ASSERT_TRUE(f.Modifier(Individu::MartinLea, true, nullptr));
+  TValidationFiche v;
+  v.Verifications.Forfait = montre(monnaie->PorteMonnaieForfaitCDS);
+  v.Verifications.Ticket = montre(monnaie->PorteMonnaieTicketCDS);
+  v.Verifications.Ticket.Prelevement = true;
+  v.Verifications.Ticket.TypePrelevement = 2;
+  ASSERT_TRUE(f.Valider(v));
+  EXPECT_EQ(scalar(U("select PRELEV_MT_FIXE from PORTE_MONNAIE where INDIVIDU = ? and SERVICE = 1 and "
+                     "SOUS_SERVICE = 2 and TRIMESTRE = 2"),
+                   {Individu::MartinLea})
+                .toInt(),
+            2);
+  EXPECT_TRUE(scalar(U("select PREPAIEMENT from PORTE_MONNAIE where ID = 2")).isNull()) << "the forfait as stored";
+}
+
 TEST_F(FicheTest, ALateStepFailingRollsEverythingBack) {
   TFicheIndividu& f = fiche();
   f.LireIndividu(Individu::MartinLea);

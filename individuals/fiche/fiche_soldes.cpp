@@ -1,6 +1,7 @@
 #include "individuals/fiche/fiche_soldes.h"
 #include "app/data/cdm2.h"
 #include "finance/calcul_soldes.h"
+#include "finance/cdm_monnaie.h"
 #include "foundation/common/amount_routines.h"
 #include "foundation/common/constants.h"
 #include "foundation/data/zyl_client_dataset.h"
@@ -9,6 +10,7 @@
 #include "platform/data/dataset.h"
 #include "platform/data/display_format.h"
 #include "platform/data/field.h"
+#include <optional>
 
 namespace {
 std::optional<int> entierOuNul(const DataSet& ds, const char* nom) {
@@ -557,7 +559,13 @@ TOngletsSituation AfficherSituationRestauration(int individu, int annee, TCDMMon
 
 void RefreshSoldes(TCalculSoldes* calcul, TCDMMonnaie* monnaie, int individu) {
   if (!calcul) return;
-  calcul->CalculSoldeIndividu(individu, false);
-  calcul->ChargerPorteMonnaiesAnnuels(individu);
+  {
+    // Showing the file makes no wallet: a missing one reads empty, and the
+    // save makes it when it has something to hold.
+    std::optional<TCDMMonnaie::LectureSansCreation> sansCreation;
+    if (TCDMMonnaie* m = calcul->CDMMonnaie()) sansCreation.emplace(*m);
+    calcul->CalculSoldeIndividu(individu, false);
+    calcul->ChargerPorteMonnaiesAnnuels(individu);
+  }
   if (monnaie) monnaie->UpdateSoldesCDS();
 }

@@ -38,7 +38,7 @@ void TPhotocopieurIndiv::Charger(int individu) {
   Utilise = false;
   GratuitesModifiees = false;
   Compteurs.clear();
-  IdPM = IdPorteMonnaie ? IdPorteMonnaie(individu) : 0;
+  IdPM = TrouverIdPorteMonnaie ? TrouverIdPorteMonnaie(individu) : IdPorteMonnaie ? IdPorteMonnaie(individu) : 0;
   QList<Tarif> tarifs;
   {
     WriteGuard g(*connexion_);
@@ -55,6 +55,9 @@ void TPhotocopieurIndiv::Charger(int individu) {
       RespectRegime = trouve && entier(pm, "RESPECT_REGIME") == 1;
       Prepaiement = trouve && entier(pm, "PREPAIEMENT") == 1;
       Prelevement = trouve && entier(pm, "PRELEVEMENT") == 1;
+      RespectRegimeLu = RespectRegime;
+      PrepaiementLu = Prepaiement;
+      PrelevementLu = Prelevement;
       pm.close();
       Statement t(tr,
                   S("select T.ID as tarif, p.ID as prestation, P.designation "
@@ -137,6 +140,9 @@ void TPhotocopieurIndiv::Enregistrer(Transaction &tr) {
             {c.GRATUITES, id});
     }
   }
+  // Written only when changed; a missing wallet is then made.
+  if (RespectRegime == RespectRegimeLu && Prepaiement == PrepaiementLu && Prelevement == PrelevementLu) return;
+  if (IdPM <= 0 && IdPorteMonnaie) IdPM = IdPorteMonnaie(Individu);
   if (IdPM > 0)
     executeSql(tr,
                S("update PORTE_MONNAIE set RESPECT_REGIME = ?, PREPAIEMENT = "

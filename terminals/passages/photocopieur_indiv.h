@@ -34,6 +34,10 @@ public:
   // The photocopier wallet of the individual (created when missing): the
   // wallet module's GetIDPorteMonnaie(individu, 7, year, quarter, 0).
   std::function<int(int individu)> IdPorteMonnaie;
+  // The same looked up only (0 when missing): loading reads with it when
+  // given, and the save makes a missing wallet only when its payment flags
+  // are not those it was shown with.
+  std::function<int(int individu)> TrouverIdPorteMonnaie;
   // The counter row of (individu, prestation), created when missing
   // (GetIDPhotocopieurIndiv).
   std::function<int(int individu, int prestation)> IdCompteur;
@@ -49,6 +53,8 @@ public:
   int IdPM = 0;
   Money SoldeAnterieur, Paye, Consomme, SoldeCloture;
   bool RespectRegime = false, Prepaiement = false, Prelevement = false;
+  // The payment flags as loaded.
+  bool RespectRegimeLu = false, PrepaiementLu = false, PrelevementLu = false;
   bool SoldeNegatif = false;
   bool Utilise = false;
   bool GratuitesModifiees = false;

@@ -35,6 +35,9 @@ TFramePhotocopieurIndiv::TFramePhotocopieurIndiv(QWidget* parent, SqlConnection*
     regles_->IdPorteMonnaie = [](int individu) {
       return CDMMonnaie() ? CDMMonnaie()->GetIDPorteMonnaie(individu, 7, 0, 0, 0) : 0;
     };
+    regles_->TrouverIdPorteMonnaie = [](int individu) {
+      return CDMMonnaie() ? CDMMonnaie()->TrouverIDPorteMonnaie(individu, 7, 0, 0, 0) : 0;
+    };
     regles_->IdCompteur = [](int individu, int prestation) {
       return CDMMonnaie() ? CDMMonnaie()->GetIDPhotocopieurIndiv(individu, prestation) : 0;
     };

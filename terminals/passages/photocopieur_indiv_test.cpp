@@ -94,6 +94,38 @@ TEST_F(PhotocopieurIndivTest, WithoutTariffTheWalletSaysWhetherTheServiceIsUsed)
   EXPECT_TRUE(paye.SoldeNegatif);
 }
 
+// A wallet missing on loading is looked up, not made; the save makes it only
+// for flags other than those shown, and a wallet's flags left as loaded are
+// not written again.
+TEST_F(PhotocopieurIndivTest, AMissingWalletIsMadeOnlyWhenItsFlagsChange) {
+  exec(U("update PORTE_MONNAIE set RESPECT_REGIME = null where ID = 904"));
+  TPhotocopieurIndiv p = photocopieur(FA::PhotocopieBlanc);
+  int trouve = 0, faits = 0;
+  p.TrouverIdPorteMonnaie = [&](int) { return trouve; };
+  p.IdPorteMonnaie = [&](int) { return ++faits, FA::PhotocopieBlanc; };
+  const auto enregistrer = [&] {
+    WriteGuard g(sql);
+    p.Enregistrer(g.transaction());
+    g.commit();
+  };
+  p.Charger(FA::BlancHugo);
+  EXPECT_EQ(p.IdPM, 0);
+  enregistrer();
+  EXPECT_EQ(faits, 0) << "nothing changed, no wallet made";
+  EXPECT_TRUE(scalar(U("select RESPECT_REGIME from PORTE_MONNAIE where ID = 904")).isNull());
+  p.Prelevement = true;
+  enregistrer();
+  EXPECT_EQ(faits, 1);
+  EXPECT_EQ(scalar(U("select PRELEVEMENT from PORTE_MONNAIE where ID = 904")).toInt(), 1);
+
+  // Stored flags loaded and left as they were: the wallet is not rewritten.
+  exec(U("update PORTE_MONNAIE set RESPECT_REGIME = null, PRELEVEMENT = 1 where ID = 904"));
+  trouve = FA::PhotocopieBlanc;
+  p.Charger(FA::BlancHugo);
+  enregistrer();
+  EXPECT_TRUE(scalar(U("select RESPECT_REGIME from PORTE_MONNAIE where ID = 904")).isNull());
+}
+
 TEST_F(PhotocopieurIndivTest, TheFreeCopiesAndFlagsAreSavedInTheCallersTransaction) {
   TPhotocopieurIndiv p = photocopieur(FA::PhotocopieBlanc);
   p.IdCompteur = [](int, int) { return FA::CompteurPhotocopie; };
