@@ -26,6 +26,17 @@ protected:
     return LignesTables(*db, {"ETABLISSEMENT", "VILLE", "ORGANISME_BANCAIRE", "RESPONSABLE", "REGIME", "DIVISION",
                               "INDIVIDU"});
   }
+  // What the tables changed since `avant` (a dump): "-TABLE|ID" for each row
+  // gone or changed, then "+TABLE|ID" for each row new or changed.
+  QStringList changements(const QStringList& avant) {
+    const QStringList apres = dump();
+    QStringList c;
+    for (const QString& l : avant)
+      if (!apres.contains(l)) c << QStringLiteral("-") + l.section(QLatin1Char('|'), 0, 1);
+    for (const QString& l : apres)
+      if (!avant.contains(l)) c << QStringLiteral("+") + l.section(QLatin1Char('|'), 0, 1);
+    return c;
+  }
   // A trigger that refuses the individuals of that name.
   void refuserIndividu(const char* nom) {
     exec(QStringLiteral("create exception E_TEST_REFUS 'refusé par le test'"));
