@@ -5,8 +5,6 @@
 #include "platform/base/errors.h"
 #include "platform/base/win1252.h"
 #include "platform/data/field.h"
-#include "platform/data/sql_connection.h"
-#include "platform/testing/postes_simultanes.h"
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
@@ -251,30 +249,15 @@ TEST_F(ImportTexteTest, ASaveFailureWritesNoIndividualAndKeepsTheReferencesMade)
 // naming the same new divisions and regimes: one row per name, each class
 // whole.
 TEST_F(ImportTexteTest, TwoImportsRunningTogetherMakeOneRowPerNewReference) {
-  QString fichiers[2];
-  for (int poste = 0; poste < 2; ++poste) {
-    QStringList lignes;
-    for (int i = 0; i < 40; ++i)
-      lignes << U(";POSTE%1;Eleve%2%3;DIVC%4;REGIMEC%5")
-                    .arg(QChar(u'A' + poste))
-                    .arg(QChar(u'A' + i / 26))
-                    .arg(QChar(u'A' + i % 26))
-                    .arg(i % 10)
-                    .arg(i % 5);
-    fichiers[poste] = ecrire(U("poste%1.txt").arg(poste), lignes);
-  }
+  const QString fichiers[2] = {fichierPoste(0, {}, 40, U(";POSTE%1;Eleve%2;DIVC%3;REGIMEC%4")),
+                               fichierPoste(1, {}, 40, U(";POSTE%1;Eleve%2;DIVC%3;REGIMEC%4"))};
   int crees[2] = {0, 0};
-  const auto erreurs = DeuxPostesEnMemeTemps([&] { return attachAgain(); }, [&](Attachment& att, int poste) {
-    SqlConnection connexion;
-    connexion.UseAttachment(&att);
-    {
-      TDataModuleImport m(nullptr, &connexion);
-      TImportIndividusTexte t(m);
-      t.LireFichier(fichiers[poste]);
-      t.Importer(I::EtabA);
-      crees[poste] = t.Crees;
-    }
-    connexion.Close();
+  const auto erreurs = deuxPostes([&](SqlConnection& connexion, int poste) {
+    TDataModuleImport m(nullptr, &connexion);
+    TImportIndividusTexte t(m);
+    t.LireFichier(fichiers[poste]);
+    t.Importer(I::EtabA);
+    crees[poste] = t.Crees;
   });
   for (int poste = 0; poste < 2; ++poste) {
     EXPECT_EQ(erreurs[size_t(poste)], QString()) << poste;
@@ -641,6 +624,37 @@ TEST_F(ImportYPareoTest, AnIbanWrittenInGroupsIsTheGuardiansAccount) {
   }
   EXPECT_EQ(vus, 3);
   EXPECT_EQ(y.Log, (QStringList{U("Début importation"), U("Fin importation")}));
+}
+
+// Two workstations importing at once into the provisional establishment of
+// one new code, naming the same new divisions: one establishment, one row
+// per division in it.
+TEST_F(ImportYPareoTest, TwoImportsIntoANewEstablishmentMakeItOnce) {
+  const QString modele = U("POSTE%1;Eleve%2;;;;;;;;;EXTERNEC%4;DIVZ%3");
+  const QString fichiers[2] = {fichierPoste(0, {U("entête")}, 30, modele), fichierPoste(1, {U("entête")}, 30, modele)};
+  int etablissements[2] = {0, 0};
+  const auto erreurs = deuxPostes([&](SqlConnection& connexion, int poste) {
+    TDataModuleImport m(nullptr, &connexion);
+    TImportYPareo y(m);
+    OptionsYPareo o = options();
+    o.etablissement = y.AjouterEtablissementProvisoire();
+    o.code = U("Z");
+    y.LireFichier(fichiers[poste]);
+    y.Importer(o);
+    etablissements[poste] = y.Etablissement();
+  });
+  EXPECT_EQ(erreurs[0], QString());
+  EXPECT_EQ(erreurs[1], QString());
+  ASSERT_EQ(compte(U("select count(*) from ETABLISSEMENT where CODE = 'Z'")), 1);
+  const int z = compte(U("select ID from ETABLISSEMENT where CODE = 'Z'"));
+  EXPECT_EQ(etablissements[0], z);
+  EXPECT_EQ(etablissements[1], z);
+  EXPECT_EQ(compte(U("select count(*) from DIVISION where DESIGNATION starting with 'DIVZ'")), 10);
+  EXPECT_EQ(compte(U("select count(*) from DIVISION where ETABLISSEMENT = ?"), {z}), 10);
+  EXPECT_EQ(compte(U("select count(*) from REGIME where DESIGNATION starting with 'EXTERNEC'")), 5);
+  EXPECT_EQ(compte(U("select count(*) from INDIVIDU where ETABLISSEMENT = ? and NOM starting with 'POSTE'"), {z}), 60);
+  EXPECT_EQ(compte(U("select count(distinct DIVISION) from INDIVIDU where NOM starting with 'POSTE'")), 10);
+  EXPECT_EQ(compte(U("select count(*) from LOCK")), 0);
 }
 
 // The provisional establishment becomes the establishment of the code,
