@@ -175,7 +175,8 @@ int TImportSimple::Regime(const QString& designation, bool journal) {
   r.designation = designation;
   bool creee = false;
   const int id = Reference(r, &creee);
-  regimes_.insert(id, designation);
+  // One the lists hold already (outer blanks aside) keeps its designation there.
+  if (!regimes_.contains(id)) regimes_.insert(id, designation);
   if (journal && creee) Log << S("-Ajout du régime ") + designation;
   return id;
 }
@@ -191,7 +192,7 @@ int TImportSimple::Division(const QString& designation, bool journal) {
   r.etablissement = etablissement_;
   bool creee = false;
   const int id = Reference(r, &creee);
-  divisions_.insert(id, {designation, etablissement_});
+  if (!divisions_.contains(id)) divisions_.insert(id, {designation, etablissement_});
   if (journal && creee) Log << S("-Ajout de la division ") + designation;
   return id;
 }
