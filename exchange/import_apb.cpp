@@ -1,4 +1,5 @@
 #include "exchange/import_apb.h"
+#include "exchange/references_import.h"
 #include "banking/rib_indiv.h"
 #include "foundation/common/bank_settings.h"
 #include "foundation/common/date_routines.h"
@@ -57,17 +58,21 @@ int regimeParGep(TZylClientDataSet& r, const QString& code) {
   return code.isEmpty() ? 0 : std::max(FindIdByFieldValue(r, code, S("GEP")), 0);
 }
 
-// Appends the regimes of the codes that no regime carries yet.
-void creerRegimesGep(TDataModuleImport& dm, const QList<QPair<QString, QString>>& regimes) {
-  TZylClientDataSet& r = dm.DataSetRegime;
+// The regimes of the codes that no regime carries yet, found or made at
+// once (REGIME.GEP = code); the regimes are then read again.
+void creerRegimesGep(TImportSimple& import, TDataModuleImport& dm, const QList<QPair<QString, QString>>& regimes) {
+  bool relire = false;
   for (const auto& [code, designation] : regimes) {
-    if (regimeParGep(r, code) != 0) continue;
-    r.Append();
-    r.FieldByName(S("ID")).SetValue(dm.NouvelId(S("REGIME")));
-    r.FieldByName(S("DESIGNATION")).SetAsString(designation);
-    r.FieldByName(S("GEP")).SetAsString(code);
-    r.Post();
+    if (regimeParGep(dm.DataSetRegime, code) != 0) continue;
+    ReferenceNommee r;
+    r.table = S("REGIME");
+    r.designation = designation;
+    r.colonne = S("GEP");
+    r.valeur = code;
+    import.Reference(r);
+    relire = true;
   }
+  if (relire) dm.Lire({&dm.DataSetRegime});
 }
 
 // The individuals of a name and first name; when several and a matricule
@@ -210,7 +215,7 @@ void TImportAPB::Importer(const OptionsImportEleves& o) {
   QList<QPair<QString, QString>> regimes;
   for (const auto& r : {qMakePair(S("E"), S("EXTERNE")), qMakePair(S("D"), S("DP")), qMakePair(S("P"), S("INTERNE"))})
     if (codes.contains(r.first)) regimes << r;
-  creerRegimesGep(m, regimes);
+  creerRegimesGep(*this, m, regimes);
   IndexerIndividus(0);
 
   int badge = o.premierBadge;
@@ -220,12 +225,9 @@ void TImportAPB::Importer(const OptionsImportEleves& o) {
     importerLigne(Lignes[i], o, badge);
   }
   const QString enregistrement = S("Enregistrement des données");
-  const int jauge[] = {0, 2, 4, 10};
+  const int jauge[] = {10};
   Avancer(enregistrement, 0, 10);
-  m.Enregistrer({{&m.DatasetEtab, S("Impossible d'enregistrer le nouvel établissement")},
-                 {&m.DataSetRegime, S("Impossible d'enregistrer les régimes")},
-                 {&m.DataSetDivision, S("Impossible d'enregistrer les divisions")},
-                 {&m.DataSetIndiv, S("Impossible d'enregistrer les individus")}},
+  m.Enregistrer({{&m.DataSetIndiv, S("Impossible d'enregistrer les individus")}},
                 [&](int i) { Avancer(enregistrement, jauge[i], 10); });
   Log << S("Importation terminée");
 }
@@ -317,7 +319,7 @@ void TImportLibellule::Importer(const OptionsImportEleves& o) {
   m.Lire({&m.DataSetDivision, &m.DataSetIndiv, &m.DataSetRegime, &m.datasetResponsable});
   if (!m.DatasetEtab.Active()) m.Lire({&m.DatasetEtab});
   ChoisirEtablissement(o.etablissement, o.code);
-  creerRegimesGep(m, regimesChoisis(o.regimes));
+  creerRegimesGep(*this, m, regimesChoisis(o.regimes));
   IndexerIndividus(0);
 
   int badge = o.premierBadge;
@@ -327,12 +329,9 @@ void TImportLibellule::Importer(const OptionsImportEleves& o) {
     importerLigne(Lignes[i], o, badge);
   }
   const QString enregistrement = S("Enregistrement des données");
-  const int jauge[] = {1, 2, 4, 6, 10};
+  const int jauge[] = {6, 10};
   Avancer(enregistrement, 0, 10);
-  m.Enregistrer({{&m.DatasetEtab, S("Impossible d'enregistrer le nouvel établissement")},
-                 {&m.DataSetRegime, S("Impossible d'enregistrer les régimes")},
-                 {&m.DataSetDivision, S("Impossible d'enregistrer les divisions")},
-                 {&m.datasetResponsable, S("Impossible d'enregistrer les responsables ")},
+  m.Enregistrer({{&m.datasetResponsable, S("Impossible d'enregistrer les responsables ")},
                  {&m.DataSetIndiv, S("Impossible d'enregistrer les individus")}},
                 [&](int i) { Avancer(enregistrement, jauge[i], 10); });
   Fin();
@@ -459,14 +458,11 @@ void TImportFaste::Importer(const OptionsImportEleves& o) {
     importerLigne(Lignes[i], o, badge);
   }
   const QString enregistrement = S("Enregistrement des données");
-  const int jauge[] = {1, 2, 3, 5, 6, 7, 10};
+  const int jauge[] = {2, 3, 5, 10};
   Avancer(enregistrement, 0, 10);
-  m.Enregistrer({{&m.DatasetEtab, S("Impossible d'enregistrer le nouvel établissement")},
-                 {&m.datasetVille, S(" Impossible d'enregistrer les villes")},
+  m.Enregistrer({{&m.datasetVille, S(" Impossible d'enregistrer les villes")},
                  {&m.DatasetOrgaBanque, S("Impossible d'enregistrer les organismes bancaires")},
                  {&m.datasetResponsable, S("Impossible d'enregistrer les responsables")},
-                 {&m.DataSetRegime, S("Impossible d'enregistrer les régimes")},
-                 {&m.DataSetDivision, S("Impossible d'enregistrer les divisions")},
                  {&m.DataSetIndiv, S("Impossible d'enregistrer les individus")}},
                 [&](int i) { Avancer(enregistrement, jauge[i], 10); });
   Fin();

@@ -105,8 +105,8 @@ TEST_F(ImportElevesFormsTest, ApbChecksItsInputThenImportsAndSavesTheLog) {
   EXPECT_EQ(f.EditFirstBadge->value(), compte(U("select max(BADGE) + 1 from INDIVIDU")));
 }
 
-// A refused save: the window shows the import's message and the database
-// is as before.
+// A refused save: the window shows the import's message; no individual is
+// written, the division made for the line stays.
 TEST_F(ImportElevesFormsTest, FasteShowsARefusedSave) {
   refuserIndividu("REFUS");
   const QStringList avant = dump();
@@ -119,10 +119,13 @@ TEST_F(ImportElevesFormsTest, FasteShowsARefusedSave) {
   f.Valider->click();
   EXPECT_TRUE(ui.texts().contains(U("Echec de l'importation :Impossible d'enregistrer les individus")));
   EXPECT_FALSE(ui.texts().contains(U("Importation terminée")));
-  EXPECT_EQ(dump(), avant);
+  const int division = compte(U("select ID from DIVISION where DESIGNATION = 'DBAC' and ETABLISSEMENT = ?"), {A::EtabL});
+  ASSERT_NE(division, 0);
+  EXPECT_EQ(changements(avant), QStringList{U("+DIVISION|%1").arg(division)});
   // A short line: its message, nothing read nor written.
+  const QStringList apresRefus = dump();
   f.EditFichier->setText(ecrire(U("court.txt"), {U("A;B;C")}));
   f.Valider->click();
   EXPECT_EQ(ui.lastText(), U("Le format du fichier semble incorrecte"));
-  EXPECT_EQ(dump(), avant);
+  EXPECT_EQ(dump(), apresRefus);
 }

@@ -352,9 +352,11 @@ TEST_F(ImportElevesTest, FasteStoresTheAccountByTheProgramsMode) {
 
 // ================================================================ the three saves
 
-// A refused individual: each import raises its message and the database is
-// left as it was (the new establishment included).
-TEST_F(ImportElevesTest, ARefusedSaveWritesNothing) {
+// A refused individual: each import raises its message and writes no
+// individual; the references it made (the establishment of the code, the
+// regimes of the GEP codes, the divisions), committed at once for the other
+// workstations, stay, made once: the next import finds them.
+TEST_F(ImportElevesTest, ARefusedSaveWritesNoIndividualAndKeepsTheReferencesMade) {
   refuserIndividu("REFUS");
   struct Cas {
     const char* nom;
@@ -384,7 +386,12 @@ TEST_F(ImportElevesTest, ARefusedSaveWritesNothing) {
        }},
   };
   const QStringList avant = dump();
+  const char* codes[] = {"E", "D", "P", "01", "02", "03"};
+  int regimesManquants = 0;
+  for (const char* code : codes)
+    if (regimeGep(code) <= 0) ++regimesManquants;
   for (const Cas& c : cas) {
+    const QStringList avantCas = dump();
     ui.reconcileAnswers.push_back(ReconcileAction::Skip);
     TDataModuleImport m(nullptr, &sql);
     TImportSimple provisoire(m);
@@ -397,6 +404,22 @@ TEST_F(ImportElevesTest, ARefusedSaveWritesNothing) {
     } catch (const Error& e) {
       EXPECT_EQ(e.message(), U("Echec de l'importation :Impossible d'enregistrer les individus")) << c.nom;
     }
-    EXPECT_EQ(dump(), avant) << c.nom;
+    for (const QString& changement : changements(avantCas))
+      EXPECT_TRUE(changement.startsWith(U("+ETABLISSEMENT|")) || changement.startsWith(U("+REGIME|")) ||
+                  changement.startsWith(U("+DIVISION|")))
+          << c.nom << " " << changement.toStdString();
   }
+  ASSERT_EQ(compte(U("select count(*) from ETABLISSEMENT where CODE = 'N'")), 1);
+  const int n = compte(U("select ID from ETABLISSEMENT where CODE = 'N'"));
+  EXPECT_EQ(col("ETABLISSEMENT", n, "DESIGNATION").toString(), U("Etablissement N"));
+  for (const char* code : codes) EXPECT_GT(regimeGep(code), 0) << code;
+  // APB's and Libellule's NOUVDIV (one), Faste's DBAC.
+  EXPECT_EQ(compte(U("select count(*) from DIVISION where ETABLISSEMENT = ?"), {n}), 2);
+  EXPECT_EQ(compte(U("select count(*) from DIVISION where ETABLISSEMENT = ? and DESIGNATION in ('NOUVDIV', 'DBAC')"), {n}), 2);
+  QStringList tables;
+  for (const QString& changement : changements(avant)) tables << changement.section(QLatin1Char('|'), 0, 0);
+  QStringList attendues{U("+ETABLISSEMENT")};
+  for (int i = 0; i < regimesManquants; ++i) attendues << U("+REGIME");
+  attendues << U("+DIVISION") << U("+DIVISION");
+  EXPECT_EQ(tables, attendues);
 }

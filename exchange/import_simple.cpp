@@ -1,4 +1,5 @@
 #include "exchange/import_simple.h"
+#include "exchange/references_import.h"
 #include "platform/base/fichier_prive.h"
 #include "app/data/cdm.h"
 #include "app/data/cdm2.h"
@@ -84,32 +85,27 @@ int TImportSimple::AjouterEtablissementProvisoire() {
 void TImportSimple::ChoisirEtablissement(int id, const QString& code) {
   TZylClientDataSet& e = dm_.DatasetEtab;
   etablissement_ = id;
-  if (!e.Active()) return;
-  e.CheckBrowseMode();
-  // The provisional row is the one not saved yet (renamed already when a
-  // previous run of the window failed).
-  bool provisoire = e.Locate(S("ID"), id) && e.GetUpdateStatus() == UpdateStatus::Inserted;
-  if (!provisoire && id == IdEtablissementProvisoire) {
-    // A failed run gave it its id already.
-    for (e.First(); !e.Eof(); e.Next())
-      if (e.GetUpdateStatus() == UpdateStatus::Inserted) {
-        provisoire = true;
-        break;
-      }
-  }
-  if (!provisoire) {
+  idsVerifies_.clear();
+  if (e.Active()) {
+    e.CheckBrowseMode();
     e.CancelUpdates();
-    return;
   }
-  // Only the chosen provisional row is kept among the pending changes; its
-  // id is taken now that the import writes.
-  e.Edit();
-  if (e.FieldByName(S("ID")).AsInteger() == IdEtablissementProvisoire)
-    e.FieldByName(S("ID")).SetValue(dm_.NouvelId(S("ETABLISSEMENT")));
-  etablissement_ = e.FieldByName(S("ID")).AsInteger();
-  e.FieldByName(S("DESIGNATION")).SetAsString(S("Etablissement ") + code);
-  e.FieldByName(S("CODE")).SetAsString(code);
-  e.Post();
+  if (id != IdEtablissementProvisoire) return;
+  // The provisional row becomes the establishment of the code, found or
+  // made at once for every workstation: the divisions the run makes in it
+  // are committed at once too, and must name a row that exists.
+  ReferenceNommee r;
+  r.table = S("ETABLISSEMENT");
+  r.designation = S("Etablissement ") + code;
+  r.colonne = S("CODE");
+  r.valeur = code;
+  etablissement_ = Reference(r);
+  if (e.Active()) dm_.Lire({&e});
+}
+
+int TImportSimple::Reference(const ReferenceNommee& reference, bool* creee) {
+  if (!dm_.Connexion()) throw Error(S("Aucune connexion à la base de données"));
+  return ReferenceTrouveeOuCreee(dm_.Connexion()->attachment(), reference, idsVerifies_, creee);
 }
 
 // ---------------------------------------------------------------- lookups
@@ -174,14 +170,14 @@ int TImportSimple::BadgeSuivant(int& compteur) const {
 int TImportSimple::Regime(const QString& designation, bool journal) {
   for (auto it = regimes_.cbegin(); it != regimes_.cend(); ++it)
     if (it.value().compare(designation, Qt::CaseInsensitive) == 0) return it.key();
-  const int id = dm_.NouvelId(S("REGIME"));
-  TZylClientDataSet& r = dm_.DataSetRegime;
-  r.Append();
-  r.FieldByName(S("ID")).SetValue(id);
-  r.FieldByName(S("DESIGNATION")).SetAsString(designation);
-  r.Post();
-  regimes_.insert(id, designation);
-  if (journal) Log << S("-Ajout du régime ") + designation;
+  ReferenceNommee r;
+  r.table = S("REGIME");
+  r.designation = designation;
+  bool creee = false;
+  const int id = Reference(r, &creee);
+  // One the lists hold already (outer blanks aside) keeps its designation there.
+  if (!regimes_.contains(id)) regimes_.insert(id, designation);
+  if (journal && creee) Log << S("-Ajout du régime ") + designation;
   return id;
 }
 
@@ -190,15 +186,14 @@ int TImportSimple::Division(const QString& designation, bool journal) {
     if (it.value().etablissement == etablissement_ &&
         it.value().designation.compare(designation, Qt::CaseInsensitive) == 0)
       return it.key();
-  const int id = dm_.NouvelId(S("DIVISION"));
-  TZylClientDataSet& d = dm_.DataSetDivision;
-  d.Append();
-  d.FieldByName(S("ID")).SetValue(id);
-  d.FieldByName(S("DESIGNATION")).SetAsString(designation);
-  d.FieldByName(S("ETABLISSEMENT")).SetValue(etablissement_);
-  d.Post();
-  divisions_.insert(id, {designation, etablissement_});
-  if (journal) Log << S("-Ajout de la division ") + designation;
+  ReferenceNommee r;
+  r.table = S("DIVISION");
+  r.designation = designation;
+  r.etablissement = etablissement_;
+  bool creee = false;
+  const int id = Reference(r, &creee);
+  if (!divisions_.contains(id)) divisions_.insert(id, {designation, etablissement_});
+  if (journal && creee) Log << S("-Ajout de la division ") + designation;
   return id;
 }
 

@@ -9,11 +9,12 @@
 //  - the badge giver: the badges in use when the run starts and those given
 //    during it are never given twice;
 //  - regimes looked up by designation among all regimes, divisions among the
-//    chosen establishment's, each created (new id from the generator, one by
-//    one) when missing;
-//  - the provisional "Nouvel établissement" (in memory only), renamed
-//    "Etablissement " + code at the run and saved first in the import's
-//    transaction;
+//    chosen establishment's; one missing is found or made by
+//    ReferenceTrouveeOuCreee (exchange/references_import.h), committed at
+//    once and kept whatever the run's save does;
+//  - the provisional "Nouvel établissement" (in memory only), which the run
+//    turns into the establishment of its code, found or made the same way
+//    ("Etablissement " + code);
 //  - the progress callback the windows show in their gauge.
 //
 // A subclass reads its file, walks its rows through these helpers, then
@@ -24,6 +25,8 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <functional>
+
+struct ReferenceNommee;
 
 // The designation of the provisional establishment of an import window.
 inline QString NouvelEtablissementDesignation() { return QStringLiteral("Nouvel établissement"); }
@@ -67,10 +70,11 @@ public:
   // appends one in memory (IdEtablissementProvisoire, empty code: opening a
   // window moves no generator). Returns its id.
   int AjouterEtablissementProvisoire();
-  // The chosen establishment for the run. The provisional row, when chosen,
-  // takes its id from the generator (once) and becomes "Etablissement " +
-  // code (saved with the import); otherwise every pending establishment
-  // change is dropped. Etablissement() is then the id the run writes.
+  // The chosen establishment for the run; every pending establishment
+  // change is dropped. The provisional row, when chosen, is the
+  // establishment whose CODE is `code`, made ("Etablissement " + code) and
+  // committed at once when there is none; the establishments are then read
+  // again. Etablissement() is then the id the run writes.
   void ChoisirEtablissement(int id, const QString& code);
   int Etablissement() const { return etablissement_; }
 
@@ -95,13 +99,18 @@ public:
   // The first free badge from the counter; the counter then points past it.
   int BadgeSuivant(int& compteur) const;
 
-  // The regime of the designation (any case) among all regimes; created,
-  // with "-Ajout du régime " + designation logged when `journal`.
+  // The reference found or made by ReferenceTrouveeOuCreee, in a
+  // transaction of its own committed at once (`creee`: made by this call).
+  int Reference(const ReferenceNommee& reference, bool* creee = nullptr);
+  // The regime of the designation (any case) among all regimes; found or
+  // made by Reference when missing, "-Ajout du régime " + designation
+  // logged when `journal` and this run made it.
   int Regime(const QString& designation, bool journal);
   QString DesignationRegime(const QVariant& id) const { return regimes_.value(id.toInt()); }
   // The division of the designation (any case) among the chosen
-  // establishment's; created there when missing, with "-Ajout de la
-  // division " + designation logged when `journal`.
+  // establishment's; found or made there by Reference when missing,
+  // "-Ajout de la division " + designation logged when `journal` and this
+  // run made it.
   int Division(const QString& designation, bool journal);
   QString DesignationDivision(const QVariant& id) const { return divisions_.value(id.toInt()).designation; }
 
@@ -126,4 +135,5 @@ private:
   QHash<int, int> badges_;                 // badge -> holder
   QHash<int, QString> regimes_;            // id -> designation
   QHash<int, DivisionLue> divisions_;      // id -> designation, establishment
+  QSet<QString> idsVerifies_;              // the run's tables looked along (NouvelIdDuRun)
 };

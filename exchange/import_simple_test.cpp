@@ -220,15 +220,58 @@ TEST_F(ImportTexteTest, ANonNumericBadgeStopsBeforeAnythingIsSaved) {
   EXPECT_EQ(dump(), avant);
 }
 
-// A refused individual: the new regime and division go back with him.
-TEST_F(ImportTexteTest, ASaveFailureWritesNothing) {
+// A refused individual: no individual is written; the new regime and
+// division, committed at once for the other workstations, stay, and the
+// next run uses them.
+TEST_F(ImportTexteTest, ASaveFailureWritesNoIndividualAndKeepsTheReferencesMade) {
   refuserIndividu("REFUS");
   RecordingUserInteraction ui;
   ui.reconcileAnswers.push_back(ReconcileAction::Skip);
   const QStringList avant = dump();
   EXPECT_EQ(MessageErreur([&] { importer({U(";NOUVEAU;Un;NOUVDIV;NOUVREG"), U(";REFUS;Deux;;")}); }),
             U("Echec de l'importation :Impossible d'enregistrer les individus (ligne 2 : REFUS Deux)"));
-  EXPECT_EQ(dump(), avant);
+  const int regime = compte(U("select ID from REGIME where DESIGNATION = 'NOUVREG'"));
+  const int division = compte(U("select ID from DIVISION where DESIGNATION = 'NOUVDIV' and ETABLISSEMENT = ?"), {I::EtabA});
+  ASSERT_NE(regime, 0);
+  ASSERT_NE(division, 0);
+  EXPECT_EQ(changements(avant), (QStringList{U("+REGIME|%1").arg(regime), U("+DIVISION|%1").arg(division)}));
+
+  exec(U("drop trigger T_TEST_REFUS"));
+  TImportIndividusTexte& r = importer({U(";NOUVEAU;Un;NOUVDIV;NOUVREG")});
+  EXPECT_EQ(r.Log, (QStringList{U("Début importation"), U("Fin importation")}));
+  const int un = idDe("NOUVEAU", "Un", I::EtabA);
+  EXPECT_EQ(col("INDIVIDU", un, "REGIME").toInt(), regime);
+  EXPECT_EQ(col("INDIVIDU", un, "DIVISION").toInt(), division);
+  EXPECT_EQ(compte(U("select count(*) from DIVISION where DESIGNATION = 'NOUVDIV'")), 1);
+}
+
+// Two workstations importing at once, each on an attachment of its own,
+// naming the same new divisions and regimes: one row per name, each class
+// whole.
+TEST_F(ImportTexteTest, TwoImportsRunningTogetherMakeOneRowPerNewReference) {
+  const QString fichiers[2] = {fichierPoste(0, {}, 40, U(";POSTE%1;Eleve%2;DIVC%3;REGIMEC%4")),
+                               fichierPoste(1, {}, 40, U(";POSTE%1;Eleve%2;DIVC%3;REGIMEC%4"))};
+  int crees[2] = {0, 0};
+  const auto erreurs = deuxPostes([&](SqlConnection& connexion, int poste) {
+    TDataModuleImport m(nullptr, &connexion);
+    TImportIndividusTexte t(m);
+    t.LireFichier(fichiers[poste]);
+    t.Importer(I::EtabA);
+    crees[poste] = t.Crees;
+  });
+  for (int poste = 0; poste < 2; ++poste) {
+    EXPECT_EQ(erreurs[size_t(poste)], QString()) << poste;
+    EXPECT_EQ(crees[poste], 40) << poste;
+  }
+  EXPECT_EQ(compte(U("select count(*) from DIVISION where DESIGNATION starting with 'DIVC' and ETABLISSEMENT = ?"),
+                   {I::EtabA}),
+            10);
+  EXPECT_EQ(compte(U("select count(*) from DIVISION where DESIGNATION starting with 'DIVC'")), 10);
+  EXPECT_EQ(compte(U("select count(*) from REGIME where DESIGNATION starting with 'REGIMEC'")), 5);
+  EXPECT_EQ(compte(U("select count(*) from INDIVIDU where NOM starting with 'POSTE'")), 80);
+  EXPECT_EQ(compte(U("select count(distinct DIVISION) from INDIVIDU where NOM starting with 'POSTE'")), 10);
+  EXPECT_EQ(compte(U("select count(distinct REGIME) from INDIVIDU where NOM starting with 'POSTE'")), 5);
+  EXPECT_EQ(compte(U("select count(*) from LOCK")), 0);
 }
 
 TEST(ImportSimpleLog, TheLogPathCarriesThePrefixAndTheTimeStamp) {
@@ -583,9 +626,43 @@ TEST_F(ImportYPareoTest, AnIbanWrittenInGroupsIsTheGuardiansAccount) {
   EXPECT_EQ(y.Log, (QStringList{U("Début importation"), U("Fin importation")}));
 }
 
-// The provisional establishment is saved, renamed, with the import; a
-// failed import leaves no trace of it; showing it takes no id.
-TEST_F(ImportYPareoTest, TheNewEstablishmentIsSavedWithTheImportOnly) {
+// Two workstations importing at once into the provisional establishment of
+// one new code, naming the same new divisions: one establishment, one row
+// per division in it.
+TEST_F(ImportYPareoTest, TwoImportsIntoANewEstablishmentMakeItOnce) {
+  const QString modele = U("POSTE%1;Eleve%2;;;;;;;;;EXTERNEC%4;DIVZ%3");
+  const QString fichiers[2] = {fichierPoste(0, {U("entête")}, 30, modele), fichierPoste(1, {U("entête")}, 30, modele)};
+  int etablissements[2] = {0, 0};
+  const auto erreurs = deuxPostes([&](SqlConnection& connexion, int poste) {
+    TDataModuleImport m(nullptr, &connexion);
+    TImportYPareo y(m);
+    OptionsYPareo o = options();
+    o.etablissement = y.AjouterEtablissementProvisoire();
+    o.code = U("Z");
+    y.LireFichier(fichiers[poste]);
+    y.Importer(o);
+    etablissements[poste] = y.Etablissement();
+  });
+  EXPECT_EQ(erreurs[0], QString());
+  EXPECT_EQ(erreurs[1], QString());
+  ASSERT_EQ(compte(U("select count(*) from ETABLISSEMENT where CODE = 'Z'")), 1);
+  const int z = compte(U("select ID from ETABLISSEMENT where CODE = 'Z'"));
+  EXPECT_EQ(etablissements[0], z);
+  EXPECT_EQ(etablissements[1], z);
+  EXPECT_EQ(compte(U("select count(*) from DIVISION where DESIGNATION starting with 'DIVZ'")), 10);
+  EXPECT_EQ(compte(U("select count(*) from DIVISION where ETABLISSEMENT = ?"), {z}), 10);
+  EXPECT_EQ(compte(U("select count(*) from REGIME where DESIGNATION starting with 'EXTERNEC'")), 5);
+  EXPECT_EQ(compte(U("select count(*) from INDIVIDU where ETABLISSEMENT = ? and NOM starting with 'POSTE'"), {z}), 60);
+  EXPECT_EQ(compte(U("select count(distinct DIVISION) from INDIVIDU where NOM starting with 'POSTE'")), 10);
+  EXPECT_EQ(compte(U("select count(*) from LOCK")), 0);
+}
+
+// The provisional establishment becomes the establishment of the code,
+// made at once ("Etablissement " + code) with the divisions the run names in
+// it: a failed import keeps them, without any individual, and the next run
+// of the code uses them; showing it takes no id.
+TEST_F(ImportYPareoTest, TheNewEstablishmentIsTheCodesMadeOnceAndKept) {
+  int etablissement = 0, division = 0;
   for (bool echec : {true, false}) {
     SCOPED_TRACE(echec);
     if (echec) refuserIndividu("REFUS");
@@ -604,14 +681,22 @@ TEST_F(ImportYPareoTest, TheNewEstablishmentIsSavedWithTheImportOnly) {
     o.code = U("Y");
     const QString message = MessageErreur([&] { import->Importer(o); });
     const int id = import->Etablissement();
+    EXPECT_EQ(col("ETABLISSEMENT", id, "DESIGNATION").toString(), U("Etablissement Y"));
+    EXPECT_EQ(col("ETABLISSEMENT", id, "CODE").toString(), U("Y"));
+    // No provisional row is left to save: the establishments as stored.
+    EXPECT_FALSE(dm->DatasetEtab.Locate(U("DESIGNATION"), NouvelEtablissementDesignation()));
+    EXPECT_TRUE(dm->DatasetEtab.Locate(U("ID"), id));
     if (echec) {
       EXPECT_EQ(message, U("Echec de l'importation :Impossible d'enregistrer les individus"));
-      EXPECT_EQ(dump(), avant);
+      etablissement = id;
+      division = compte(U("select ID from DIVISION where ETABLISSEMENT = ?"), {id});
+      EXPECT_EQ(changements(avant), (QStringList{U("+ETABLISSEMENT|%1").arg(id), U("+DIVISION|%1").arg(division)}));
     } else {
       EXPECT_EQ(message, QString());
-      EXPECT_EQ(col("ETABLISSEMENT", id, "DESIGNATION").toString(), U("Etablissement Y"));
-      EXPECT_EQ(col("ETABLISSEMENT", id, "CODE").toString(), U("Y"));
+      EXPECT_EQ(id, etablissement);
+      EXPECT_EQ(compte(U("select count(*) from ETABLISSEMENT where CODE = 'Y'")), 1);
       EXPECT_EQ(compte(U("select count(*) from INDIVIDU where ETABLISSEMENT = ?"), {id}), 2);
+      EXPECT_EQ(compte(U("select count(*) from INDIVIDU where DIVISION = ?"), {division}), 1);
       EXPECT_EQ(compte(U("select count(*) from DIVISION where ETABLISSEMENT = ?"), {id}), 1);
     }
   }

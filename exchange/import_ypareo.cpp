@@ -85,14 +85,11 @@ void TImportYPareo::Importer(const OptionsYPareo& o) {
     importerLigne(Lignes[i], o, badge);
   }
   const QString enregistrement = S("Enregistrement des données");
-  const int jauge[] = {1, 2, 4, 5, 6, 10, 10};
+  const int jauge[] = {2, 4, 5, 10};
   Avancer(enregistrement, 0, 10);
-  m.Enregistrer({{&m.DatasetEtab, S("Impossible d'enregistrer le nouvel établissement")},
-                 {&m.datasetVille, S(" Impossible d'enregistrer les villes")},
+  m.Enregistrer({{&m.datasetVille, S(" Impossible d'enregistrer les villes")},
                  {&m.DatasetOrgaBanque, S("Impossible d'enregistrer les organismes bancaires")},
                  {&m.datasetResponsable, S("Impossible d'enregistrer les responsables")},
-                 {&m.DataSetRegime, S("Impossible d'enregistrer les régimes")},
-                 {&m.DataSetDivision, S("Impossible d'enregistrer les divisions")},
                  {&m.DataSetIndiv, S("Impossible d'enregistrer les individus")}},
                 [&](int i) { Avancer(enregistrement, jauge[i], 10); });
   Fin();

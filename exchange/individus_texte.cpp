@@ -91,12 +91,10 @@ void TImportIndividusTexte::Importer(int etablissement) {
     importerLigne(Lignes[i]);
   }
   const QString enregistrement = S("Enregistrement des données");
-  const int jauge[] = {1, 2, 10};
+  const int jauge[] = {10};
   Avancer(enregistrement, 0, 10);
   try {
-    dm().Enregistrer({{&dm().DataSetRegime, S("Impossible d'enregistrer les régimes")},
-                      {&dm().DataSetDivision, S("Impossible d'enregistrer les divisions")},
-                      {&dm().DataSetIndiv, S("Impossible d'enregistrer les individus")}},
+    dm().Enregistrer({{&dm().DataSetIndiv, S("Impossible d'enregistrer les individus")}},
                      [&](int i) { Avancer(enregistrement, jauge[i], 10); });
   } catch (const Error& e) {
     // The individual refused, by his line of the file.
