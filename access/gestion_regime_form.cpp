@@ -644,9 +644,11 @@ void TFGestionRegime::afficherMoisCourant(const TLigneTarif& l) {
   FrameMoisCourant->setEnabled(true);
 }
 
-// The month's real days become the row's three quarter prices (day counts).
+// The month's real days become the row's three quarter prices (day counts),
+// while the regime is being edited only: the dialog is also open to a regime
+// that is only looked at, whose prices must then stay what is stored.
 void TFGestionRegime::MoisCourantConfigure() {
-  if (!FrameMoisCourant || Tarifs.LigneVide(LigneCourante)) return;
+  if (!FrameMoisCourant || !Edition || Tarifs.LigneVide(LigneCourante)) return;
   const QString jours = QString::number(FrameMoisCourant->GetNJour());
   for (int t = 0; t < 3; ++t) {
     Tarifs.SetTexte(LigneCourante, TarifGridModel::ColTarif1 + 3 * t, jours);

@@ -659,6 +659,46 @@ TEST_F(RegimeMoisCourant, TheCurrentMonthStripIsUsableWhileBrowsing) {
   EXPECT_FALSE(f->MasksTrimestre[0]->isEnabled());
 }
 
+// The strip's captions are shown whole on the flat rate's page.
+TEST_F(RegimeMoisCourant, TheCurrentMonthStripShowsItsCaptionsWhole) {
+  auto* f = ouvrir();
+  f->show();
+  selectionner(ligneDe(R::TarifForfait));
+  ASSERT_TRUE(f->FrameMoisCourant);
+  QCoreApplication::processEvents();
+  for (QLabel* l : f->FrameMoisCourant->findChildren<QLabel*>()) {
+    EXPECT_GE(l->width(), l->sizeHint().width()) << l->text().toStdString();
+    EXPECT_TRUE(f->PageResto->rect().contains(
+        QRect(l->mapTo(f->PageResto, QPoint(0, 0)), QSize(l->sizeHint().width(), l->height()))))
+        << l->text().toStdString();
+  }
+  RenderScreenshot(*f, U("regime_mois_courant.png"));
+}
+
+// Looking at the month counts while browsing changes no price: neither the
+// prices shown nor what a later untouched save stores.
+TEST_F(RegimeMoisCourant, TheMonthCountsLookedAtWhileBrowsingLeaveThePricesAlone) {
+  auto* f = ouvrir();
+  TQuotientMoisCourantTarifFrame::Montrer = [](TQuotientMoisTarifForm&) { return 0; };
+  const QString stocke = scalar(U("select cast(TARIF1 as varchar(20)) from TARIF where ID = %1").arg(R::TarifForfait))
+                             .toString();
+  selectionner(ligneDe(R::TarifForfait));
+  ASSERT_TRUE(f->FrameMoisCourant);
+  const QString montre = f->MasksTrimestre[0]->text();
+  QTest::mouseClick(f->FrameMoisCourant->ButtonQuotientsMois, Qt::LeftButton);
+  EXPECT_EQ(f->MasksTrimestre[0]->text(), montre);
+  modifier();
+  valider();
+  EXPECT_EQ(scalar(U("select cast(TARIF1 as varchar(20)) from TARIF where ID = %1").arg(R::TarifForfait)).toString(),
+            stocke);
+  // While editing, the month's count becomes the quarters' day counts.
+  modifier();
+  selectionner(ligneDe(R::TarifForfait));
+  QTest::mouseClick(f->FrameMoisCourant->ButtonQuotientsMois, Qt::LeftButton);
+  EXPECT_EQ(f->MasksTrimestre[0]->text(), QString::number(f->FrameMoisCourant->GetNJour()));
+  EXPECT_NE(f->MasksTrimestre[0]->text(), montre);
+}
+
 TEST_F(RegimeFormTest, TheBlockingDaysAreReadBackHoweverTheDialogCloses) {
   auto* f = ouvrir();
   modifier();

@@ -112,24 +112,26 @@ TQuotientMoisTarifForm::~TQuotientMoisTarifForm() = default;
 
 TQuotientMoisCourantTarifFrame::TQuotientMoisCourantTarifFrame(QWidget* parent) : QFrame(parent) {
   setObjectName(S("QuotientMoisCourantTarifFrame"));
-  auto* l = new QHBoxLayout(this);
+  // One caption and its value per line, so that the strip fits the page's width.
+  auto* l = new QGridLayout(this);
   l->setContentsMargins(2, 2, 2, 2);
-  const auto label = [this, l](const QString& texte, const char* nom) {
+  l->setVerticalSpacing(2);
+  const auto label = [this, l](const QString& texte, const char* nom, int ligne, int colonne) {
     auto* lab = new QLabel(texte, this);
     lab->setObjectName(S(nom));
-    l->addWidget(lab);
+    l->addWidget(lab, ligne, colonne);
     return lab;
   };
-  label(S("Mois courant :"), "Label1");
-  labelMoisCourant = label(QString(), "labelMoisCourant");
-  label(S("N jours :"), "Label2");
-  EditNJour = label(S("0"), "EditNJour");
-  label(S("Configuration"), "Label3");
+  label(S("Mois courant :"), "Label1", 0, 0);
+  labelMoisCourant = label(QString(), "labelMoisCourant", 0, 1);
+  label(S("N jours :"), "Label2", 1, 0);
+  EditNJour = label(S("0"), "EditNJour", 1, 1);
+  label(S("Configuration"), "Label3", 2, 0);
   ButtonQuotientsMois = new QPushButton(S("..."), this);
   ButtonQuotientsMois->setObjectName(S("ButtonQuotientsMois"));
   ButtonQuotientsMois->setMaximumWidth(30);
-  l->addWidget(ButtonQuotientsMois);
-  l->addStretch();
+  l->addWidget(ButtonQuotientsMois, 2, 1, Qt::AlignLeft);
+  l->setColumnStretch(2, 1);
   // The regime form's enabling rules leave the strip alone.
   SetTag(this, -1);
   for (QWidget* w : findChildren<QWidget*>()) SetTag(w, -1);
