@@ -185,5 +185,7 @@ void TCumulAcces::VersDataSet(const QList<LigneCumul>& lignes, ClientDataSet& cd
     cds.FieldByName(S("FIN")).SetAsDateTime(l.Fin);
     cds.Post();
   }
+  // A computed result, not edits waiting to be written.
+  cds.MergeChangeLog();
   cds.First();
 }

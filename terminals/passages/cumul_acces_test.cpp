@@ -166,6 +166,8 @@ TEST_F(CumulAccesEcoleTest, TheDatasetHoldsOneColumnPerDay) {
   ClientDataSet cds;
   TCumulAcces::VersDataSet(TCumulAcces::Calculer(q, Ecole::Individu::DurandManon).Fusion, cds);
   EXPECT_EQ(cds.RecordCount(), 5);
+  // A computed result, not edits: the grid's "OK" has nothing to write.
+  EXPECT_EQ(cds.ChangeCount(), 0);
   cds.Last();
   EXPECT_EQ(cds.FieldByName(U("Samedi")).AsInteger(), 1);
   EXPECT_EQ(cds.FieldByName(U("Lundi")).AsInteger(), 0);
