@@ -163,6 +163,18 @@ QStringList TExportDialog900::EcrireFichier(DataSet& lignes, bool identifiant, c
                    (nom.isEmpty() ? S("nom vide") : S("numéro de badge vide"));
       continue;
     }
+    // The file has no quoting: a separator inside a value would shift the
+    // controller's columns.
+    QStringList separateur;
+    if (nom.contains(QLatin1Char(';'))) separateur << S("le nom");
+    if (texte(lignes, QStringLiteral("PRENOM")).left(100).contains(QLatin1Char(';'))) separateur << S("le prénom");
+    if (texte(lignes, QStringLiteral("NOM_PROFIL_ACCES")).left(100).contains(QLatin1Char(';')))
+      separateur << S("le profil d'accès");
+    if (!separateur.isEmpty()) {
+      refus << (nom + S(" ") + texte(lignes, QStringLiteral("PRENOM")).trimmed()).trimmed() + S(" (n° ") +
+                   texte(lignes, QStringLiteral("ID")) + S(") : « ; » dans ") + separateur.join(S(", "));
+      continue;
+    }
     sortie.Append();
     sortie.FieldByName(QStringLiteral("nom")).SetAsString(texte(lignes, QStringLiteral("NOM")).left(50));
     sortie.FieldByName(QStringLiteral("prenom")).SetAsString(texte(lignes, QStringLiteral("PRENOM")).left(100));

@@ -91,6 +91,19 @@ TEST_F(ExportsBadgesTest, Dialog900LeavesOutRowsWithoutNameOrNumber) {
   EXPECT_FALSE(lire(fichier("cles.csv")).contains(";12;")) << lire(fichier("cles.csv")).toStdString();
 }
 
+// The file has no quoting: a separator inside a value would shift the
+// controller's columns, so such a row is left out and named.
+TEST_F(ExportsBadgesTest, Dialog900LeavesOutRowsWhoseValuesHoldTheSeparator) {
+  exec(U("update INDIVIDU set PRENOM = ? where ID = ?"), {U("Anne;Marie"), B::Talbot});
+  exec(U("update GROUPE set DESIGNATION = ? where ID = ?"), {U("Sport; soir"), Ecole::Groupe::Sport});
+  OptionsDialog900 o;
+  o.Groupe = true;
+  o.Selection = {U("INDIVIDU.ID = 11000"), QString()};
+  const QStringList refus = TExportDialog900::Exporter(o, fichier("separateur.csv"));
+  EXPECT_EQ(refus, QStringList{U("TALBOT Anne;Marie (n° 11000) : « ; » dans le prénom, le profil d'accès")});
+  EXPECT_EQ(lire(fichier("separateur.csv")), QByteArray("nom;prenom;matricule;nom_profil_acces;identifiant\r\n"));
+}
+
 // Settings never set are refused before anything is read or written; an
 // individual whose mail cannot take the card is left out and named.
 TEST_F(ExportsBadgesTest, VirtualBadgesNeedTheirSettingsAndAMailEach) {

@@ -24,6 +24,16 @@ QList<LigneCumul> lireRegles(TZylClientDataSet& q, const QString& condition, int
   return lignes;
 }
 
+// The hours of a rule within its day; an end at 00:00 is the end of the day,
+// as the rules are kept (a slot to midnight).
+int debutJour(const DateTime& t) { return t.toQTime().msecsSinceStartOfDay(); }
+int finJour(const DateTime& t) {
+  const int ms = t.toQTime().msecsSinceStartOfDay();
+  return ms == 0 ? 24 * 3600 * 1000 : ms;
+}
+const DateTime& plusTot(const DateTime& a, const DateTime& b) { return finJour(b) < finJour(a) ? b : a; }
+const DateTime& plusTard(const DateTime& a, const DateTime& b) { return finJour(b) > finJour(a) ? b : a; }
+
 // Reader 0 (or null) serves every reader; another reader only its own rows.
 bool memeLecteur(int lecteurLigne, int lecteur) { return lecteurLigne == 0 || lecteurLigne == lecteur; }
 }  // namespace
@@ -45,10 +55,10 @@ QList<LigneCumul> TCumulAcces::Intersecter(const QList<LigneCumul>& a, const QLi
         LigneCumul r;
         r.Prestation = 1;
         r.Debut = std::max(la.Debut, lb.Debut);
-        r.Fin = std::min(la.Fin, lb.Fin);
+        r.Fin = plusTot(la.Fin, lb.Fin);
         r.Lecteur = lb.Lecteur != 0 ? lb.Lecteur : la.Lecteur;
         r.Jours[std::size_t(jour - 1)] = true;
-        if (r.Debut < r.Fin) resultat.append(r);
+        if (debutJour(r.Debut) < finJour(r.Fin)) resultat.append(r);
       }
     }
   }
@@ -68,9 +78,9 @@ QList<LigneCumul> TCumulAcces::Fusionner(const QList<LigneCumul>& lignes) {
       DateTime debut, fin;
       for (const LigneCumul& l : parDebut) {
         if (!memeLecteur(l.Lecteur, lecteur) || !l.Jour(jour)) continue;
-        if (ouvert && l.Debut <= fin && l.Fin >= debut) {
+        if (ouvert && debutJour(l.Debut) <= finJour(fin) && finJour(l.Fin) >= debutJour(debut)) {
           debut = std::min(debut, l.Debut);
-          fin = std::max(fin, l.Fin);
+          fin = plusTard(fin, l.Fin);
           fusion.last().Debut = debut;
           fusion.last().Fin = fin;
           continue;
@@ -175,5 +185,7 @@ void TCumulAcces::VersDataSet(const QList<LigneCumul>& lignes, ClientDataSet& cd
     cds.FieldByName(S("FIN")).SetAsDateTime(l.Fin);
     cds.Post();
   }
+  // A computed result, not edits waiting to be written.
+  cds.MergeChangeLog();
   cds.First();
 }

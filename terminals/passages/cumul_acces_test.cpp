@@ -58,6 +58,13 @@ TEST(CumulAcces, IntersecterKeepsTheCommonPartOfEachDayAndReader) {
       {"another reader is left out", {L("x......", "11:00", "14:00", 2)}, {L("x......", "12:00", "13:00", 3)}, ""},
       {"B of the same reader", {L("x......", "11:00", "14:00", 2)}, {L("x......", "12:00", "13:00", 2)},
        "x...... 12:00-13:00 r2"},
+      // An end at 00:00 is the end of the day, as the rules are kept.
+      {"ends of the day on both sides", {L("x......", "08:00", "00:00")}, {L("x......", "00:00", "00:00")},
+       "x...... 08:00-00:00 r0"},
+      {"an end of the day against an hour", {L("x......", "08:00", "00:00")}, {L("x......", "11:00", "13:00")},
+       "x...... 11:00-13:00 r0"},
+      {"an hour against an end of the day", {L("x......", "18:30", "20:00")}, {L("x......", "19:00", "00:00")},
+       "x...... 19:00-20:00 r0"},
   };
   for (const auto& c : cas) {
     SCOPED_TRACE(c.nom);
@@ -80,6 +87,10 @@ TEST(CumulAcces, FusionnerWidensOverlappingSlotsPerReaderAndDay) {
       {"reader 2 takes the rows of every reader too",
        {L("x......", "11:00", "12:00"), L("x......", "11:30", "13:00", 2)}, {},
        "x...... 11:00-12:00 r0 | x...... 11:00-13:00 r2"},
+      {"a slot to the end of the day widens the one before", {L("x......", "08:00", "12:00"),
+       L("x......", "11:00", "00:00")}, {}, "x...... 08:00-00:00 r0"},
+      {"a slot inside one to the end of the day", {L("x......", "08:00", "00:00"), L("x......", "11:00", "13:00")},
+       {}, "x...... 08:00-00:00 r0"},
   };
   for (const auto& c : cas) {
     SCOPED_TRACE(c.nom);
@@ -155,6 +166,8 @@ TEST_F(CumulAccesEcoleTest, TheDatasetHoldsOneColumnPerDay) {
   ClientDataSet cds;
   TCumulAcces::VersDataSet(TCumulAcces::Calculer(q, Ecole::Individu::DurandManon).Fusion, cds);
   EXPECT_EQ(cds.RecordCount(), 5);
+  // A computed result, not edits: the grid's "OK" has nothing to write.
+  EXPECT_EQ(cds.ChangeCount(), 0);
   cds.Last();
   EXPECT_EQ(cds.FieldByName(U("Samedi")).AsInteger(), 1);
   EXPECT_EQ(cds.FieldByName(U("Lundi")).AsInteger(), 0);

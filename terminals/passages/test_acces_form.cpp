@@ -1,4 +1,5 @@
 #include "terminals/passages/test_acces_form.h"
+#include "platform/base/errors.h"
 #include "foundation/data/global_connection.h"
 #include "finance/calcul_soldes.h"
 #include "foundation/common/messages.h"
@@ -28,7 +29,13 @@ QLineEdit* edit(const char* nom, const char* valeur, bool lectureSeule = false) 
   return e;
 }
 
-int entier(QLineEdit* e) { return e->text().trimmed().toInt(); }
+// A typed value that is not a whole number is said, never tried as 0.
+int entier(QLineEdit* e, const char* libelle) {
+  bool ok = false;
+  const int n = e->text().trimmed().toInt(&ok);
+  if (!ok) throw Error(S("Nombre entier attendu dans « %1 » : « %2 »").arg(S(libelle), e->text()));
+  return n;
+}
 }  // namespace
 
 TFTestAcces::TFTestAcces(QWidget* parent, TTestAcces moteurs) : TFormModale(parent), moteurs_(moteurs) {
@@ -152,22 +159,28 @@ TFTestAcces::TFTestAcces(QWidget* parent, TTestAcces moteurs) : TFormModale(pare
 TFTestAcces::~TFTestAcces() = default;
 
 void TFTestAcces::CheckAccesClick() {
-  Edit1->setText(moteurs_.ControleBadge(entier(Editbadge), entier(editlecteur), DateTime::fromQDate(LaDate->date()),
+  const int badge = entier(Editbadge, "Badge");
+  const int lecteur = entier(editlecteur, "Lecteur");
+  Edit1->setText(moteurs_.ControleBadge(badge, lecteur, DateTime::fromQDate(LaDate->date()),
                                         DateTime::fromQTime(Laheure->time()), CBJetable->isChecked()));
 }
 
 void TFTestAcces::CheckIndividuClick() {
-  Edit2->setText(moteurs_.ControleIndividu(entier(EditIndividu), entier(EditJour), entier(EditPrestation)));
+  const int individu = entier(EditIndividu, "Individu");
+  const int jour = entier(EditJour, "Jour");
+  Edit2->setText(moteurs_.ControleIndividu(individu, jour, entier(EditPrestation, "Prestation")));
 }
 
 void TFTestAcces::BtnCheckResaClick() {
-  Edit1->setText(moteurs_.ControleReservation(entier(Editbadge), entier(editlecteur),
+  const int badge = entier(Editbadge, "Badge");
+  const int lecteur = entier(editlecteur, "Lecteur");
+  Edit1->setText(moteurs_.ControleReservation(badge, lecteur,
                                               DateTime::fromQDate(LaDate->date()),
                                               DateTime::fromQTime(Laheure->time())));
 }
 
 void TFTestAcces::CheckClick() {
-  AfficheMessage(moteurs_.JourReservation(dBComboRepas->currentData().toInt(), entier(EditBadgeResa),
+  AfficheMessage(moteurs_.JourReservation(dBComboRepas->currentData().toInt(), entier(EditBadgeResa, "Badge"),
                                           DateTime::fromQDate(EditDateResa->date()),
                                           DateTime::fromQTime(EditHeureResa->time())));
 }

@@ -81,6 +81,24 @@ TEST_F(TestAccesFormTest, EachPageShowsItsVerdict) {
   ASSERT_TRUE(SaveScreenshot(*f, U("test_acces_reservation.png")));
 }
 
+// A typed number that is not one is said, not tried as 0.
+TEST_F(TestAccesFormTest, ATypedValueThatIsNoNumberIsSaidAndNotTried) {
+  auto f = fenetre();
+  f->Editbadge->setText(U("abc"));
+  f->CheckAcces->click();
+  EXPECT_EQ(f->Edit1->text(), QString());
+  f->Editbadge->setText(U(" 12200 "));
+  f->editlecteur->setText(U("1x"));
+  f->BtnCheckResa->click();
+  EXPECT_EQ(f->Edit1->text(), QString());
+  f->EditJour->setText(QString());
+  f->CheckIndividu->click();
+  EXPECT_EQ(f->Edit2->text(), QString());
+  EXPECT_EQ(ui.texts(), (QStringList{U("Nombre entier attendu dans « Badge » : « abc »"),
+                                     U("Nombre entier attendu dans « Lecteur » : « 1x »"),
+                                     U("Nombre entier attendu dans « Jour » : «  »")}));
+}
+
 TEST_F(TestAccesFormTest, TheCumulShowsTheCombinedRowsThenTheMergedSlots) {
   auto f = fenetre();
   int lignesMontrees = -1;
