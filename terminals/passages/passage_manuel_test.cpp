@@ -306,16 +306,21 @@ QDate jourReservable() {
   return d;
 }
 
-TEST_F(PassageManuelTest, AReservationIsDecidedNowForTheReservedDate) {
-  semer({"update SERVICE set ACTIF = 1 where ID = 4", "update REPAS set RESA_POSSIBLE = 1 where ID = 2"});
-  const QDate reserve = jourReservable();
-  TPassageManuel& f = form();
+// BLANC Hugo's lunch booked by hand (the date is the caller's).
+void saisirReservation(TPassageManuel& f) {
   f.Ajouter();
   f.ChoisirIndividu(FA::BlancHugo);
   f.Entree.SERVICE = 4;
   f.Entree.PRESTATION = FA::ReservationDejeuner;
   f.Entree.IDREPAS = 2;
   f.Entree.HEURE = DateTime();
+}
+
+TEST_F(PassageManuelTest, AReservationIsDecidedNowForTheReservedDate) {
+  semer({"update SERVICE set ACTIF = 1 where ID = 4", "update REPAS set RESA_POSSIBLE = 1 where ID = 2"});
+  const QDate reserve = jourReservable();
+  TPassageManuel& f = form();
+  saisirReservation(f);
   f.MultiDate = true;
   f.Dates = {reserve};
   // The school's copy opens no booking now: the refusal is forced.
@@ -339,12 +344,7 @@ TEST_F(PassageManuelTest, SeveralReservationsTypedAtOnceKeepTheOneReservationOfA
   const QDate reserve = jourReservable();
   const auto reserver = [&](const char* nombre) {
     TPassageManuel& f = form();
-    f.Ajouter();
-    f.ChoisirIndividu(FA::BlancHugo);
-    f.Entree.SERVICE = 4;
-    f.Entree.PRESTATION = FA::ReservationDejeuner;
-    f.Entree.IDREPAS = 2;
-    f.Entree.HEURE = DateTime();
+    saisirReservation(f);
     f.Entree.DATE_REPAS_RESA = DateTime::fromQDate(reserve);
     f.NombrePassages = U(nombre);
     // A refusal the staff may force is forced.
