@@ -285,6 +285,7 @@ void TAllowAcces::InitAccesInfos() {
       if (IdRepas == 0) IdRepas = 2;
       if (!Reservation) {
         Reservation = std::make_unique<TReservation>(nullptr, GetIndividu());
+        Reservation->NbReservations = std::max(NbPassages, 1);
         if (Lecteur && Lecteur->PRESTATION != 0) Prestation = Lecteur->PRESTATION;
         const DateTime dateRepas =
             Reservation->CalculerReservation(IdRepas, Individu ? Individu->REGIME : 0, Lecteur ? Lecteur->ID : 0,

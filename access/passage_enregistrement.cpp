@@ -608,5 +608,6 @@ void TAllowAcces::TestReservation(int individu, int repas, bool manuel, int pres
   if (!DataSet) throw Error(S("La décision n'a pas de jeu de données de travail"));
   if (!Reservation || Reservation->Individu != individu)
     Reservation = std::make_unique<TReservation>(nullptr, individu);
+  Reservation->NbReservations = std::max(NbPassages, 1);
   Reservation->VerifierReservation(repas, *DataSet, manuel || TypePassage == 1, prestation, moment, dateRepas);
 }

@@ -210,10 +210,11 @@ void TReservation::ControlerLimites(TZylClientDataSet& q, int repas, int prestat
   const int compte = l.Entier(S("select count(*) from PASSAGE where INDIVIDU = ? and IDREPAS = ?"
                                 " and DATE_REPAS_RESA = ? and (REFUS = 0 or FORCED = 1)"),
                               {Individu, repas, JourSQL(dateRepas)});
+  const int nouvelles = std::max(NbReservations, 1);
   if (!multiple) {
-    if (compte > 0)
+    if (compte + nouvelles > 1)
       throw EAccesException(CR_ReservationDejaEffectue, DisplayFormat::formatDateTime(S("ddd d mmm"), dateRepas));
-  } else if (limite > 0 && limite < 99 && compte >= limite) {
+  } else if (limite > 0 && limite < 99 && compte + nouvelles > limite) {
     // A limit of 0 is no limit, as for the daily passages.
     throw EAccesException(CR_ReservationOverflow, QString());
   }
@@ -224,7 +225,7 @@ void TReservation::ControlerLimites(TZylClientDataSet& q, int repas, int prestat
   const int reservees = l.Entier(S("select count(*) from PASSAGE where PRESTATION = ? and SERVICE = 4 and IDREPAS = ?"
                                    " and DATE_REPAS_RESA = ? and (REFUS = 0 or FORCED = 1)"),
                                  {prestation, repas, JourSQL(dateRepas)});
-  if (reservees >= places) throw EAccesException(CR_ReservationOverflow, QString());
+  if (reservees + nouvelles > places) throw EAccesException(CR_ReservationOverflow, QString());
 }
 
 void TReservation::VerifierReservation(int repas, TZylClientDataSet& q, bool manuel, int prestation, DateTime moment,

@@ -66,6 +66,9 @@ public:
   int Repas = 0;
   int Prestation = 0;
   int ServicePrestation = 1;
+  // The bookings the caller is about to write at once: the limits count
+  // them with those already stored.
+  int NbReservations = 1;
 
 protected:
   void ControlerLimites(TZylClientDataSet& q, int repas, int prestation, DateTime dateRepas);

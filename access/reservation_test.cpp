@@ -94,6 +94,7 @@ struct CasLimite {
   std::vector<const char*> semis;
   int code;
   const char* message;
+  int nombre = 1;  // the bookings about to be written at once
 };
 void PrintTo(const CasLimite& c, std::ostream* os) { *os << c.nom; }
 
@@ -112,6 +113,7 @@ TEST_P(LimiteReservationTest, Applies) {
   semer(Repas);
   semer(c.semis);
   TReservation r(nullptr, Ecole::Recherche::VidalTom);
+  r.NbReservations = c.nombre;
   int repas = 12291, prestation = 0;
   try {
     const DateTime jour = r.CalculerReservation(repas, 0, 0, prestation, aux, q, J(4, 9, 0));
@@ -142,7 +144,17 @@ INSTANTIATE_TEST_SUITE_P(
         CasLimite{"prestation_full", {"update PRESTATION set NB_RESERVATION = 1 where ID = 1", AutreReserve}, 24,
                   "Capacité dépassée. "},
         CasLimite{"prestation_with_room", {"update PRESTATION set NB_RESERVATION = 2 where ID = 1", AutreReserve}, 0,
-                  ""}),
+                  ""},
+        CasLimite{"two_at_once_without_multiple", {}, 16, "Déjà réservé. mar. 4 févr.", 2},
+        CasLimite{"two_at_once_over_the_regime_limit",
+                  {"update REGIME set RESA_MULTIPLE = 1, NPASSAGERESTO = 2 where ID = 3", DejaReserve}, 24,
+                  "Capacité dépassée. ", 2},
+        CasLimite{"two_at_once_within_the_regime_limit",
+                  {"update REGIME set RESA_MULTIPLE = 1, NPASSAGERESTO = 3 where ID = 3", DejaReserve}, 0, "", 2},
+        CasLimite{"two_at_once_over_the_prestation_room",
+                  {"update REGIME set RESA_MULTIPLE = 1, NPASSAGERESTO = 0 where ID = 3",
+                   "update PRESTATION set NB_RESERVATION = 2 where ID = 1", AutreReserve},
+                  24, "Capacité dépassée. ", 2}),
     [](const ::testing::TestParamInfo<CasLimite>& i) { return std::string(i.param.nom); });
 
 TEST_F(DecisionTest, FailedReservationStillGivesTheMealFound) {

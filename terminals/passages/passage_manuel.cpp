@@ -427,6 +427,14 @@ void TPassageManuel::preparerMoteur(const QDate& date) {
   a.Badge->TypeBadge = TTypebadge(Entree.TYPEBADGE);
   if (Entree.INDIVIDU != 0) a.SetIndividu(Entree.INDIVIDU);
   a.TypePassage = 1;
+  // The rows to write are known to the checks (the meal's reservations
+  // count them); a number the recording refuses is its to say.
+  if (!MultiDate) {
+    try {
+      a.NbPassages = NombrePassagesSaisi(NombrePassages);
+    } catch (const TSaisieException&) {
+    }
+  }
   a.SetService(Entree.SERVICE);
   if (estService(Entree.SERVICE, {5, 9}) && Entree.MONTANT.sign() != 0) a.PrixUnitaire = Entree.MONTANT;
   a.MessageSupp = Entree.MESSAGES;

@@ -13,6 +13,7 @@
 #include "foundation/common/constants.h"
 #include "foundation/common/messages.h"
 #include "platform/base/errors.h"
+#include "platform/base/message_exception.h"
 #include "platform/data/field.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
@@ -305,16 +306,21 @@ QDate jourReservable() {
   return d;
 }
 
-TEST_F(PassageManuelTest, AReservationIsDecidedNowForTheReservedDate) {
-  semer({"update SERVICE set ACTIF = 1 where ID = 4", "update REPAS set RESA_POSSIBLE = 1 where ID = 2"});
-  const QDate reserve = jourReservable();
-  TPassageManuel& f = form();
+// BLANC Hugo's lunch booked by hand (the date is the caller's).
+void saisirReservation(TPassageManuel& f) {
   f.Ajouter();
   f.ChoisirIndividu(FA::BlancHugo);
   f.Entree.SERVICE = 4;
   f.Entree.PRESTATION = FA::ReservationDejeuner;
   f.Entree.IDREPAS = 2;
   f.Entree.HEURE = DateTime();
+}
+
+TEST_F(PassageManuelTest, AReservationIsDecidedNowForTheReservedDate) {
+  semer({"update SERVICE set ACTIF = 1 where ID = 4", "update REPAS set RESA_POSSIBLE = 1 where ID = 2"});
+  const QDate reserve = jourReservable();
+  TPassageManuel& f = form();
+  saisirReservation(f);
   f.MultiDate = true;
   f.Dates = {reserve};
   // The school's copy opens no booking now: the refusal is forced.
@@ -328,6 +334,41 @@ TEST_F(PassageManuelTest, AReservationIsDecidedNowForTheReservedDate) {
   EXPECT_EQ(col(id, "FORCED").toInt(), 1);
   (void)avant;
   EXPECT_EQ(ui.lastText(), U("Les résevations des  - ") + TPassageManuel::JourCourt(reserve) + U(" ont été enregistrés"));
+}
+
+// His regime allows one reservation of a meal: typed with a number of
+// passages, the bookings about to be written count as much as those stored.
+TEST_F(PassageManuelTest, SeveralReservationsTypedAtOnceKeepTheOneReservationOfAMeal) {
+  semer({"update SERVICE set ACTIF = 1 where ID = 4", "update REPAS set RESA_POSSIBLE = 1 where ID = 2",
+         "update REGIME set RESA_MULTIPLE = null where ID = (select REGIME from INDIVIDU where ID = 900)"});
+  const QDate reserve = jourReservable();
+  const auto reserver = [&](const char* nombre) {
+    TPassageManuel& f = form();
+    saisirReservation(f);
+    f.Entree.DATE_REPAS_RESA = DateTime::fromQDate(reserve);
+    f.NombrePassages = U(nombre);
+    // A refusal the staff may force is forced.
+    ui.answers = {MsgButton::Oui};
+    try {
+      f.Valider();
+      return QString();
+    } catch (const std::exception& e) {
+      return MessageException(e);
+    }
+  };
+  const auto reservations = [&] {
+    return compte(U("select count(*) from PASSAGE where INDIVIDU = ? and SERVICE = 4 and DATE_REPAS_RESA = ?"),
+                  {FA::BlancHugo, QVariant::fromValue(DateTime::fromQDate(reserve))});
+  };
+  const QString deux = reserver("2");
+  EXPECT_TRUE(deux.contains(U("Déjà réservé"))) << deux.toStdString();
+  EXPECT_TRUE(deux.contains(U("Il est impossible de forcer le passage"))) << deux.toStdString();
+  EXPECT_EQ(reservations(), 0);
+  // One at a time: the first is written, the second refused as before.
+  EXPECT_EQ(reserver("1"), QString());
+  EXPECT_EQ(reservations(), 1);
+  EXPECT_TRUE(reserver("1").contains(U("Déjà réservé")));
+  EXPECT_EQ(reservations(), 1);
 }
 
 TEST_F(PassageManuelTest, DisposableAndTechnicalBadgesRecordNoIndividual) {
