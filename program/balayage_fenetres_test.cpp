@@ -568,10 +568,9 @@ const std::vector<Connu>& ConnusEcrivant() {
   // the forgotten badges' settings, the statuses, the tools' repairs, the
   // youth cards' import history, the family quotient of any individual.
   static const std::vector<Connu> connus = {
-      // With every service in use, browsing the receipts and opening the
-      // transfers move the wallets' generator, no wallet written.
+      // With every service in use, browsing the receipts moves the wallets'
+      // generator, no wallet written.
       {"TFEncaissement", "bouton Premier", "G:PORTE_MONNAIE", true},
-      {"TFVirement", "ouverture", "G:PORTE_MONNAIE", true},
   };
   return connus;
 }

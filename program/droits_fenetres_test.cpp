@@ -782,9 +782,11 @@ TEST_F(DroitsFenetresTest, EveryWriteActionIsRefusedToAConsultOnlyProfile) {
         w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
       } else {
-        avant = lignes(*att, c.tables);
+        // As for a window: what its actions write, from its opening on (an
+        // empty wallet made on reading is made for whoever looks).
         ModalScript script;
         script.then(c.classe, [&](QWidget* w) {
+          avant = lignes(*att, c.tables);
           essayer(c, w);
           static_cast<QDialog*>(w)->done(QDialog::Rejected);
         });

@@ -364,10 +364,15 @@ TEST_F(LancementTest, UnreadableSettingsOpenAndMakeNothing) {
 // says what to check. A first start, with no settings, still makes its own.
 TEST_F(LancementTest, AMissingDatabaseTheSettingsNameIsMadeOnlyWhenTheUserSaysSo) {
   db.reset();
+  for (const char* cle : {"DBConnect", "BaseName"})
   for (const bool creer : {false, true}) {
-    SCOPED_TRACE(creer ? "oui" : "non");
-    const QString absente = tmp.path() + (creer ? "/partage-oui" : "/partage-non") + "/data.gdb";
-    vers(absente);
+    SCOPED_TRACE(std::string(cle) + (creer ? " oui" : " non"));
+    const QString absente = tmp.path() + "/" + cle + (creer ? "/partage-oui" : "/partage-non") + "/data.gdb";
+    {
+      QFile ini(home + "/" + TVarnokeCSv2Ini::IniFileName);
+      ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      ini.write(("[General]\r\n" + QString::fromLatin1(cle) + "=" + absente + "\r\n").toUtf8());
+    }
     ui.shown.clear();
     ui.answers = {creer ? MsgButton::Oui : MsgButton::Non};
     bool vu = false;

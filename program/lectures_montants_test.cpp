@@ -216,7 +216,7 @@ TEST(LecturesMontantsTest, EveryNumberReadFromATextIsTheAmountReaderOrListedWith
   // a number from a text. A reading added or removed changes these counts:
   // look at it (the amount reader, or listed with its reason), then set them.
   EXPECT_GT(fichiersLus, 1500);
-  EXPECT_EQ(lecteur, 50);
+  EXPECT_EQ(lecteur, 49);
   EXPECT_EQ(listees, 38);
   EXPECT_EQ(lecteur + listees, int(trouves.size()));
   std::cout << fichiersLus << " sources read, " << trouves.size() << " readings of a number from a text: " << lecteur

@@ -3,6 +3,7 @@
 #include "foundation/data/workstation_paths.h"
 #include "platform/db/attachment.h"
 #include <QtCore/QFile>
+#include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 
 namespace {
@@ -29,6 +30,11 @@ QString cheminIllisible(const QString& valeur, bool local) {
   return QString();
 }
 
+// A path as compared: absolute and cleaned. (QFileInfo's comparison falls
+// back on canonical paths, empty for two files that do not exist: any two
+// missing databases would compare equal.)
+QString chemin(const QString& fichier) { return QDir::cleanPath(QFileInfo(fichier).absoluteFilePath()); }
+
 }  // namespace
 
 QString FichierReglagesIllisible(const QString& fichier) {
@@ -49,5 +55,5 @@ QString ReglagesIllisibles(const TVarnokeCSv2Ini& ini) {
 
 bool ReglagesNommentLaBase(const TVarnokeCSv2Ini& ini) {
   return !ini.DBConnect.trimmed().isEmpty() || !ini.BaseServer.trimmed().isEmpty() ||
-         QFileInfo(ini.GetConnectionOptions().database) != QFileInfo(WorkstationPaths::DefaultDatabasePath());
+         chemin(ini.GetConnectionOptions().database) != chemin(WorkstationPaths::DefaultDatabasePath());
 }
