@@ -191,34 +191,32 @@ void TNavFrame::SetDataSet(DataSet* ds) {
 DataSet* TNavFrame::GetDataSet() const { return Navigateur->GetDataSet(); }
 
 namespace {
-// Per navigator, the question asked before a button's handler runs.
-QHash<const QObject*, std::function<bool(QAbstractButton*)>>& autorisations() {
-  static QHash<const QObject*, std::function<bool(QAbstractButton*)>> a;
-  return a;
+// Per navigator, a hook its buttons call (the question asked before a
+// button's handler runs, and how that handler is run), dropped with it.
+template <class Hook>
+QHash<const QObject*, Hook>& crochets() {
+  static QHash<const QObject*, Hook> h;
+  return h;
 }
+
+template <class Hook>
+void definirCrochet(TNavFrame& frame, Hook crochet) {
+  if (!crochets<Hook>().contains(&frame))
+    QObject::connect(&frame, &QObject::destroyed, [cle = static_cast<const QObject*>(&frame)] {
+      crochets<Hook>().remove(cle);
+    });
+  crochets<Hook>().insert(&frame, std::move(crochet));
+}
+
+using Autorisation = std::function<bool(QAbstractButton*)>;
 }  // namespace
 
 void DefinirAutorisationBoutons(TNavFrame& frame, std::function<bool(QAbstractButton*)> autoriser) {
-  if (!autorisations().contains(&frame))
-    QObject::connect(&frame, &QObject::destroyed, [cle = static_cast<const QObject*>(&frame)] {
-      autorisations().remove(cle);
-    });
-  autorisations().insert(&frame, std::move(autoriser));
+  definirCrochet<Autorisation>(frame, std::move(autoriser));
 }
-
-namespace {
-QHash<const QObject*, ExecutionBouton>& executions() {
-  static QHash<const QObject*, ExecutionBouton> e;
-  return e;
-}
-}  // namespace
 
 void DefinirExecutionBoutons(TNavFrame& frame, ExecutionBouton executer) {
-  if (!executions().contains(&frame))
-    QObject::connect(&frame, &QObject::destroyed, [cle = static_cast<const QObject*>(&frame)] {
-      executions().remove(cle);
-    });
-  executions().insert(&frame, std::move(executer));
+  definirCrochet<ExecutionBouton>(frame, std::move(executer));
 }
 
 void TNavFrame::RelierBouton(QAbstractButton* bouton, std::function<void()> handler) {
@@ -226,11 +224,11 @@ void TNavFrame::RelierBouton(QAbstractButton* bouton, std::function<void()> hand
   auto it = liaisons_.find(bouton);
   if (it != liaisons_.end()) disconnect(it.value());
   liaisons_.insert(bouton, connect(bouton, &QAbstractButton::clicked, this, [this, bouton, handler] {
-                     const auto a = autorisations().constFind(this);
-                     if (a != autorisations().constEnd() && *a && !(*a)(bouton)) return;
+                     const auto a = crochets<Autorisation>().constFind(this);
+                     if (a != crochets<Autorisation>().constEnd() && *a && !(*a)(bouton)) return;
                      if (!handler) return;
-                     const auto e = executions().constFind(this);
-                     if (e != executions().constEnd() && *e) (*e)(bouton, handler);
+                     const auto e = crochets<ExecutionBouton>().constFind(this);
+                     if (e != crochets<ExecutionBouton>().constEnd() && *e) (*e)(bouton, handler);
                      else handler();
                    }));
 }
